@@ -1,0 +1,69 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+struct LogState {
+    LogType filter = LogType::Log;
+    bool toStderr = true;
+    std::vector<LogSink*> sinks;
+};
+LogState& State() {
+    static LogState s;
+    return s;
+}
+}  // namespace
+
+const char* LogTypeName(LogType t) {
+    switch (t) {
+        case LogType::Error: return "Error";
+        case LogType::Assert: return "Assert";
+        case LogType::Warning: return "Warning";
+        case LogType::Log: return "Log";
+        case LogType::Exception: return "Exception";
+    }
+    return "?";
+}
+
+bool CaptureSink::Contains(std::string_view text) const {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const LogEntry& e) { return e.message.find(text) != std::string::npos; });
+}
+bool CaptureSink::Contains(LogType type, std::string_view text) const {
+    return std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
+        return e.type == type && e.message.find(text) != std::string::npos;
+    });
+}
+size_t CaptureSink::Count(LogType type) const {
+    return static_cast<size_t>(
+        std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) { return e.type == type; }));
+}
+
+bool Log::Passes(LogType filter, LogType entry) {
+    if (entry == LogType::Exception) return true;
+    if (filter == LogType::Exception) return false;
+    return static_cast<int>(entry) <= static_cast<int>(filter);
+}
+
+void Log::Write(LogType type, std::string_view message) {
+    LogState& s = State();
+    if (!Passes(s.filter, type)) return;
+    LogEntry entry{type, std::string(message)};
+    if (s.toStderr) {
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+    }
+    for (LogSink* sink : s.sinks) sink->Write(entry);
+}
+
+void Log::SetFilter(LogType filter) { State().filter = filter; }
+LogType Log::Filter() { return State().filter; }
+void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::RemoveSink(LogSink* sink) {
+    auto& v = State().sinks;
+    v.erase(std::remove(v.begin(), v.end(), sink), v.end());
+}
+void Log::SetStderr(bool on) { State().toStderr = on; }
+
+}  // namespace engine

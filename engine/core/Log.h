@@ -1,0 +1,65 @@
+#pragma once
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Ordered as the filter compares them: an entry passes when its type is at or below the filter.
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType t);
+
+struct LogEntry {
+    LogType type;
+    std::string message;
+};
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(const LogEntry& entry) = 0;
+};
+
+/// Keeps every entry; tests read it.
+class CaptureSink : public LogSink {
+public:
+    void Write(const LogEntry& entry) override { entries.push_back(entry); }
+    bool Contains(std::string_view text) const;
+    bool Contains(LogType type, std::string_view text) const;
+    size_t Count(LogType type) const;
+    void Clear() { entries.clear(); }
+    std::vector<LogEntry> entries;
+};
+
+class Log {
+public:
+    static void Info(std::string_view message) { Write(LogType::Log, message); }
+    static void Warning(std::string_view message) { Write(LogType::Warning, message); }
+    static void Error(std::string_view message) { Write(LogType::Error, message); }
+    static void Exception(std::string_view message) { Write(LogType::Exception, message); }
+    static void Write(LogType type, std::string_view message);
+
+    template <class... A>
+    static void Infof(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A>
+    static void Warningf(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A>
+    static void Errorf(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
+
+    /// An exception is always logged; anything else only when the filter is not Exception and
+    /// the entry's type is at or below the filter.
+    static bool Passes(LogType filter, LogType entry);
+    static void SetFilter(LogType filter);
+    static LogType Filter();
+
+    static void AddSink(LogSink* sink);
+    static void RemoveSink(LogSink* sink);
+    /// stderr output on or off (on by default).
+    static void SetStderr(bool on);
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// Position, rotation and scale in a parent-child hierarchy. World values are cached and
+/// recomputed after a change to this transform or one of its parents.
+class Transform : public Component {
+    ENGINE_OBJECT(Transform, Component, "engine.Transform")
+public:
+    Transform() = default;
+    Transform(const Transform& o);
+    ~Transform() override;
+    void Describe(FieldVisitor& v) override;
+
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    /// Finds a descendant by a "/"-separated path of names.
+    Transform* Find(std::string_view path) const;
+    Transform* root();
+    bool IsChildOf(const Transform* other) const;
+
+    /// Moves this object under `parent` (null: a root of its scene), keeping its world pose when asked.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const;
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& degrees);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const;
+    Vector3 right() const;
+    Vector3 up() const;
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const;
+    void Translate(const Vector3& delta);  ///< in world space
+    void Rotate(const Vector3& eulerDegrees);  ///< in local space
+
+    void OnValidate() override { MarkDirty(); }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void MarkDirty();
+    void DetachFromParent();
+
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Matrix4 world_{1.0f};
+    mutable bool dirty_ = true;
+};
+
+}  // namespace engine

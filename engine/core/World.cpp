@@ -1,0 +1,622 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
+    previous_ = g_current;
+    g_current = this;
+    persistent_ = CreateScene("DontDestroyOnLoad");
+    prototypes_ = CreateScene("Prototypes");
+    activeScene_ = CreateScene("Untitled");
+}
+
+World::~World() {
+    componentRoutines_.StopAll();
+    sharedRoutines_.StopAll();
+    MakeCurrent();
+    // Tear down with the usual calls, so components can unsubscribe from each other and from modules.
+    while (!scenes_.empty()) {
+        Scene* s = scenes_.back().get();
+        while (!s->roots_.empty()) TearDown(s->roots_.back());
+        scenes_.pop_back();
+    }
+    componentRoutines_.StopAll();
+    sharedRoutines_.StopAll();
+    modules_.clear();
+    g_current = previous_ != this ? previous_ : nullptr;
+}
+
+World& World::Current() {
+    assert(g_current && "no World exists");
+    return *g_current;
+}
+bool World::HasCurrent() { return g_current != nullptr; }
+void World::MakeCurrent() { g_current = this; }
+
+// ---------------------------------------------------------------- frame
+
+void World::Tick(float unscaledDelta) {
+    MakeCurrent();
+    float dt = std::clamp(unscaledDelta, 0.0f, time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    ++time_.frameCount;
+
+    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Input(*this); });
+    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Physics(*this); });
+    RunStarts();
+    RunList(updates_, false);
+    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Poll(*this); });
+    componentRoutines_.ResumeFrame();
+    sharedRoutines_.ResumeFrame();
+    RunList(lateUpdates_, true);
+    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Tweens(*this); });
+    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Camera(*this); });
+    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Render(*this); });
+    componentRoutines_.ResumeEndOfFrame();
+    sharedRoutines_.ResumeEndOfFrame();
+    FlushDestroyed();
+}
+
+void World::RunStarts() {
+    size_t n = starts_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = starts_[i];
+        if (!c) continue;
+        starts_[i] = nullptr;
+        c->startIndex_ = -1;
+        c->started_ = true;
+        Guard([c] { c->Start(); });
+    }
+    // Keep what was added during the walk, for the next frame.
+    starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(n));
+    Compact(starts_, false);
+}
+
+void World::RunList(std::vector<Component*>& list, bool late) {
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_) continue;
+        if (late) Guard([c] { c->LateUpdate(); });
+        else Guard([c] { c->Update(); });
+    }
+    Compact(list, late);
+}
+
+void World::Compact(std::vector<Component*>& list, bool late) {
+    bool& dirty = &list == &starts_ ? startsDirty_ : (late ? lateDirty_ : updatesDirty_);
+    if (&list == &starts_) {
+        // starts_ loses its head every frame: reindex it always.
+        size_t w = 0;
+        for (Component* c : list)
+            if (c) {
+                c->startIndex_ = static_cast<int>(w);
+                list[w++] = c;
+            }
+        list.resize(w);
+        dirty = false;
+        return;
+    }
+    if (!dirty) return;
+    size_t w = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        (late ? c->lateUpdateIndex_ : c->updateIndex_) = static_cast<int>(w);
+        list[w++] = c;
+    }
+    list.resize(w);
+    dirty = false;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::GoLive(Component& c) {
+    c.live_ = true;
+    if (c.callMask_ & kCallsUpdate) {
+        c.updateIndex_ = static_cast<int>(updates_.size());
+        updates_.push_back(&c);
+    }
+    if (c.callMask_ & kCallsLateUpdate) {
+        c.lateUpdateIndex_ = static_cast<int>(lateUpdates_.size());
+        lateUpdates_.push_back(&c);
+    }
+    if (!c.started_ && c.startIndex_ < 0) {
+        c.startIndex_ = static_cast<int>(starts_.size());
+        starts_.push_back(&c);
+    }
+    Guard([&c] { c.OnEnable(); });
+}
+
+void World::LeaveLive(Component& c) {
+    c.live_ = false;
+    if (c.updateIndex_ >= 0) {
+        updates_[static_cast<size_t>(c.updateIndex_)] = nullptr;
+        c.updateIndex_ = -1;
+        updatesDirty_ = true;
+    }
+    if (c.lateUpdateIndex_ >= 0) {
+        lateUpdates_[static_cast<size_t>(c.lateUpdateIndex_)] = nullptr;
+        c.lateUpdateIndex_ = -1;
+        lateDirty_ = true;
+    }
+    if (c.startIndex_ >= 0) {
+        starts_[static_cast<size_t>(c.startIndex_)] = nullptr;
+        c.startIndex_ = -1;
+        startsDirty_ = true;
+    }
+    Guard([&c] { c.OnDisable(); });
+}
+
+void World::UpdateLive(Component& c) {
+    GameObject* go = c.gameObject_;
+    if (!go || go->constructing_ || c.destroyed_) return;
+    bool should = go->activeInHierarchy_ && c.enabled_ && c.awoken_;
+    if (should && !c.live_) GoLive(c);
+    else if (!should && c.live_) LeaveLive(c);
+}
+
+void World::Activate(GameObject& go) {
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        if (!go.activeInHierarchy_ || go.destroyed_) return;
+        Component& c = *go.components_[i];
+        if (c.destroyed_) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            Guard([&c] { c.Awake(); });
+            if (!go.activeInHierarchy_) return;
+        }
+        UpdateLive(c);
+    }
+}
+
+std::vector<GameObject*>& World::AcquireScratch() {
+    if (scratchDepth_ == scratch_.size()) scratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+    auto& v = *scratch_[scratchDepth_++];
+    v.clear();
+    return v;
+}
+
+void World::SetLiveTree(GameObject& root, bool parentActive) {
+    // Flags first for the whole subtree, then the calls: a component's creation call may look up
+    // another component of the same subtree that has not had its own call yet.
+    std::vector<GameObject*>& changed = AcquireScratch();
+    std::vector<GameObject*>& stack = AcquireScratch();
+    stack.push_back(&root);
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        Transform* p = go->transform_->parent_;
+        bool pa = go == &root ? parentActive : p->gameObject()->activeInHierarchy_;
+        bool now = pa && go->activeSelf_ && !go->constructing_;
+        if (now == go->activeInHierarchy_) continue;
+        go->activeInHierarchy_ = now;
+        changed.push_back(go);
+        auto& ch = go->transform_->children_;
+        for (size_t i = ch.size(); i-- > 0;) stack.push_back(ch[i]->gameObject());
+    }
+    for (size_t k = 0; k < changed.size(); ++k) {
+        GameObject* go = changed[k];
+        if (go->activeInHierarchy_) {
+            Activate(*go);
+        } else {
+            for (size_t i = 0; i < go->components_.size(); ++i) {
+                Component& c = *go->components_[i];
+                if (c.live_) LeaveLive(c);
+                if (c.routineHead_ >= 0) componentRoutines_.StopOwnedBy(&c);
+            }
+        }
+    }
+    scratchDepth_ -= 2;
+}
+
+void World::EndBuild(const std::vector<GameObject*>& roots) {
+    assert(building_ > 0);
+    if (--building_ > 0) return;
+    for (GameObject* root : roots) {
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            GameObject* go = stack.back();
+            stack.pop_back();
+            go->constructing_ = false;
+            for (Transform* c : go->transform_->children_) stack.push_back(c->gameObject());
+        }
+    }
+    for (GameObject* root : roots) {
+        Transform* p = root->transform_->parent_;
+        bool pa = p ? p->gameObject()->activeInHierarchy_ : root->scene_ != prototypes_;
+        SetLiveTree(*root, pa);
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateGameObject(std::string name, Scene* scene) {
+    auto* go = new GameObject(*this, std::move(name));
+    go->storeIndex_ = static_cast<int>(objects_.size());
+    objects_.emplace_back(go);
+    go->constructing_ = building_ > 0;
+    go->AddComponent<Transform>();
+    AddRoot(scene ? scene : activeScene_, go);
+    if (!go->constructing_) SetLiveTree(*go, go->scene_ != prototypes_);
+    return go;
+}
+
+void World::AddRoot(Scene* scene, GameObject* go) {
+    if (go->scene_ != scene) SetSceneTree(*go, scene);
+    scene->roots_.push_back(go);
+}
+
+void World::RemoveRoot(GameObject* go) {
+    auto& r = go->scene_->roots_;
+    auto it = std::find(r.begin(), r.end(), go);
+    if (it != r.end()) r.erase(it);
+}
+
+void World::SetSceneTree(GameObject& go, Scene* scene) {
+    go.scene_ = scene;
+    for (Transform* c : go.transform_->children_) SetSceneTree(*c->gameObject(), scene);
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+    GameObject* root = go->transform_->root()->gameObject();
+    if (root->scene_ == persistent_) return;
+    RemoveRoot(root);
+    AddRoot(persistent_, root);
+}
+
+GameObject* World::CloneTree(const GameObject& src, Transform* parent,
+                             std::unordered_map<const Object*, Object*>& map) {
+    GameObject* go = CreateGameObject(src.name(), parent ? parent->gameObject()->scene_ : activeScene_);
+    go->tag_ = src.tag_;
+    go->layer = src.layer;
+    go->activeSelf_ = src.activeSelf_;
+    map[&src] = go;
+    if (parent) go->transform_->SetParent(parent, false);
+    for (auto& cp : src.components_) {
+        const Component& c = *cp;
+        if (&c == src.transform_) {
+            // The plain Transform is made with the object; a derived one (RectTransform) replaces it.
+            if (c.Type().IsA(Transform::StaticType()) && &c.Type() != &Transform::StaticType()) {
+                Object* o = c.Type().clone(c);
+                auto* t = static_cast<Transform*>(o);
+                Transform* old = go->transform_;
+                t->gameObject_ = go;
+                t->parent_ = old->parent_;
+                if (t->parent_) *std::find(t->parent_->children_.begin(), t->parent_->children_.end(), old) = t;
+                go->components_[0].reset(t);
+                go->transform_ = t;
+                t->callMask_ = c.callMask_;
+            } else {
+                const Transform& st = static_cast<const Transform&>(c);
+                go->transform_->localPosition_ = st.localPosition_;
+                go->transform_->localRotation_ = st.localRotation_;
+                go->transform_->localScale_ = st.localScale_;
+                go->transform_->MarkDirty();
+            }
+            map[&c] = go->transform_;
+            continue;
+        }
+        if (!c.Type().clone) {
+            Log::Errorf("Component '{}' on '{}' cannot be copied", c.Type().fullName, src.name());
+            continue;
+        }
+        auto* copy = static_cast<Component*>(c.Type().clone(c));
+        copy->callMask_ = c.callMask_;
+        go->Attach(copy);
+        map[&c] = copy;
+    }
+    go->transform_->dirty_ = false;
+    go->transform_->MarkDirty();
+    for (Transform* child : src.transform_->children_) CloneTree(*child->gameObject(), go->transform_, map);
+    return go;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+    return InstantiateImpl(original, parent, worldPositionStays, nullptr, nullptr);
+}
+
+GameObject* World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation) {
+    return InstantiateImpl(original, nullptr, false, &position, &rotation);
+}
+
+GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
+                                   const Vector3* position, const Quaternion* rotation) {
+    BeginBuild();
+    std::unordered_map<const Object*, Object*> map;
+    GameObject* root = CloneTree(original, nullptr, map);
+    // References that pointed inside the original now point inside the copy.
+    for (auto& [src, dst] : map) {
+        (void)src;
+        ForEachRefField(*dst, [](void* slot, const FieldType& type, void* user) {
+            auto& m = *static_cast<std::unordered_map<const Object*, Object*>*>(user);
+            Object* target = type.refGet(slot);
+            if (!target) return;
+            auto it = m.find(target);
+            if (it != m.end()) type.refSet(slot, it->second);
+        }, &map);
+    }
+    if (parent) {
+        Vector3 p = original.transform_->position();
+        Quaternion r = original.transform_->rotation();
+        root->transform_->SetParent(parent, false);
+        if (worldPositionStays) root->transform_->SetPositionAndRotation(p, r);
+    }
+    if (position) root->transform_->SetPositionAndRotation(*position, *rotation);
+    EndBuild({root});
+    return root;
+}
+
+void World::Destroy(GameObject* go) {
+    if (!go || go->destroyed_) return;
+    go->destroyed_ = true;
+    pendingDestroy_.push_back(go);
+}
+
+void World::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c == c->gameObject_->transform_) {
+        Log::Warning("A Transform cannot be destroyed on its own; destroy the object instead");
+        return;
+    }
+    pendingComponentDestroy_.push_back(c);
+    c->destroyed_ = true;
+}
+
+void World::DestroyImmediate(GameObject* go) {
+    if (!go) return;
+    TearDown(go);
+}
+
+void World::DestroyImmediate(Component* c) {
+    if (!c) return;
+    if (c == c->gameObject_->transform_) return;
+    c->destroyed_ = true;
+    DestroyComponentNow(c);
+}
+
+void World::DestroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject_;
+    if (c->live_) LeaveLive(*c);
+    if (c->routineHead_ >= 0) componentRoutines_.StopOwnedBy(c);
+    if (c->awoken_) Guard([c] { c->OnDestroy(); });
+    auto& comps = go->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
+    if (it != comps.end()) comps.erase(it);
+}
+
+void World::CallDestroy(GameObject& go) {
+    go.destroyed_ = true;
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        c.destroyed_ = true;
+        if (c.routineHead_ >= 0) componentRoutines_.StopOwnedBy(&c);
+        if (c.awoken_) Guard([&c] { c.OnDestroy(); });
+    }
+    for (size_t i = 0; i < go.transform_->children_.size(); ++i) CallDestroy(*go.transform_->children_[i]->gameObject());
+    for (auto& m : modules_) m->OnObjectDestroyed(*this, go);
+}
+
+void World::Free(GameObject& go) {
+    auto& ch = go.transform_->children_;
+    while (!ch.empty()) {
+        Transform* c = ch.back();
+        ch.pop_back();
+        c->parent_ = nullptr;
+        Free(*c->gameObject());
+    }
+    size_t idx = static_cast<size_t>(go.storeIndex_);
+    assert(objects_[idx].get() == &go);
+    std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
+    if (idx + 1 != objects_.size()) {
+        objects_[idx] = std::move(objects_.back());
+        objects_[idx]->storeIndex_ = static_cast<int>(idx);
+    }
+    objects_.pop_back();
+    owned.reset();
+}
+
+void World::TearDown(GameObject* go) {
+    if (!go || go->storeIndex_ < 0) return;
+    RefBase alive(go);
+    // Disable calls first for the whole subtree, then destruction calls, then memory.
+    if (go->activeInHierarchy_) SetLiveTree(*go, false);
+    if (!alive) return;
+    CallDestroy(*go);
+    if (!alive) return;
+    Transform* t = go->transform_;
+    t->DetachFromParent();
+    Free(*go);
+}
+
+void World::FlushDestroyed() {
+    // Destruction calls may destroy more: loop until quiet.
+    while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(pendingComponentDestroy_);
+        for (Component* c : comps) {
+            // A component whose object is going anyway goes with it.
+            if (!c->gameObject_->destroyed_) DestroyComponentNow(c);
+        }
+        std::vector<GameObject*> gos;
+        gos.swap(pendingDestroy_);
+        std::vector<RefBase> refs;
+        refs.reserve(gos.size());
+        for (GameObject* g : gos) refs.emplace_back(g);
+        for (size_t i = 0; i < gos.size(); ++i)
+            if (refs[i]) TearDown(gos[i]);
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene* World::CreateScene(const std::string& path) {
+    scenes_.push_back(std::make_unique<Scene>(nextSceneHandle_++, path));
+    return scenes_.back().get();
+}
+
+SceneHandle World::HandleOf(const Scene& s) { return SceneHandle{s.handle(), s.path(), s.name(), s.isLoaded()}; }
+
+void World::UnloadScene(Scene* scene) {
+    if (!scene || scene == persistent_ || scene == prototypes_) return;
+    while (!scene->roots_.empty()) {
+        GameObject* r = scene->roots_.back();
+        TearDown(r);
+    }
+    scene->loaded_ = false;
+    SceneHandle h = HandleOf(*scene);
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    if (activeScene_ == scene) {
+        activeScene_ = nullptr;
+        for (auto& s : scenes_)
+            if (s.get() != persistent_ && s.get() != prototypes_) {
+                activeScene_ = s.get();
+                break;
+            }
+        if (!activeScene_) activeScene_ = CreateScene("Untitled");
+    }
+    auto listeners = sceneListeners_;
+    for (auto& l : listeners)
+        if (!l.loaded) Guard([&] { l.cb(h); });
+}
+
+bool World::SetActiveScene(Scene* scene) {
+    if (!scene || scene == persistent_ || scene == prototypes_ || !scene->isLoaded()) return false;
+    activeScene_ = scene;
+    return true;
+}
+
+Scene* World::FindSceneByPath(std::string_view path) const {
+    for (auto& s : scenes_)
+        if (s->path() == path && s.get() != prototypes_) return s.get();
+    return nullptr;
+}
+Scene* World::FindSceneByName(std::string_view name) const {
+    for (auto& s : scenes_)
+        if (s->name() == name && s.get() != prototypes_) return s.get();
+    return nullptr;
+}
+Scene* World::FindScene(uint32_t handle) const {
+    for (auto& s : scenes_)
+        if (s->handle() == handle) return s.get();
+    return nullptr;
+}
+
+void World::NotifySceneLoaded(Scene* scene) {
+    SceneHandle h = HandleOf(*scene);
+    auto listeners = sceneListeners_;
+    for (auto& l : listeners)
+        if (l.loaded) Guard([&] { l.cb(h); });
+}
+
+int World::AddSceneLoadedListener(SceneCallback cb) {
+    sceneListeners_.push_back({nextListener_, true, std::move(cb)});
+    return nextListener_++;
+}
+int World::AddSceneUnloadedListener(SceneCallback cb) {
+    sceneListeners_.push_back({nextListener_, false, std::move(cb)});
+    return nextListener_++;
+}
+void World::RemoveSceneListener(int id) {
+    sceneListeners_.erase(std::remove_if(sceneListeners_.begin(), sceneListeners_.end(),
+                                         [id](const SceneListener& l) { return l.id == id; }),
+                          sceneListeners_.end());
+}
+
+// ---------------------------------------------------------------- lookups
+
+static bool WalkTree(GameObject& go, bool includeInactive, const std::function<bool(GameObject&)>& fn) {
+    if (go.isDestroyed()) return true;
+    if (!includeInactive && !go.activeInHierarchy()) return true;
+    if (!fn(go)) return false;
+    for (Transform* c : go.transform()->children())
+        if (!WalkTree(*c->gameObject(), includeInactive, fn)) return false;
+    return true;
+}
+
+void World::ForEachLoadedObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) const {
+    for (auto& s : scenes_) {
+        if (s.get() == prototypes_) continue;
+        for (GameObject* root : s->roots_)
+            if (!WalkTree(*root, includeInactive, fn)) return;
+    }
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachLoadedObject(false, [&](GameObject& go) {
+        if (go.tag_ == tag) found = &go;
+        return found == nullptr;
+    });
+    return found;
+}
+
+void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    ForEachLoadedObject(false, [&](GameObject& go) {
+        if (go.tag_ == tag) out.push_back(&go);
+        return true;
+    });
+}
+
+Component* World::FindObjectOfType(const TypeInfo& type, bool includeInactive) const {
+    Component* found = nullptr;
+    ForEachLoadedObject(includeInactive, [&](GameObject& go) {
+        found = go.GetComponentOfType(type);
+        return found == nullptr;
+    });
+    return found;
+}
+
+void World::FindObjectsOfType(const TypeInfo& type, std::vector<Component*>& out, bool includeInactive) const {
+    ForEachLoadedObject(includeInactive, [&](GameObject& go) {
+        for (auto& c : go.components_)
+            if (!c->destroyed_ && c->Type().IsA(type)) out.push_back(c.get());
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- application
+
+void World::SendApplicationPause(bool paused) {
+    MakeCurrent();
+    std::vector<RefBase> live;
+    ForEachLoadedObject(false, [&](GameObject& go) {
+        for (auto& c : go.components_)
+            if (c->live_) live.emplace_back(c.get());
+        return true;
+    });
+    for (auto& r : live)
+        if (auto* c = static_cast<Component*>(r.GetObject()); c && c->live_)
+            Guard([&] { c->OnApplicationPause(paused); });
+}
+
+void World::Quit() {
+    if (quitting_) return;
+    MakeCurrent();
+    quitting_ = true;
+    std::vector<RefBase> live;
+    ForEachLoadedObject(false, [&](GameObject& go) {
+        for (auto& c : go.components_)
+            if (c->live_) live.emplace_back(c.get());
+        return true;
+    });
+    for (auto& r : live)
+        if (auto* c = static_cast<Component*>(r.GetObject())) Guard([&] { c->OnApplicationQuit(); });
+    for (auto& s : scenes_)
+        while (!s->roots_.empty()) TearDown(s->roots_.back());
+}
+
+}  // namespace engine

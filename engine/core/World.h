@@ -1,0 +1,212 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+
+namespace engine {
+
+class World;
+
+/// A part of the engine that takes a turn in the frame (input, physics, tweens, camera, render...).
+class WorldModule {
+public:
+    virtual ~WorldModule() = default;
+    virtual void Input(World&) {}
+    /// Asynchronous work is polled here, once per frame, before routines resume.
+    virtual void Poll(World&) {}
+    virtual void Physics(World&) {}
+    virtual void Tweens(World&) {}
+    virtual void Camera(World&) {}
+    virtual void Render(World&) {}
+    /// An object is about to be torn down (its components have had their destruction calls).
+    virtual void OnObjectDestroyed(World&, GameObject&) {}
+};
+
+// Owns everything of a run. Frame order:
+// input, physics, first-frame calls then per-frame calls, routines, late per-frame calls, tweens,
+// camera, render, end-of-frame routines, teardown of objects destroyed during the frame.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+
+    /// The world that components and statics see; the most recently made one that still exists.
+    static World& Current();
+    static bool HasCurrent();
+    void MakeCurrent();
+
+    /// One frame; the delta is capped at maximumDeltaTime.
+    void Tick(float unscaledDelta);
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+
+    // ---- scenes ----
+    Scene* CreateScene(const std::string& path);
+    /// Destroys the scene's objects at once and sends the unloaded notification.
+    void UnloadScene(Scene* scene);
+    Scene* activeScene() const { return activeScene_; }
+    bool SetActiveScene(Scene* scene);
+    Scene* FindSceneByPath(std::string_view path) const;
+    Scene* FindSceneByName(std::string_view name) const;
+    Scene* FindScene(uint32_t handle) const;
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    /// Objects kept across scene unloads live here.
+    Scene* persistentScene() const { return persistent_; }
+    /// Template prototypes: never active, never found, never drawn.
+    Scene* prototypeScene() const { return prototypes_; }
+    void DontDestroyOnLoad(GameObject* object);
+    /// Sends the scene-loaded notification (the loader calls it once a scene's objects are created).
+    void NotifySceneLoaded(Scene* scene);
+    static SceneHandle HandleOf(const Scene& scene);
+
+    using SceneCallback = std::function<void(const SceneHandle&)>;
+    int AddSceneLoadedListener(SceneCallback cb);
+    int AddSceneUnloadedListener(SceneCallback cb);
+    void RemoveSceneListener(int id);
+
+    // ---- objects ----
+    GameObject* CreateGameObject(std::string name, Scene* scene = nullptr);
+    /// Copies an object and its subtree (fields copied, references inside the copy remapped to the
+    /// copy); creation and enable calls run once the whole copy is built.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation);
+    /// Deferred to the end of the frame.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+
+    /// Build mode: objects made meanwhile wait with their creation calls until EndBuild(root).
+    void BeginBuild() { ++building_; }
+    void EndBuild(const std::vector<GameObject*>& roots);
+    bool isBuilding() const { return building_ > 0; }
+
+    GameObject* FindWithTag(std::string_view tag) const;
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    Component* FindObjectOfType(const TypeInfo& type, bool includeInactive = false) const;
+    void FindObjectsOfType(const TypeInfo& type, std::vector<Component*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachLoadedObject(includeInactive, [&](GameObject& go) {
+            if (!found) found = go.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        ForEachLoadedObject(includeInactive, [&](GameObject& go) {
+            go.GetComponents<T>(out);
+            return true;
+        });
+    }
+    /// Walks the objects of the loaded scenes (and the persistent one) in hierarchy order; stop by returning false.
+    void ForEachLoadedObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // ---- routines ----
+    RoutineScheduler& componentRoutines() { return componentRoutines_; }
+    /// Belongs to no component.
+    RoutineScheduler& sharedRoutines() { return sharedRoutines_; }
+
+    // ---- modules ----
+    template <class M>
+    M& Module() {
+        auto it = moduleIndex_.find(std::type_index(typeid(M)));
+        if (it != moduleIndex_.end()) return static_cast<M&>(*modules_[it->second]);
+        auto* m = new M(*this);
+        moduleIndex_[std::type_index(typeid(M))] = modules_.size();
+        modules_.emplace_back(m);
+        return *m;
+    }
+    template <class M>
+    M* FindModule() const {
+        auto it = moduleIndex_.find(std::type_index(typeid(M)));
+        return it == moduleIndex_.end() ? nullptr : static_cast<M*>(modules_[it->second].get());
+    }
+
+    // ---- application ----
+    void SendApplicationPause(bool paused);
+    /// Quit calls, then every object is torn down.
+    void Quit();
+    bool isQuitting() const { return quitting_; }
+
+    /// Runs a callback and logs what it raises as an exception; the frame goes on.
+    template <class F>
+    static void Guard(F&& f);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    void Activate(GameObject& go);
+    void SetLiveTree(GameObject& go, bool parentActive);
+    void UpdateLive(Component& c);
+    void GoLive(Component& c);
+    void LeaveLive(Component& c);
+    void AddRoot(Scene* scene, GameObject* go);
+    void RemoveRoot(GameObject* go);
+    void SetSceneTree(GameObject& go, Scene* scene);
+    void TearDown(GameObject* go);
+    void CallDestroy(GameObject& go);
+    void Free(GameObject& go);
+    void DestroyComponentNow(Component* c);
+    void RunStarts();
+    void RunList(std::vector<Component*>& list, bool late);
+    void Compact(std::vector<Component*>& list, bool late);
+    void FlushDestroyed();
+    std::vector<GameObject*>& AcquireScratch();
+    GameObject* InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
+                                const Vector3* position, const Quaternion* rotation);
+    GameObject* CloneTree(const GameObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map);
+
+    TimeState time_;
+    RoutineScheduler componentRoutines_;
+    RoutineScheduler sharedRoutines_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* persistent_ = nullptr;
+    Scene* prototypes_ = nullptr;
+    uint32_t nextSceneHandle_ = 1;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> updates_, lateUpdates_, starts_;
+    bool updatesDirty_ = false, lateDirty_ = false, startsDirty_ = false;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    int building_ = 0;
+    bool quitting_ = false;
+    std::vector<std::unique_ptr<WorldModule>> modules_;
+    std::unordered_map<std::type_index, size_t> moduleIndex_;
+    struct SceneListener {
+        int id;
+        bool loaded;
+        SceneCallback cb;
+    };
+    std::vector<SceneListener> sceneListeners_;
+    int nextListener_ = 1;
+    World* previous_ = nullptr;
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> scratch_;
+    size_t scratchDepth_ = 0;
+};
+
+template <class F>
+void World::Guard(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Exception(e.what());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,2 @@
+// The game library; its subsystems live in the folders beside this file.
+namespace Pellora {}
