@@ -358,6 +358,16 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
     return root;
 }
 
+Component* World::MatchingComponent(const Component& original, GameObject* copy) {
+    // The copy's components stand in the original's order.
+    const GameObject& og = *original.gameObject();
+    size_t index = 0;
+    for (; index < og.components().size(); ++index)
+        if (og.components()[index].get() == &original) break;
+    if (!copy || index >= copy->components().size()) return nullptr;
+    return copy->components()[index].get();
+}
+
 void World::Destroy(GameObject* go) {
     if (!go || go->destroyed_) return;
     go->destroyed_ = true;

@@ -80,6 +80,18 @@ public:
     /// copy); creation and enable calls run once the whole copy is built.
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation);
+    /// Copies the object of a component (a template's root component, say) and returns the copy's
+    /// matching component.
+    template <class T>
+    T* Instantiate(const T* original, Transform* parent = nullptr, bool worldPositionStays = false) {
+        if (!original) return nullptr;
+        return static_cast<T*>(MatchingComponent(*original, Instantiate(*original->gameObject(), parent, worldPositionStays)));
+    }
+    template <class T>
+    T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation) {
+        if (!original) return nullptr;
+        return static_cast<T*>(MatchingComponent(*original, Instantiate(*original->gameObject(), position, rotation)));
+    }
     /// Deferred to the end of the frame.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
@@ -167,6 +179,7 @@ private:
     void Compact(std::vector<Component*>& list, bool late);
     void FlushDestroyed();
     std::vector<GameObject*>& AcquireScratch();
+    static Component* MatchingComponent(const Component& original, GameObject* copy);
     GameObject* InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
                                 const Vector3* position, const Quaternion* rotation);
     GameObject* CloneTree(const GameObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map);
