@@ -36,6 +36,30 @@ void GameObject::Attach(Component* c) {
     if (!constructing_ && activeInHierarchy_) world_->Activate(*this);
 }
 
+void GameObject::ReplaceTransform(Transform* t) {
+    Transform* old = transform_;
+    t->gameObject_ = this;
+    t->localPosition_ = old->localPosition_;
+    t->localRotation_ = old->localRotation_;
+    t->localScale_ = old->localScale_;
+    t->parent_ = old->parent_;
+    t->children_ = std::move(old->children_);
+    for (Transform* c : t->children_) c->parent_ = t;
+    if (t->parent_) {
+        for (auto& c : t->parent_->children_)
+            if (c == old) c = t;
+    }
+    t->awoken_ = old->awoken_;
+    bool wasLive = old->live_;
+    if (wasLive) world_->LeaveLive(*old);
+    old->awoken_ = false;
+    components_[0].reset(t);
+    transform_ = t;
+    t->dirty_ = false;
+    t->MarkDirty();
+    if (wasLive) world_->UpdateLive(*t);
+}
+
 Component* GameObject::GetComponentOfType(const TypeInfo& type) const {
     for (auto& c : components_)
         if (!c->destroyed_ && c->Type().IsA(type)) return c.get();

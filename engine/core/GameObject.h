@@ -42,6 +42,15 @@ public:
         Attach(c);
         return c;
     }
+    /// Swaps the plain Transform for a derived one (a RectTransform), keeping pose, parent and children.
+    template <class T>
+    T* ReplaceTransform() {
+        auto* t = new T();
+        t->callMask_ = detail::ComputeCallMask<T>();
+        ReplaceTransform(t);
+        return t;
+    }
+    void ReplaceTransform(Transform* replacement);
     /// Adds a component made elsewhere (by type name, or a copy); takes ownership.
     Component* AddComponent(Component* component);
 
