@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+struct Runner : Component {
+    ENGINE_OBJECT(Runner, Component, "tests.Runner")
+public:
+    std::vector<std::string> steps;
+    RoutineHandle self;
+    bool flag = false;
+
+    Routine Waits() {
+        steps.push_back("begin@" + std::to_string(Time::frameCount()));
+        co_await Wait::NextFrame();
+        steps.push_back("next@" + std::to_string(Time::frameCount()));
+        co_await Wait::Seconds(0.5f);
+        steps.push_back("seconds@" + std::to_string(Time::frameCount()));
+        co_await Wait::Until([this] { return flag; });
+        steps.push_back("until@" + std::to_string(Time::frameCount()));
+        co_await Child();
+        steps.push_back("after-child@" + std::to_string(Time::frameCount()));
+    }
+    Routine Child() {
+        steps.push_back("child@" + std::to_string(Time::frameCount()));
+        co_await Wait::EndOfFrame();
+        steps.push_back("child-end@" + std::to_string(Time::frameCount()));
+    }
+    Routine StopsItself() {
+        co_await Wait::NextFrame();
+        steps.push_back("a");
+        StopRoutine(self);
+        bool runningAfterStop = self.IsRunning();
+        steps.push_back(runningAfterStop ? "still running" : "stopped");
+        co_await Wait::NextFrame();
+        steps.push_back("never");
+    }
+    Routine Forever() {
+        for (;;) {
+            steps.push_back("tick");
+            co_await Wait::NextFrame();
+        }
+    }
+    Routine Real(float s) {
+        co_await Wait::RealSeconds(s);
+        steps.push_back("real@" + std::to_string(Time::frameCount()));
+    }
+    Routine Scaled(float s) {
+        co_await Wait::Seconds(s);
+        steps.push_back("scaled@" + std::to_string(Time::frameCount()));
+    }
+};
+
+struct RoutineTest : ::testing::Test {
+    TestWorld tw;
+    Runner* r = GameObject::Create("r")->AddComponent<Runner>();
+};
+}  // namespace
+
+TEST_F(RoutineTest, EveryWaitResumesWhenItShould) {
+    tw.Tick();  // frame 1
+    RoutineHandle h = r->StartRoutine(r->Waits());
+    EXPECT_TRUE(h.IsRunning());
+    tw.Tick(40);  // 0.5 s at 1/60 after frame 2
+    r->flag = true;
+    tw.Tick(2);
+    EXPECT_FALSE(h.IsRunning());
+    std::vector<std::string> expected{"begin@1", "next@2", "seconds@32", "until@42", "child@42", "child-end@42",
+                                      "after-child@42"};
+    EXPECT_EQ(r->steps, expected);
+}
+
+TEST_F(RoutineTest, StoppingFromInsideCancelsAtTheNextSuspension) {
+    r->self = r->StartRoutine(r->StopsItself());
+    tw.Tick(3);
+    EXPECT_FALSE(r->self.IsRunning());
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"a", "stopped"}));
+}
+
+TEST_F(RoutineTest, DeactivationAndDestructionStopOwnedRoutines) {
+    RoutineHandle h = r->StartRoutine(r->Forever());
+    tw.Tick(2);
+    r->gameObject()->SetActive(false);
+    EXPECT_FALSE(h.IsRunning());
+    size_t n = r->steps.size();
+    r->gameObject()->SetActive(true);
+    tw.Tick(2);
+    EXPECT_EQ(r->steps.size(), n);  // a stopped routine does not come back
+
+    RoutineHandle h2 = r->StartRoutine(r->Forever());
+    tw.world.Destroy(r->gameObject());
+    tw.Tick();
+    EXPECT_FALSE(h2.IsRunning());
+    tw.Tick();
+}
+
+TEST_F(RoutineTest, TimeScaleZeroHoldsGameTimeButNotRealTime) {
+    Time::SetTimeScale(0);
+    r->StartRoutine(r->Scaled(0.1f));
+    r->StartRoutine(r->Real(0.1f));
+    tw.Tick(10);
+    EXPECT_EQ(r->steps, std::vector<std::string>{"real@6"});
+    Time::SetTimeScale(1);
+    tw.Tick(7);
+    EXPECT_EQ(r->steps.back(), "scaled@16");
+}
+
+TEST_F(RoutineTest, SharedSchedulerStopAllCancelsEverythingItRuns) {
+    RoutineHandle a = tw.world.sharedRoutines().Start(r->Forever());
+    RoutineHandle b = tw.world.sharedRoutines().Start(r->Forever());
+    RoutineHandle own = r->StartRoutine(r->Forever());
+    tw.world.sharedRoutines().StopAll();
+    EXPECT_FALSE(a.IsRunning());
+    EXPECT_FALSE(b.IsRunning());
+    EXPECT_TRUE(own.IsRunning());
+}
+
+TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsIt) {
+    struct Bad {
+        static Routine Go() {
+            co_await Wait::NextFrame();
+            throw Error("routine failed");
+        }
+    };
+    RoutineHandle h = tw.world.sharedRoutines().Start(Bad::Go());
+    tw.Tick(2);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_TRUE(tw.log.Contains(LogType::Exception, "routine failed"));
+}

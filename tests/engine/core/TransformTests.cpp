@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(TransformTest, EulerRoundTripsAndAppliesZThenXThenY) {
+    struct Case {
+        Vector3 euler;
+    } cases[] = {{{0, 0, 0}}, {{10, 20, 30}}, {{45, 270, 5}}, {{300, 90.5f, 180}}, {{0, 359, 0}}};
+    for (auto& c : cases) {
+        Vector3 back = math::EulerAngles(math::Euler(c.euler));
+        Quaternion a = math::Euler(c.euler), b = math::Euler(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+    }
+    // Yaw of 90 turns forward (z) to right (x).
+    ExpectNear(math::Euler(0, 90, 0) * Vector3(0, 0, 1), {1, 0, 0});
+    // Z is applied before X before Y.
+    Quaternion q = math::Euler(90, 90, 0);
+    ExpectNear(q * Vector3(0, 0, 1), math::Euler(0, 90, 0) * (math::Euler(90, 0, 0) * Vector3(0, 0, 1)));
+}
+
+TEST(TransformTest, WorldPoseFollowsParentAndSetParentKeepsOrResetsIt) {
+    testing_support::TestWorld tw;
+    GameObject* parent = GameObject::Create("p");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetEulerAngles({0, 90, 0});
+    parent->transform()->SetLocalScale({2, 2, 2});
+    GameObject* child = GameObject::Create("c");
+    child->transform()->SetPosition({10, 0, 5});
+
+    child->transform()->SetParent(parent->transform(), true);
+    ExpectNear(child->transform()->position(), {10, 0, 5});
+    ExpectNear(child->transform()->localPosition(), {-2.5f, 0, 0});
+    ExpectNear(child->transform()->lossyScale(), {1, 1, 1});
+
+    parent->transform()->SetPosition({0, 1, 0});
+    ExpectNear(child->transform()->position(), {0, 1, 5});
+
+    GameObject* other = GameObject::Create("o");
+    other->transform()->SetLocalPosition({1, 0, 0});
+    other->transform()->SetParent(parent->transform(), false);
+    ExpectNear(other->transform()->localPosition(), {1, 0, 0});
+    ExpectNear(other->transform()->position(), {0, 1, -2});
+}
+
+TEST(TransformTest, SiblingOrderAndCycleRefusal) {
+    testing_support::TestWorld tw;
+    GameObject* p = GameObject::Create("p");
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    a->transform()->SetParent(p->transform());
+    b->transform()->SetParent(p->transform());
+    EXPECT_EQ(a->transform()->GetSiblingIndex(), 0);
+    a->transform()->SetAsLastSibling();
+    EXPECT_EQ(p->transform()->GetChild(1), a->transform());
+    EXPECT_EQ(p->transform()->Find("b"), b->transform());
+    p->transform()->SetParent(a->transform());
+    EXPECT_EQ(p->transform()->parent(), nullptr);
+    EXPECT_TRUE(tw.log.Contains(LogType::Error, "descendant"));
+}
