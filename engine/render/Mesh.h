@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Bounds.h"
+
+namespace engine {
+
+enum class PrimitiveType { Cube, Sphere, Cylinder, Capsule, Plane, Quad };
+
+/// A range of the index list drawn with one material.
+struct SubMesh {
+    uint32_t indexStart = 0;
+    uint32_t indexCount = 0;
+};
+
+// Triangle lists in the engine's left-handed space: a triangle's front is the side from which it
+// winds clockwise, i.e. cross(b - a, c - a) points out of the front. A backend that mirrors Z into a
+// right-handed eye space sees the same fronts winding counter-clockwise.
+//
+// The setters copy into the mesh's own storage, so a mesh rebuilt every frame (a track, a trail)
+// keeps its capacity and allocates nothing once it has grown. Every change bumps version(), which
+// is how a backend knows when to upload again.
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(std::string_view name) : name_(name) {}
+
+    /// The shared built-in shapes, made on first use; never modify them.
+    static const std::shared_ptr<const Mesh>& Primitive(PrimitiveType type);
+    /// Null for a name that is not a built-in shape ("Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad").
+    static std::shared_ptr<const Mesh> PrimitiveByName(std::string_view name);
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string_view name) { name_ = name; }
+
+    const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Vector2>& uvs() const { return uvs_; }
+    const std::vector<uint32_t>& indices() const { return indices_; }
+    const std::vector<SubMesh>& subMeshes() const { return subMeshes_; }
+    int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
+    const Bounds& bounds() const { return bounds_; }
+    uint64_t version() const { return version_; }
+
+    void SetVertices(std::span<const Vector3> vertices);
+    void SetNormals(std::span<const Vector3> normals);
+    void SetUVs(std::span<const Vector2> uvs);
+    /// Triangles as index triples; one submesh covering all of them.
+    void SetIndices(std::span<const uint32_t> indices);
+    /// Splits the index list into ranges, one per material; ranges must lie inside the list.
+    void SetSubMeshes(std::span<const SubMesh> subMeshes);
+    void SetBounds(const Bounds& bounds);
+    void RecalculateBounds();
+    /// Smooth normals: each vertex gets the area-weighted sum of its triangles' normals.
+    void RecalculateNormals();
+    void Clear();
+
+private:
+    std::string name_;
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Vector2> uvs_;
+    std::vector<uint32_t> indices_;
+    std::vector<SubMesh> subMeshes_;
+    Bounds bounds_;
+    uint64_t version_ = 0;
+};
+
+}  // namespace engine

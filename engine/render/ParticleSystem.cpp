@@ -1,0 +1,105 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderModule.h"
+
+namespace engine {
+
+ENGINE_REGISTER(ParticleSystem)
+ENGINE_REGISTER(ParticleSystemRenderer)
+
+ParticleSystem::ParticleSystem(const ParticleSystem& o)
+    : Component(o),
+      burstCount(o.burstCount),
+      lifetime(o.lifetime),
+      startSpeed(o.startSpeed),
+      spread(o.spread),
+      gravity(o.gravity),
+      startSize(o.startSize),
+      playOnEnable(o.playOnEnable),
+      fadeOut(o.fadeOut),
+      seed(o.seed) {}
+
+void ParticleSystem::Describe(FieldVisitor& v) {
+    Super::Describe(v);
+    v("burstCount", burstCount);
+    v("lifetime", lifetime);
+    v("startSpeed", startSpeed);
+    v("spread", spread);
+    v("gravity", gravity);
+    v("startSize", startSize);
+    v("playOnEnable", playOnEnable);
+    v("fadeOut", fadeOut);
+    v("seed", seed);
+}
+
+void ParticleSystem::OnEnable() {
+    RenderModule::Of(world()).Register(*this);
+    if (playOnEnable) Play();
+}
+
+void ParticleSystem::OnDisable() {
+    Stop();
+    if (auto* module = world().FindModule<RenderModule>()) module->Unregister(*this);
+}
+
+void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+
+float ParticleSystem::NextRandom() {
+    // xorshift32: cheap, and the same sequence on every machine.
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::Play() {
+    if (rng_ == 0) rng_ = seed != 0 ? static_cast<uint32_t>(seed) : InstanceId() * 2654435761u + 1u;
+    int count = std::max(burstCount, 0);
+    particles_.clear();
+    particles_.reserve(static_cast<size_t>(count));
+    instances_.reserve(static_cast<size_t>(count));
+    if (lifetime <= 0) return;
+    const Transform* t = transform();
+    Vector3 origin = t->position();
+    Quaternion rotation = t->rotation();
+    float cosSpread = std::cos(std::clamp(spread, 0.0f, 180.0f) * math::Deg2Rad);
+    for (int i = 0; i < count; ++i) {
+        // Uniform over the cap of the unit sphere within the cone.
+        float cosTheta = 1.0f - NextRandom() * (1.0f - cosSpread);
+        float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+        float phi = NextRandom() * 6.2831853f;
+        Vector3 local{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
+        particles_.push_back({origin, rotation * local * startSpeed, 0.0f});
+    }
+}
+
+void ParticleSystem::Stop() { particles_.clear(); }
+
+void ParticleSystem::Simulate(float dt) {
+    if (particles_.empty() || dt <= 0) return;
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime; });
+}
+
+std::span<const ParticleInstance> ParticleSystem::Instances(const Color& tint) {
+    instances_.resize(particles_.size());
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Color c = tint;
+        if (fadeOut) c.a *= std::clamp(1.0f - particles_[i].age / lifetime, 0.0f, 1.0f);
+        instances_[i] = {particles_[i].position, startSize, c};
+    }
+    return instances_;
+}
+
+}  // namespace engine

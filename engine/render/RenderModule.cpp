@@ -1,0 +1,235 @@
+#include "engine/render/RenderModule.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/backend/null/NullRenderBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+void AddDense(std::vector<T*>& list, T& item, int& index) {
+    if (index >= 0) return;
+    index = static_cast<int>(list.size());
+    list.push_back(&item);
+}
+
+// Swap-and-pop; the moved element learns its new place through `indexOf`.
+template <class T, class F>
+void RemoveDense(std::vector<T*>& list, int& index, F indexOf) {
+    if (index < 0) return;
+    auto i = static_cast<size_t>(index);
+    assert(i < list.size());
+    list[i] = list.back();
+    indexOf(*list[i]) = index;
+    list.pop_back();
+    index = -1;
+}
+
+bool IsMain(const engine::Camera* c) { return c->CompareTag(Camera::kMainCameraTag); }
+
+}  // namespace
+
+size_t RenderModule::BatchKeyHash::operator()(const BatchKey& k) const {
+    size_t h = std::hash<const void*>()(k.mesh);
+    h = h * 1000003u ^ std::hash<const void*>()(k.material);
+    h = h * 1000003u ^ static_cast<size_t>(k.subMesh);
+    return h * 1000003u ^ static_cast<size_t>(k.layer);
+}
+
+RenderModule::RenderModule(World& world) : world_(world), backend_(std::make_unique<NullRenderBackend>()) {}
+RenderModule::~RenderModule() = default;
+
+void RenderModule::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+}
+
+void RenderModule::AddContributor(RenderContributor* c) {
+    if (std::find(contributors_.begin(), contributors_.end(), c) == contributors_.end()) contributors_.push_back(c);
+}
+void RenderModule::RemoveContributor(RenderContributor* c) { std::erase(contributors_, c); }
+
+// ---------------------------------------------------------------- registries
+
+void RenderModule::Register(engine::Camera& camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);
+}
+void RenderModule::Unregister(engine::Camera& camera) { std::erase(cameras_, &camera); }
+
+void RenderModule::Register(Light& light) { AddDense(lights_, light, light.registryIndex_); }
+void RenderModule::Unregister(Light& light) {
+    RemoveDense(lights_, light.registryIndex_, [](Light& l) -> int& { return l.registryIndex_; });
+}
+
+void RenderModule::Register(MeshRenderer& r) { AddDense(meshRenderers_, r, r.registryIndex_); }
+void RenderModule::Unregister(MeshRenderer& r) {
+    RemoveDense(meshRenderers_, r.registryIndex_, [](MeshRenderer& m) -> int& { return m.registryIndex_; });
+}
+
+void RenderModule::Register(ParticleSystem& p) { AddDense(particleSystems_, p, p.registryIndex_); }
+void RenderModule::Unregister(ParticleSystem& p) {
+    RemoveDense(particleSystems_, p.registryIndex_, [](ParticleSystem& s) -> int& { return s.registryIndex_; });
+}
+
+Camera* RenderModule::mainCamera() const {
+    engine::Camera* tagged = nullptr;
+    engine::Camera* lowest = nullptr;
+    for (engine::Camera* c : cameras_) {
+        if (IsMain(c) && (!tagged || c->depth() < tagged->depth())) tagged = c;
+        if (!lowest || c->depth() < lowest->depth()) lowest = c;
+    }
+    return tagged ? tagged : lowest;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void RenderModule::Render(World& world) {
+    frame_.frameCount = world.time().frameCount;
+    frame_.summary = FrameSummary{};
+    frame_.summary.frame = frame_.frameCount;
+    if (Scene* scene = world.activeScene()) frame_.scene = scene->settings;
+    GatherCameras();
+    GatherLights();
+    GatherRenderers();
+    GatherParticles();
+    for (size_t i = 0; i < contributors_.size(); ++i) contributors_[i]->Contribute(frame_);
+    backend_->Draw(frame_);
+}
+
+void RenderModule::GatherCameras() {
+    // Stable by depth, so equal depths keep the order in which they were enabled.
+    drawOrder_.assign(cameras_.begin(), cameras_.end());
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth() < b->depth(); });
+    frame_.cameras.clear();
+    visibleLayers_ = 0;
+    for (engine::Camera* c : drawOrder_) {
+        const Transform* t = c->transform();
+        CameraView view;
+        view.camera = c;
+        view.view = c->viewMatrix();
+        view.projection = c->projectionMatrix();
+        view.position = t->position();
+        Quaternion r = t->rotation();
+        view.right = r * math::Right();
+        view.up = r * math::Up();
+        view.forward = r * math::Forward();
+        view.pixelWidth = c->pixelWidth();
+        view.pixelHeight = c->pixelHeight();
+        view.cullingMask = c->cullingMask();
+        switch (c->clearFlags()) {
+            case CameraClearFlags::Skybox: view.background = frame_.scene.clearColor; break;
+            case CameraClearFlags::SolidColor: view.background = c->backgroundColor(); break;
+            case CameraClearFlags::Depth: view.clearColor = false; break;
+            case CameraClearFlags::Nothing: view.clearColor = view.clearDepth = false; break;
+        }
+        visibleLayers_ |= view.cullingMask;
+        frame_.cameras.push_back(view);
+    }
+    frame_.summary.cameras = static_cast<int>(frame_.cameras.size());
+}
+
+void RenderModule::GatherLights() {
+    frame_.lights.clear();
+    for (Light* l : lights_) frame_.lights.push_back({l->direction(), l->color, l->intensity});
+}
+
+int RenderModule::CamerasSeeing(int layer) const {
+    int n = 0;
+    for (const CameraView& c : frame_.cameras) n += c.Sees(layer) ? 1 : 0;
+    return n;
+}
+
+int RenderModule::BatchFor(const BatchKey& key) {
+    auto it = batchIndex_.find(key);
+    if (it != batchIndex_.end()) return it->second;
+    int slot;
+    if (!freeBatches_.empty()) {
+        slot = freeBatches_.back();
+        freeBatches_.pop_back();
+    } else {
+        slot = static_cast<int>(batches_.size());
+        batches_.push_back(std::make_unique<DrawBatch>());
+    }
+    DrawBatch& b = *batches_[static_cast<size_t>(slot)];
+    b.mesh = key.mesh;
+    b.subMesh = key.subMesh;
+    b.material = key.material;
+    b.layer = key.layer;
+    batchIndex_.emplace(key, slot);
+    return slot;
+}
+
+void RenderModule::GatherRenderers() {
+    for (auto& b : batches_) b->instances.clear();
+    frame_.batches.clear();
+    int drawn = 0;
+    for (MeshRenderer* r : meshRenderers_) {
+        const Mesh* mesh = r->mesh_.get();
+        const auto& materials = r->sharedMaterials();
+        if (!mesh || mesh->subMeshCount() == 0 || materials.empty()) continue;
+        int layer = r->gameObject()->layer;
+        if (layer < 0 || layer >= 32 || !((visibleLayers_ >> layer) & 1u)) continue;
+        const Matrix4& world = r->transform()->localToWorldMatrix();
+        if (r->batchSlots_.size() != materials.size()) r->batchSlots_.assign(materials.size(), -1);
+        bool any = false;
+        for (size_t i = 0; i < materials.size(); ++i) {
+            const Material* material = materials[i].get();
+            if (!material) continue;
+            BatchKey key{mesh, std::min(static_cast<int>(i), mesh->subMeshCount() - 1), material, layer};
+            int& slot = r->batchSlots_[i];
+            if (slot < 0 || static_cast<size_t>(slot) >= batches_.size() ||
+                !(BatchKey{batches_[static_cast<size_t>(slot)]->mesh, batches_[static_cast<size_t>(slot)]->subMesh,
+                           batches_[static_cast<size_t>(slot)]->material,
+                           batches_[static_cast<size_t>(slot)]->layer} == key))
+                slot = BatchFor(key);
+            batches_[static_cast<size_t>(slot)]->instances.push_back(world);
+            any = true;
+        }
+        drawn += any ? 1 : 0;
+    }
+    for (size_t s = 0; s < batches_.size(); ++s) {
+        DrawBatch& b = *batches_[s];
+        if (!b.mesh) continue;
+        if (b.instances.empty()) {
+            // Nobody drew with it this frame: recycle the slot, keeping its storage.
+            batchIndex_.erase(BatchKey{b.mesh, b.subMesh, b.material, b.layer});
+            b.mesh = nullptr;
+            b.material = nullptr;
+            freeBatches_.push_back(static_cast<int>(s));
+            continue;
+        }
+        frame_.batches.push_back(&b);
+        frame_.summary.meshDrawCalls += CamerasSeeing(b.layer);
+    }
+    frame_.summary.renderersDrawn = drawn;
+}
+
+void RenderModule::GatherParticles() {
+    frame_.particles.clear();
+    const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad).get();
+    for (ParticleSystem* p : particleSystems_) {
+        if (!p->isPlaying()) continue;
+        int layer = p->gameObject()->layer;
+        int cameras = CamerasSeeing(layer);
+        if (cameras == 0) continue;
+        auto* renderer = p->GetComponent<ParticleSystemRenderer>();
+        if (!renderer || !renderer->isActiveAndEnabled() || !renderer->sharedMaterial()) continue;
+        const Material* material = renderer->sharedMaterial().get();
+        frame_.particles.push_back({material, quad, layer, p->Instances(material->color)});
+        frame_.summary.particleSystemsDrawn += 1;
+        frame_.summary.particlesDrawn += p->particleCount();
+        frame_.summary.particleDrawCalls += cameras;
+    }
+}
+
+}  // namespace engine

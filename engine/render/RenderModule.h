@@ -1,0 +1,95 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+// The render model of a world: registries of what is enabled (cameras, lights, mesh renderers,
+// particle systems), and in the render stage one RenderFrame gathered from them and handed to
+// the backend. Components register in OnEnable and leave in OnDisable, so the frame never walks
+// the object tree.
+//
+// Renderers go into instanced batches keyed by (mesh, submesh, material, layer). Each renderer
+// remembers the batch it went to, so a steady frame does no hashing and no allocation: it copies
+// one matrix per renderer. A batch left empty for a frame is recycled.
+class RenderModule : public WorldModule {
+public:
+    explicit RenderModule(World& world);
+    ~RenderModule() override;
+
+    static RenderModule& Of(World& world) { return world.Module<RenderModule>(); }
+    static RenderModule& Current() { return Of(World::Current()); }
+
+    void Render(World& world) override;
+
+    /// The last frame rendered; all zero before the first.
+    const FrameSummary& summary() const { return frame_.summary; }
+    const RenderFrame& frame() const { return frame_; }
+
+    /// The null backend until a desktop one is set.
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& backend() { return *backend_; }
+    void AddContributor(RenderContributor* contributor);
+    void RemoveContributor(RenderContributor* contributor);
+
+    /// Enabled cameras in the order they were enabled.
+    const std::vector<engine::Camera*>& cameras() const { return cameras_; }
+    engine::Camera* mainCamera() const;
+    size_t meshRendererCount() const { return meshRenderers_.size(); }
+
+    void Register(engine::Camera& camera);
+    void Unregister(engine::Camera& camera);
+    void Register(Light& light);
+    void Unregister(Light& light);
+    void Register(MeshRenderer& renderer);
+    void Unregister(MeshRenderer& renderer);
+    void Register(ParticleSystem& system);
+    void Unregister(ParticleSystem& system);
+
+private:
+    struct BatchKey {
+        const Mesh* mesh;
+        int subMesh;
+        const Material* material;
+        int layer;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct BatchKeyHash {
+        size_t operator()(const BatchKey& k) const;
+    };
+
+    void GatherCameras();
+    void GatherLights();
+    void GatherRenderers();
+    void GatherParticles();
+    int BatchFor(const BatchKey& key);
+    int CamerasSeeing(int layer) const;
+
+    World& world_;
+    std::unique_ptr<RenderBackend> backend_;
+    std::vector<RenderContributor*> contributors_;
+    std::vector<engine::Camera*> cameras_;
+    std::vector<engine::Camera*> drawOrder_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<ParticleSystem*> particleSystems_;
+
+    std::vector<std::unique_ptr<DrawBatch>> batches_;
+    std::unordered_map<BatchKey, int, BatchKeyHash> batchIndex_;
+    std::vector<int> freeBatches_;
+    uint32_t visibleLayers_ = 0;
+    RenderFrame frame_;
+};
+
+}  // namespace engine

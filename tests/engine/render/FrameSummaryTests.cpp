@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderModule.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+constexpr int kUILayer = 5;
+
+struct FrameSummaryTest : ::testing::Test {
+    TestWorld tw;
+    std::shared_ptr<Material> red = std::make_shared<Material>();
+    std::shared_ptr<Material> blue = std::make_shared<Material>();
+    Camera* camera = nullptr;
+
+    FrameSummaryTest() {
+        camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
+        camera->SetCullingMask(~(1u << kUILayer));
+    }
+    MeshRenderer* Add(PrimitiveType shape, const std::shared_ptr<Material>& material) {
+        auto* r = GameObject::Create("piece")->AddComponent<MeshRenderer>();
+        r->SetMesh(Mesh::Primitive(shape));
+        r->SetSharedMaterial(material);
+        return r;
+    }
+    const FrameSummary& Render() {
+        tw.Tick();
+        return RenderModule::Of(tw.world).summary();
+    }
+};
+
+struct CountingUI : RenderContributor {
+    void Contribute(RenderFrame& frame) override { frame.AddUIElements(12, 3); }
+};
+}  // namespace
+
+TEST_F(FrameSummaryTest, RenderersSharingMeshAndMaterialAreOneInstancedDraw) {
+    for (int i = 0; i < 5; ++i) Add(PrimitiveType::Cube, red);
+    for (int i = 0; i < 3; ++i) Add(PrimitiveType::Cube, blue);
+    Add(PrimitiveType::Sphere, red);
+    const FrameSummary& s = Render();
+    EXPECT_EQ(s.cameras, 1);
+    EXPECT_EQ(s.renderersDrawn, 9);
+    EXPECT_EQ(s.meshDrawCalls, 3);
+
+    const RenderFrame& frame = RenderModule::Of(tw.world).frame();
+    ASSERT_EQ(frame.batches.size(), 3u);
+    size_t instances = 0;
+    for (const DrawBatch* b : frame.batches) instances += b->instances.size();
+    EXPECT_EQ(instances, 9u);
+}
+
+TEST_F(FrameSummaryTest, OnlyEnabledActiveRenderersWithAMeshAndMaterialAreDrawn) {
+    Add(PrimitiveType::Cube, red);
+    Add(PrimitiveType::Cube, red)->SetEnabled(false);
+    Add(PrimitiveType::Cube, red)->gameObject()->SetActive(false);
+    Add(PrimitiveType::Cube, nullptr);
+    Add(PrimitiveType::Cube, red)->SetMesh(nullptr);
+    MeshRenderer* doomed = Add(PrimitiveType::Cube, red);
+    tw.world.Destroy(doomed->gameObject());
+    Render();  // the destroyed one still draws in its last frame
+    const FrameSummary& s = Render();
+    EXPECT_EQ(s.renderersDrawn, 1);
+    EXPECT_EQ(s.meshDrawCalls, 1);
+}
+
+TEST_F(FrameSummaryTest, AnOwnMaterialCopyStartsABatchOfItsOwn) {
+    Add(PrimitiveType::Cube, red);
+    MeshRenderer* tinted = Add(PrimitiveType::Cube, red);
+    EXPECT_EQ(Render().meshDrawCalls, 1);
+    tinted->material()->color = Color{1, 1, 0, 1};
+    EXPECT_EQ(Render().meshDrawCalls, 2);
+    tinted->SetSharedMaterial(red);
+    EXPECT_EQ(Render().meshDrawCalls, 1);
+}
+
+TEST_F(FrameSummaryTest, CamerasDrawOnlyTheLayersTheyCull) {
+    Add(PrimitiveType::Cube, red);
+    MeshRenderer* uiCube = Add(PrimitiveType::Cube, red);
+    uiCube->gameObject()->layer = kUILayer;
+    EXPECT_EQ(Render().renderersDrawn, 1);  // nothing sees layer 5 yet
+
+    auto* ui = GameObject::Create("UI Camera")->AddComponent<Camera>();
+    ui->SetCullingMask(1u << kUILayer);
+    ui->SetDepth(1);
+    const FrameSummary& s = Render();
+    EXPECT_EQ(s.cameras, 2);
+    EXPECT_EQ(s.renderersDrawn, 2);
+    EXPECT_EQ(s.meshDrawCalls, 2);  // one batch per layer, each seen by one camera
+
+    camera->SetCullingMask(~0u);
+    EXPECT_EQ(Render().meshDrawCalls, 3);  // the UI batch is drawn by both
+}
+
+TEST_F(FrameSummaryTest, WithoutACameraNothingIsDrawn) {
+    Add(PrimitiveType::Cube, red);
+    camera->SetEnabled(false);
+    const FrameSummary& s = Render();
+    EXPECT_EQ(s.cameras, 0);
+    EXPECT_EQ(s.renderersDrawn, 0);
+    EXPECT_EQ(s.drawCalls(), 0);
+}
+
+TEST_F(FrameSummaryTest, FrameCarriesCamerasInDepthOrderWithLightsAndSceneSettings) {
+    auto* ui = GameObject::Create("UI Camera")->AddComponent<Camera>();
+    ui->SetDepth(-1);
+    ui->SetClearFlags(CameraClearFlags::SolidColor);
+    ui->SetBackgroundColor(Color{0, 0, 0, 1});
+    tw.world.activeScene()->settings.clearColor = Color{0.2f, 0.4f, 0.6f, 1};
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({90, 0, 0});
+    sun->AddComponent<Light>()->intensity = 0.8f;
+    Render();
+
+    const RenderFrame& frame = RenderModule::Of(tw.world).frame();
+    ASSERT_EQ(frame.cameras.size(), 2u);
+    EXPECT_EQ(frame.cameras[0].camera, ui);
+    EXPECT_EQ(frame.cameras[0].background, (Color{0, 0, 0, 1}));
+    EXPECT_EQ(frame.cameras[1].camera, camera);
+    EXPECT_EQ(frame.cameras[1].background, (Color{0.2f, 0.4f, 0.6f, 1}));  // sky: the scene's colour
+    ASSERT_EQ(frame.lights.size(), 1u);
+    EXPECT_NEAR(frame.lights[0].direction.y, -1, 1e-5f);  // pitched down 90 degrees: straight down
+    EXPECT_FLOAT_EQ(frame.lights[0].intensity, 0.8f);
+}
+
+TEST_F(FrameSummaryTest, ParticlesOfASystemAreOneDrawAndUIAddsItsOwnCounts) {
+    GameObject* fx = GameObject::Create("fx");
+    fx->AddComponent<ParticleSystemRenderer>()->SetSharedMaterial(red);
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burstCount = 20;
+    ps->Play();
+    CountingUI ui;
+    RenderModule::Of(tw.world).AddContributor(&ui);
+    Add(PrimitiveType::Quad, red);
+
+    const FrameSummary& s = Render();
+    EXPECT_EQ(s.particleSystemsDrawn, 1);
+    EXPECT_EQ(s.particlesDrawn, 20);
+    EXPECT_EQ(s.particleDrawCalls, 1);
+    EXPECT_EQ(s.uiElementsDrawn, 12);
+    EXPECT_EQ(s.drawCalls(), 1 + 1 + 3);
+    RenderModule::Of(tw.world).RemoveContributor(&ui);
+    EXPECT_EQ(Render().uiElementsDrawn, 0);
+}
