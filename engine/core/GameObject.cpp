@@ -25,6 +25,7 @@ void GameObject::SetActive(bool active) {
 }
 
 Component* GameObject::AddComponent(Component* c) {
+    c->callMask_ = c->Type().callMask;  // made by type name: the mask comes from its TypeInfo
     Attach(c);
     return c;
 }
@@ -37,6 +38,7 @@ void GameObject::Attach(Component* c) {
 }
 
 void GameObject::ReplaceTransform(Transform* t) {
+    t->callMask_ = t->Type().callMask;
     Transform* old = transform_;
     t->gameObject_ = this;
     t->localPosition_ = old->localPosition_;
