@@ -106,10 +106,12 @@ void RenderModule::Render(World& world) {
 }
 
 void RenderModule::GatherCameras() {
-    // Stable by depth, so equal depths keep the order in which they were enabled.
+    // By depth, equal depths in the order they were enabled. An insertion sort: a handful of
+    // cameras, and unlike std::stable_sort it needs no buffer.
     drawOrder_.assign(cameras_.begin(), cameras_.end());
-    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
-                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth() < b->depth(); });
+    for (size_t i = 1; i < drawOrder_.size(); ++i)
+        for (size_t j = i; j > 0 && drawOrder_[j]->depth() < drawOrder_[j - 1]->depth(); --j)
+            std::swap(drawOrder_[j], drawOrder_[j - 1]);
     frame_.cameras.clear();
     visibleLayers_ = 0;
     for (engine::Camera* c : drawOrder_) {
