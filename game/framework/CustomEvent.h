@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+
+namespace Pellora {
+
+/// Base of every event payload. Payloads are made by each event's static Create and shared: a
+/// handler that wants to keep one past its call takes it with Keep().
+class CustomEvent : public std::enable_shared_from_this<CustomEvent> {
+public:
+    virtual ~CustomEvent() = default;
+
+    template <class T>
+    static std::shared_ptr<const T> Keep(const T& payload) {
+        return std::static_pointer_cast<const T>(payload.shared_from_this());
+    }
+
+protected:
+    CustomEvent() = default;
+};
+
+}  // namespace Pellora

@@ -1,0 +1,118 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "game/framework/CustomEvent.h"
+#include "game/framework/Handler.h"
+
+namespace Pellora {
+
+/// The static event bus: an event goes synchronously to every handler registered for exactly its
+/// payload type, the most recently registered first. Main thread only.
+class EventManager {
+public:
+    template <class T>
+    class EventHandlers;
+
+    template <class T>
+    static void RegisterHandler(const Handler<T>& handler) {
+        EventHandlers<T>::instance().Register(handler);
+    }
+    template <class T>
+    static void UnregisterHandler(const Handler<T>& handler) {
+        if (auto* list = EventHandlers<T>::existing()) list->Unregister(handler);
+    }
+    template <class T>
+    static void Send(const std::shared_ptr<T>& eventData) {
+        if (!eventData) {
+            engine::Log::Warning("EventManager: Send was given no event; nothing sent");
+            return;
+        }
+        if (auto* list = EventHandlers<T>::existing()) list->Handle(*eventData);
+    }
+
+    /// Tests only: forgets every handler of every event type.
+    static void ResetForTests();
+
+private:
+    struct ListBase {
+        virtual ~ListBase() = default;
+        virtual void Clear() = 0;
+    };
+    static void Track(ListBase* list);
+    static std::string TypeName(const std::type_info& type);
+};
+
+// One list per event type, in registration order. Dispatch walks it from the last index down and
+// reads it afresh at every step: a handler appended during the walk is not reached, one that
+// unregisters itself does not disturb it, and an index past the end of a list that shrank more
+// than that is skipped. Handlers of destroyed receivers are skipped and purged once no dispatch of
+// the type is running.
+template <class T>
+class EventManager::EventHandlers : public EventManager::ListBase {
+public:
+    static EventHandlers& instance() {
+        if (!_instance) {
+            _instance = new EventHandlers();
+            Track(_instance);
+        }
+        return *_instance;
+    }
+    static EventHandlers* existing() { return _instance; }
+
+    void Register(const Handler<T>& handler) {
+        if (depth_ == 0) PurgeDead();
+        for (const Handler<T>& h : handlers)
+            if (h == handler) return;
+        handlers.push_back(handler);
+    }
+    void Unregister(const Handler<T>& handler) {
+        for (size_t i = 0; i < handlers.size(); ++i) {
+            if (handlers[i] == handler) {
+                handlers.erase(handlers.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+    void Handle(const T& eventData) {
+        ++depth_;
+        struct Exit {
+            EventHandlers* self;
+            ~Exit() {
+                if (--self->depth_ == 0 && self->sawDead_) self->PurgeDead();
+            }
+        } exit{this};
+        for (size_t i = handlers.size(); i-- > 0;) {
+            if (i >= handlers.size()) continue;
+            Handler<T> h = handlers[i];
+            if (!h.IsAlive()) {
+                sawDead_ = true;
+                continue;
+            }
+            h(eventData);
+        }
+    }
+
+    std::vector<Handler<T>> handlers;
+
+private:
+    void Clear() override { handlers.clear(); }
+    void PurgeDead() {
+        sawDead_ = false;
+        size_t before = handlers.size();
+        std::erase_if(handlers, [](const Handler<T>& h) { return !h.IsAlive(); });
+        if (handlers.size() != before)
+            engine::Log::Warningf("EventManager: removed {} handler(s) of {} whose receiver was destroyed "
+                                  "without unregistering",
+                                  before - handlers.size(), TypeName(typeid(T)));
+    }
+
+    static inline EventHandlers* _instance = nullptr;
+    int depth_ = 0;
+    bool sawDead_ = false;
+};
+
+}  // namespace Pellora

@@ -1,0 +1,72 @@
+#pragma once
+#include <unordered_map>
+
+#include "engine/core/Error.h"
+#include "engine/core/World.h"
+#include "game/framework/SingletonComponent.h"
+#include "game/util/StringExtentions.h"
+
+namespace Pellora {
+
+// The service registry: one registered instance per service type, keyed by the type asked for
+// (not the instance's runtime type). The registrations are static, so the registry works with or
+// without a host object; a host placed in a scene only tells destroyed services whether the run
+// goes on (HasInstance).
+//
+// A registration is a weak reference: a service destroyed while no host lives keeps its entry,
+// and the entry then reads as absent instead of handing out a destroyed object.
+class Orvo : public SingletonComponent<Orvo> {
+    ENGINE_OBJECT(Orvo, SingletonComponent<Orvo>, "Pellora.Orvo")
+public:
+    /// Raises engine::Error when a live service is already registered under T.
+    template <class T>
+    static void AddSystem(T* service) {
+        auto& entry = systems()[&T::StaticType()];
+        if (entry)
+            throw engine::Error(fmt::format("A service of type '{}' is already registered", T::StaticType().fullName));
+        entry.Reset(service);
+    }
+
+    /// The registered T, found in the loaded scenes or created (on an object named after its
+    /// type) and initialised first when none is registered.
+    template <class T>
+    static T* GetSystem() {
+        if (T* registered = FindSystem<T>()) return registered;
+        engine::World& world = engine::World::Current();
+        T* found = world.FindObjectOfType<T>();
+        if (!found) {
+            engine::GameObject* go = world.CreateGameObject("New Game Object");
+            found = go->AddComponent<T>();
+            go->SetName(StringExtentions::GetLastType(found->Type().fullName));
+        }
+        found->Init();
+        return FindSystem<T>();
+    }
+
+    /// Removes the registration of T, whatever instance is passed.
+    template <class T>
+    static void RemoveService(T* /*service*/) {
+        systems().erase(&T::StaticType());
+    }
+
+    /// The registered, live T; never finds or creates.
+    template <class T>
+    static T* FindSystem() {
+        auto& all = systems();
+        auto it = all.find(&T::StaticType());
+        if (it == all.end()) return nullptr;
+        return static_cast<T*>(it->second.GetObject());
+    }
+    template <class T>
+    static bool IsRegistered() {
+        return systems().count(&T::StaticType()) > 0;
+    }
+
+    /// Tests only: no registrations, no host.
+    static void ResetForTests();
+
+private:
+    static std::unordered_map<const engine::TypeInfo*, engine::RefBase>& systems();
+};
+
+}  // namespace Pellora

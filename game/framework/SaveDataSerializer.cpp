@@ -1,0 +1,327 @@
+#include "game/framework/SaveDataSerializer.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeInfo.h"
+
+namespace Pellora::Systems {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr unsigned char kCborMagic[] = {0xD9, 0xD9, 0xF7};
+constexpr size_t kMaxDepth = 8;  // the deepest valid tree is 4 levels
+
+const char* kTypeInt = "int";
+const char* kTypeBool = "bool";
+const char* kTypeDouble = "double";
+const char* kTypeRecord = "record";
+const char* kTypeStack = "typeStack";
+
+// ---- writing ----
+
+json DoubleToJson(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+    return d;
+}
+
+struct RecordWriter : engine::FieldVisitor {
+    json fields = json::object();
+    const std::string* className = nullptr;
+    void Field(const char* name, void* value, const engine::FieldType& type) override {
+        using K = engine::FieldType::Kind;
+        switch (type.kind) {
+            case K::Bool: fields[name] = *static_cast<bool*>(value); break;
+            case K::Int: fields[name] = type.intGet(value); break;
+            case K::Float: fields[name] = DoubleToJson(*static_cast<float*>(value)); break;
+            case K::Double: fields[name] = DoubleToJson(*static_cast<double*>(value)); break;
+            case K::String: fields[name] = *static_cast<std::string*>(value); break;
+            default:
+                engine::Log::Errorf("Save data: field '{}' of {} is of a kind the save data cannot hold; not saved",
+                                    name, *className);
+        }
+    }
+};
+
+json ValueToJson(const SaveValue& value) {
+    struct Visit {
+        json operator()(int v) const { return {{"type", kTypeInt}, {"value", v}}; }
+        json operator()(bool v) const { return {{"type", kTypeBool}, {"value", v}}; }
+        json operator()(double v) const { return {{"type", kTypeDouble}, {"value", DoubleToJson(v)}}; }
+        json operator()(const std::shared_ptr<engine::Object>& record) const {
+            RecordWriter writer;
+            writer.className = &record->Type().fullName;
+            record->Describe(writer);
+            return {{"type", kTypeRecord}, {"class", record->Type().fullName}, {"value", std::move(writer.fields)}};
+        }
+        json operator()(const std::shared_ptr<TypeNameStack>& stack) const {
+            return {{"type", kTypeStack}, {"value", stack->items()}};
+        }
+    };
+    return std::visit(Visit{}, value);
+}
+
+// ---- reading ----
+
+// Builds the tree and stops at a nesting deeper than any save has (the binary reader recurses).
+class TreeBuilder {
+public:
+    explicit TreeBuilder(json& root) : root_(root) {}
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Put(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return Put(v); }
+    bool string(std::string& v) { return Put(std::move(v)); }
+    bool binary(json::binary_t& v) { return Put(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(json::object()); }
+    bool key(std::string& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(json::array()); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = e.what();
+        return false;
+    }
+    std::string error;
+
+private:
+    json* Insert(json&& v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        json& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        json& slot = parent[key_];
+        slot = std::move(v);
+        return &slot;
+    }
+    bool Put(json&& v) {
+        Insert(std::move(v));
+        return true;
+    }
+    bool Open(json&& container) {
+        if (stack_.size() >= kMaxDepth) {
+            error = fmt::format("nested deeper than {} levels", kMaxDepth);
+            return false;
+        }
+        stack_.push_back(Insert(std::move(container)));
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+    json& root_;
+    std::vector<json*> stack_;
+    std::string key_;
+};
+
+bool JsonToDouble(const json& j, double& out) {
+    if (j.is_number()) {
+        out = j.get<double>();
+        return true;
+    }
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (s == "NaN") return out = std::numeric_limits<double>::quiet_NaN(), true;
+        if (s == "Infinity") return out = std::numeric_limits<double>::infinity(), true;
+        if (s == "-Infinity") return out = -std::numeric_limits<double>::infinity(), true;
+    }
+    return false;
+}
+
+bool JsonToInt(const json& j, long long lo, long long hi, long long& out) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<json::number_unsigned_t>();
+        if (u > static_cast<unsigned long long>(hi)) return false;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    out = j.get<json::number_integer_t>();
+    return out >= lo && out <= hi;
+}
+
+struct RecordReader : engine::FieldVisitor {
+    const json* fields = nullptr;
+    std::string error;
+    void Field(const char* name, void* value, const engine::FieldType& type) override {
+        if (!error.empty()) return;
+        auto it = fields->find(name);
+        if (it == fields->end()) return;  // an older save: the field keeps its default
+        const json& j = *it;
+        using K = engine::FieldType::Kind;
+        bool ok = true;
+        switch (type.kind) {
+            case K::Bool:
+                if ((ok = j.is_boolean())) *static_cast<bool*>(value) = j.get<bool>();
+                break;
+            case K::Int: {
+                long long v = 0;
+                if ((ok = JsonToInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v)))
+                    type.intSet(value, v);
+                break;
+            }
+            case K::Float: {
+                double v = 0;
+                if ((ok = JsonToDouble(j, v))) *static_cast<float*>(value) = static_cast<float>(v);
+                break;
+            }
+            case K::Double: {
+                double v = 0;
+                if ((ok = JsonToDouble(j, v))) *static_cast<double*>(value) = v;
+                break;
+            }
+            case K::String:
+                if ((ok = j.is_string())) *static_cast<std::string*>(value) = j.get<std::string>();
+                break;
+            default: break;
+        }
+        if (!ok) error = fmt::format("field '{}' holds {} where a {} is expected", name, j.type_name(), type.name);
+    }
+};
+
+bool ReadRecord(const json& entry, std::shared_ptr<engine::Object>& out, std::string& error) {
+    auto cls = entry.find("class");
+    if (cls == entry.end() || !cls->is_string()) return error = "a record needs a \"class\" text", false;
+    const std::string& name = cls->get_ref<const std::string&>();
+    const engine::TypeInfo* type = engine::TypeRegistry::Find(name);
+    if (!type || !type->create || type->isComponent)
+        return error = fmt::format("record class '{}' is not a known data type", name), false;
+    const json& fields = entry["value"];
+    if (!fields.is_object()) return error = "a record's \"value\" must be an object", false;
+    std::shared_ptr<engine::Object> record(type->create());
+    RecordReader reader;
+    reader.fields = &fields;
+    record->Describe(reader);
+    if (!reader.error.empty()) return error = fmt::format("record '{}': {}", name, reader.error), false;
+    out = std::move(record);
+    return true;
+}
+
+bool ReadValue(const json& entry, SaveValue& out, std::string& error) {
+    if (!entry.is_object()) return error = fmt::format("expected a tagged value, found {}", entry.type_name()), false;
+    auto typeIt = entry.find("type");
+    auto valueIt = entry.find("value");
+    if (typeIt == entry.end() || !typeIt->is_string()) return error = "the value has no \"type\" text", false;
+    if (valueIt == entry.end()) return error = "the value has no \"value\"", false;
+    const std::string& type = typeIt->get_ref<const std::string&>();
+    const json& v = *valueIt;
+    if (type == kTypeInt) {
+        long long i = 0;
+        if (!JsonToInt(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i))
+            return error = fmt::format("an int value cannot be {} {}", v.type_name(), v.dump()), false;
+        out = static_cast<int>(i);
+        return true;
+    }
+    if (type == kTypeBool) {
+        if (!v.is_boolean()) return error = fmt::format("a bool value cannot be {}", v.type_name()), false;
+        out = v.get<bool>();
+        return true;
+    }
+    if (type == kTypeDouble) {
+        double d = 0;
+        if (!JsonToDouble(v, d)) return error = fmt::format("a double value cannot be {}", v.type_name()), false;
+        out = d;
+        return true;
+    }
+    if (type == kTypeStack) {
+        if (!v.is_array()) return error = "a type stack must be an array", false;
+        auto stack = std::make_shared<TypeNameStack>();
+        for (const json& item : v) {
+            if (!item.is_string()) return error = "a type stack holds only type names", false;
+            stack->Push(item.get<std::string>());
+        }
+        out = std::move(stack);
+        return true;
+    }
+    if (type == kTypeRecord) {
+        std::shared_ptr<engine::Object> record;
+        if (!ReadRecord(entry, record, error)) return false;
+        out = std::move(record);
+        return true;
+    }
+    error = fmt::format("unknown value type '{}'", type);
+    return false;
+}
+
+bool Parse(std::string_view bytes, json& tree, SaveFormat& format, std::string& error) {
+    size_t start = bytes.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return error = "the save is empty", false;
+    TreeBuilder builder(tree);
+    bool ok = false;
+    try {
+        if (bytes[start] == '{') {
+            format = SaveFormat::JSON;
+            ok = json::sax_parse(bytes, &builder, json::input_format_t::json, true);
+        } else if (bytes.size() >= sizeof(kCborMagic) &&
+                   std::equal(std::begin(kCborMagic), std::end(kCborMagic),
+                              reinterpret_cast<const unsigned char*>(bytes.data()))) {
+            format = SaveFormat::Binary;
+            ok = json::sax_parse(bytes.substr(sizeof(kCborMagic)), &builder, json::input_format_t::cbor, true);
+        } else {
+            return error = "not a save: it starts with neither '{' nor the binary save mark", false;
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (!ok) {
+        error = builder.error.empty() ? "the save is cut short" : builder.error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* SaveValueKindName(const SaveValue& value) {
+    static const char* names[] = {"int", "bool", "double", "record", "type stack"};
+    return names[value.index()];
+}
+
+std::string SaveDataSerializer::Serialize(const SaveData& data, SaveFormat format) {
+    json tree = json::object();
+    for (const auto& [key, value] : data) tree[key] = ValueToJson(value);
+    if (format == SaveFormat::JSON) return tree.dump();
+    std::string bytes(std::begin(kCborMagic), std::end(kCborMagic));
+    json::to_cbor(tree, bytes);
+    return bytes;
+}
+
+bool SaveDataSerializer::Deserialize(std::string_view bytes, SaveData& out, std::string& error, SaveFormat* format) {
+    json tree;
+    SaveFormat found = SaveFormat::JSON;
+    if (!Parse(bytes, tree, found, error)) return false;
+    if (!tree.is_object()) return error = fmt::format("the save must be an object, found {}", tree.type_name()), false;
+    SaveData result;
+    for (const auto& [key, entry] : tree.items()) {
+        if (key.empty()) return error = "an entry has an empty key", false;
+        SaveValue value;
+        std::string why;
+        if (!ReadValue(entry, value, why)) return error = fmt::format("key '{}': {}", key, why), false;
+        result.Set(key, std::move(value));
+    }
+    out = std::move(result);
+    if (format) *format = found;
+    return true;
+}
+
+}  // namespace Pellora::Systems

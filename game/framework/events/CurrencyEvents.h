@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::Systems::Currency::Events {
+
+class CurrencySpentEvent : public CustomEvent {
+public:
+    static std::shared_ptr<CurrencySpentEvent> Create(float amount) {
+        std::shared_ptr<CurrencySpentEvent> e(new CurrencySpentEvent());
+        e->amount_ = amount;
+        return e;
+    }
+    float Amount() const { return amount_; }
+
+private:
+    float amount_ = 0;
+    CurrencySpentEvent() = default;
+};
+
+class IsCurrencyEnoughEvent : public CustomEvent {
+public:
+    static std::shared_ptr<IsCurrencyEnoughEvent> Create(float price, std::function<void()> haveEnoughCallback, std::function<void()> notHaveEnoughCallback) {
+        std::shared_ptr<IsCurrencyEnoughEvent> e(new IsCurrencyEnoughEvent());
+        e->price_ = price;
+        e->haveEnoughCallback_ = std::move(haveEnoughCallback);
+        e->notHaveEnoughCallback_ = std::move(notHaveEnoughCallback);
+        return e;
+    }
+    float Price() const { return price_; }
+    const std::function<void()>& HaveEnoughCallback() const { return haveEnoughCallback_; }
+    const std::function<void()>& NotHaveEnoughCallback() const { return notHaveEnoughCallback_; }
+
+private:
+    float price_ = 0;
+    std::function<void()> haveEnoughCallback_;
+    std::function<void()> notHaveEnoughCallback_;
+    IsCurrencyEnoughEvent() = default;
+};
+
+}  // namespace Pellora::Systems::Currency::Events

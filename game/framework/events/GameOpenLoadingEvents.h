@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::UI::GameOpenLoadings {
+
+class SetGameOpenLoadingPercentageEvent : public CustomEvent {
+public:
+    static std::shared_ptr<SetGameOpenLoadingPercentageEvent> Create(int percentage) {
+        std::shared_ptr<SetGameOpenLoadingPercentageEvent> e(new SetGameOpenLoadingPercentageEvent());
+        e->percentage_ = percentage;
+        return e;
+    }
+    int Percentage() const { return percentage_; }
+
+private:
+    int percentage_ = 0;
+    SetGameOpenLoadingPercentageEvent() = default;
+};
+
+}  // namespace Pellora::UI::GameOpenLoadings

@@ -1,0 +1,173 @@
+#pragma once
+#include <memory>
+#include <utility>
+
+#include "engine/core/Math.h"
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::GamePlay {
+class CollectibleHair;
+class BaseObstacle;
+}  // namespace Pellora::GamePlay
+
+namespace Pellora::GamePlay::Events {
+
+class CollectedHairEvent : public CustomEvent {
+public:
+    static std::shared_ptr<CollectedHairEvent> Create(CollectibleHair* collectedHair) {
+        std::shared_ptr<CollectedHairEvent> e(new CollectedHairEvent());
+        e->collectedHair = collectedHair;
+        return e;
+    }
+
+    CollectibleHair* collectedHair = nullptr;
+
+private:
+    CollectedHairEvent() = default;
+};
+
+class CutHairEvent : public CustomEvent {
+public:
+    static std::shared_ptr<CutHairEvent> Create(int stacksCut) {
+        std::shared_ptr<CutHairEvent> e(new CutHairEvent());
+        e->stacksCut = stacksCut;
+        return e;
+    }
+
+    int stacksCut = 0;
+
+private:
+    CutHairEvent() = default;
+};
+
+class ShaveHairEvent : public CustomEvent {
+public:
+    static std::shared_ptr<ShaveHairEvent> Create(float shaveRate) {
+        std::shared_ptr<ShaveHairEvent> e(new ShaveHairEvent());
+        e->ShaveRate = shaveRate;
+        return e;
+    }
+
+    float ShaveRate = 0;
+
+private:
+    ShaveHairEvent() = default;
+};
+
+class HitVerticalObstacleEvent : public CustomEvent {
+public:
+    static std::shared_ptr<HitVerticalObstacleEvent> Create(BaseObstacle* obstacle) {
+        std::shared_ptr<HitVerticalObstacleEvent> e(new HitVerticalObstacleEvent());
+        e->Obstacle = obstacle;
+        return e;
+    }
+
+    BaseObstacle* Obstacle = nullptr;
+
+private:
+    HitVerticalObstacleEvent() = default;
+};
+
+class HitHorizontalObstacleEvent : public CustomEvent {
+public:
+    static std::shared_ptr<HitHorizontalObstacleEvent> Create(BaseObstacle* obstacle) {
+        std::shared_ptr<HitHorizontalObstacleEvent> e(new HitHorizontalObstacleEvent());
+        e->Obstacle = obstacle;
+        return e;
+    }
+
+    BaseObstacle* Obstacle = nullptr;
+
+private:
+    HitHorizontalObstacleEvent() = default;
+};
+
+class NoHairLeftEvent : public CustomEvent {
+public:
+    static std::shared_ptr<NoHairLeftEvent> Create() {
+        std::shared_ptr<NoHairLeftEvent> e(new NoHairLeftEvent());
+        return e;
+    }
+
+private:
+    NoHairLeftEvent() = default;
+};
+
+class MovePlayerVerticalEvent : public CustomEvent {
+public:
+    static std::shared_ptr<MovePlayerVerticalEvent> Create(int stackCount, int totalStackCount, bool moveDown) {
+        std::shared_ptr<MovePlayerVerticalEvent> e(new MovePlayerVerticalEvent());
+        e->StackCount = stackCount;
+        e->TotalStackCount = totalStackCount;
+        e->MoveDown = moveDown;
+        return e;
+    }
+
+    int StackCount = 0;
+    int TotalStackCount = 0;
+    bool MoveDown = false;
+
+private:
+    MovePlayerVerticalEvent() = default;
+};
+
+class HairColorChangedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<HairColorChangedEvent> Create(engine::Color baseColor, engine::Color emissionColor) {
+        std::shared_ptr<HairColorChangedEvent> e(new HairColorChangedEvent());
+        e->BaseColor = std::move(baseColor);
+        e->EmissionColor = std::move(emissionColor);
+        return e;
+    }
+
+    engine::Color BaseColor;
+    engine::Color EmissionColor;
+
+private:
+    HairColorChangedEvent() = default;
+};
+
+class ReachedLevelEndEvent : public CustomEvent {
+public:
+    static std::shared_ptr<ReachedLevelEndEvent> Create(int hairStackCount, int levelScore) {
+        std::shared_ptr<ReachedLevelEndEvent> e(new ReachedLevelEndEvent());
+        e->HairStackCount = hairStackCount;
+        e->LevelScore = levelScore;
+        return e;
+    }
+
+    int HairStackCount = 0;
+    int LevelScore = 0;
+
+private:
+    ReachedLevelEndEvent() = default;
+};
+
+class LevelEndCameraReadyEvent : public CustomEvent {
+public:
+    static std::shared_ptr<LevelEndCameraReadyEvent> Create() {
+        std::shared_ptr<LevelEndCameraReadyEvent> e(new LevelEndCameraReadyEvent());
+        return e;
+    }
+
+private:
+    LevelEndCameraReadyEvent() = default;
+};
+
+class MoveLevelEndBraidEvent : public CustomEvent {
+public:
+    static std::shared_ptr<MoveLevelEndBraidEvent> Create(float targetHeight, float moveDuration) {
+        std::shared_ptr<MoveLevelEndBraidEvent> e(new MoveLevelEndBraidEvent());
+        e->TargetHeight = targetHeight;
+        e->MoveDuration = moveDuration;
+        return e;
+    }
+
+    float TargetHeight = 0;
+    float MoveDuration = 0;
+
+private:
+    MoveLevelEndBraidEvent() = default;
+};
+
+}  // namespace Pellora::GamePlay::Events

@@ -1,0 +1,42 @@
+#pragma once
+#include <any>
+#include <memory>
+#include <utility>
+
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::Systems::Levels {
+class ILevel;
+}  // namespace Pellora::Systems::Levels
+
+namespace Pellora::Systems::Levels::Events {
+
+class LevelLoadedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<LevelLoadedEvent> Create(Levels::ILevel* levelData, std::any reference) {
+        std::shared_ptr<LevelLoadedEvent> e(new LevelLoadedEvent());
+        e->levelData_ = levelData;
+        e->reference_ = std::move(reference);
+        return e;
+    }
+    Levels::ILevel* LevelData() const { return levelData_; }
+    const std::any& Reference() const { return reference_; }
+
+private:
+    Levels::ILevel* levelData_ = nullptr;
+    std::any reference_;
+    LevelLoadedEvent() = default;
+};
+
+class LevelUnloadedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<LevelUnloadedEvent> Create() {
+        std::shared_ptr<LevelUnloadedEvent> e(new LevelUnloadedEvent());
+        return e;
+    }
+
+private:
+    LevelUnloadedEvent() = default;
+};
+
+}  // namespace Pellora::Systems::Levels::Events

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::GamePlay {
+class BaseObstacle;
+}  // namespace Pellora::GamePlay
+
+namespace Pellora::GamePlay {
+
+class PassedHorizontalObstacleEvent : public CustomEvent {
+public:
+    static std::shared_ptr<PassedHorizontalObstacleEvent> Create(BaseObstacle* obstacle) {
+        std::shared_ptr<PassedHorizontalObstacleEvent> e(new PassedHorizontalObstacleEvent());
+        e->Obstacle = obstacle;
+        return e;
+    }
+
+    BaseObstacle* Obstacle = nullptr;
+
+private:
+    PassedHorizontalObstacleEvent() = default;
+};
+
+}  // namespace Pellora::GamePlay

@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <utility>
+
+#include "engine/core/Scene.h"
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::Systems::Scenes::Events {
+
+class SceneLoadedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<SceneLoadedEvent> Create(engine::SceneHandle scene) {
+        std::shared_ptr<SceneLoadedEvent> e(new SceneLoadedEvent());
+        e->scene_ = std::move(scene);
+        return e;
+    }
+    const engine::SceneHandle& Scene() const { return scene_; }
+
+private:
+    engine::SceneHandle scene_;
+    SceneLoadedEvent() = default;
+};
+
+class SceneUnloadedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<SceneUnloadedEvent> Create(engine::SceneHandle scene) {
+        std::shared_ptr<SceneUnloadedEvent> e(new SceneUnloadedEvent());
+        e->scene_ = std::move(scene);
+        return e;
+    }
+    const engine::SceneHandle& Scene() const { return scene_; }
+
+private:
+    engine::SceneHandle scene_;
+    SceneUnloadedEvent() = default;
+};
+
+class GameSceneLoadedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<GameSceneLoadedEvent> Create(engine::SceneHandle scene) {
+        std::shared_ptr<GameSceneLoadedEvent> e(new GameSceneLoadedEvent());
+        e->scene_ = std::move(scene);
+        return e;
+    }
+    const engine::SceneHandle& Scene() const { return scene_; }
+
+private:
+    engine::SceneHandle scene_;
+    GameSceneLoadedEvent() = default;
+};
+
+class GameSceneUnloadedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<GameSceneUnloadedEvent> Create(engine::SceneHandle scene) {
+        std::shared_ptr<GameSceneUnloadedEvent> e(new GameSceneUnloadedEvent());
+        e->scene_ = std::move(scene);
+        return e;
+    }
+    const engine::SceneHandle& Scene() const { return scene_; }
+
+private:
+    engine::SceneHandle scene_;
+    GameSceneUnloadedEvent() = default;
+};
+
+}  // namespace Pellora::Systems::Scenes::Events

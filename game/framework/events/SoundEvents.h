@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::Systems::AudioSystems::SoundSystem::Events {
+
+class SoundStatusChangedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<SoundStatusChangedEvent> Create(bool soundStatus) {
+        std::shared_ptr<SoundStatusChangedEvent> e(new SoundStatusChangedEvent());
+        e->soundStatus_ = soundStatus;
+        return e;
+    }
+    bool SoundStatus() const { return soundStatus_; }
+
+private:
+    bool soundStatus_ = false;
+    SoundStatusChangedEvent() = default;
+};
+
+}  // namespace Pellora::Systems::AudioSystems::SoundSystem::Events

@@ -1,0 +1,19 @@
+#pragma once
+#include <memory>
+
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::Systems::Tutorial {
+
+class TutorialAppearingCompletedEvent : public CustomEvent {
+public:
+    static std::shared_ptr<TutorialAppearingCompletedEvent> Create() {
+        std::shared_ptr<TutorialAppearingCompletedEvent> e(new TutorialAppearingCompletedEvent());
+        return e;
+    }
+
+private:
+    TutorialAppearingCompletedEvent() = default;
+};
+
+}  // namespace Pellora::Systems::Tutorial

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "game/framework/CustomEvent.h"
+
+namespace Pellora::Systems::Vibration {
+
+class VibrationChangeEvent : public CustomEvent {
+public:
+    static std::shared_ptr<VibrationChangeEvent> Create(bool vibrationStatus) {
+        std::shared_ptr<VibrationChangeEvent> e(new VibrationChangeEvent());
+        e->vibrationStatus_ = vibrationStatus;
+        return e;
+    }
+    bool VibrationStatus() const { return vibrationStatus_; }
+
+private:
+    bool vibrationStatus_ = false;
+    VibrationChangeEvent() = default;
+};
+
+}  // namespace Pellora::Systems::Vibration
