@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/tween/TweenManager.h"
 
 namespace Pellora::Systems {
 
@@ -56,8 +57,7 @@ void AppSystem::SetQuality() { Platform().SetQualityLevel(Platform().FindQuality
 void AppSystem::SetLogType() { Platform().SetLogFilter(VornLogType()); }
 
 void AppSystem::SetTweenCapacity() {
-    // TWEEN CAPACITY: set the tween manager's capacity to kTweenCapacity tweens and
-    // kSequenceCapacity sequences here, once engine/tween offers a capacity setter.
+    engine::TweenManager::Current().SetCapacity(kTweenCapacity, kSequenceCapacity);
 }
 
 engine::AsyncOperation AppSystem::UnloadUnusedAssets() { return Platform().UnloadUnusedAssets(); }
