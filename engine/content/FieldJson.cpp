@@ -1,0 +1,613 @@
+#include "engine/content/FieldJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/content/ClickTarget.h"
+#include "engine/content/Content.h"
+#include "engine/content/Template.h"
+#include "engine/core/Error.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+using nlohmann::json;
+
+namespace engine {
+
+// ---------------------------------------------------------------- scope and messages
+
+GameObject* RefScope::Find(std::string_view path) const {
+    if (root) {
+        if (path.empty() || path == ".") return root;
+        Transform* t = root->transform()->Find(path);
+        return t ? t->gameObject() : nullptr;
+    }
+    if (!roots || path.empty()) return nullptr;
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* r : *roots) {
+        if (r->name() != first) continue;
+        if (slash == std::string_view::npos) return r;
+        Transform* t = r->transform()->Find(path.substr(slash + 1));
+        return t ? t->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+bool RefScope::PathOf(const GameObject& go, std::string& path) const {
+    std::vector<const GameObject*> chain;
+    for (Transform* t = go.transform(); t; t = t->parent()) chain.push_back(t->gameObject());
+    const GameObject* top = chain.back();
+    path.clear();
+    if (root) {
+        auto it = std::find(chain.begin(), chain.end(), root);
+        if (it == chain.end()) return false;
+        for (auto c = it; c != chain.begin();) {
+            --c;
+            if (!path.empty()) path += '/';
+            path += (*c)->name();
+        }
+    } else if (roots) {
+        if (std::find(roots->begin(), roots->end(), top) == roots->end()) return false;
+        for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+            if (!path.empty()) path += '/';
+            path += (*c)->name();
+        }
+    } else {
+        return false;
+    }
+    return Find(path) == &go;  // a duplicate name earlier in the hierarchy would hide it
+}
+
+std::string ContentMessage(std::string_view file, std::string_view pointer, std::string_view what) {
+    std::string m(file);
+    m += ": ";
+    m += pointer.empty() ? std::string_view("/") : pointer;
+    m += ": ";
+    m += what;
+    return m;
+}
+
+std::string JsonPointer(std::string_view parent, std::string_view key) {
+    std::string p(parent);
+    p += '/';
+    for (char c : key) {
+        if (c == '~')
+            p += "~0";
+        else if (c == '/')
+            p += "~1";
+        else
+            p += c;
+    }
+    return p;
+}
+
+std::string JsonPointer(std::string_view parent, size_t index) {
+    return std::string(parent) + '/' + std::to_string(index);
+}
+
+namespace {
+struct FieldCollector : FieldVisitor {
+    std::vector<DeclaredField> fields;
+    void Field(const char* name, void* value, const FieldType& type) override {
+        fields.push_back({name, value, &type});
+    }
+};
+
+const char* KindName(const FieldType& t) {
+    switch (t.kind) {
+        case FieldType::Kind::Bool:
+            return "true or false";
+        case FieldType::Kind::Int:
+            return "an integer";
+        case FieldType::Kind::Float:
+        case FieldType::Kind::Double:
+            return "a number";
+        case FieldType::Kind::String:
+            return "a string";
+        case FieldType::Kind::Enum:
+            return "an enum name";
+        case FieldType::Kind::Vector2:
+            return "[x, y]";
+        case FieldType::Kind::Vector3:
+            return "[x, y, z]";
+        case FieldType::Kind::Quaternion:
+            return "Euler degrees [x, y, z]";
+        case FieldType::Kind::Color:
+            return "a colour [r, g, b, a] or \"#RRGGBB(AA)\"";
+        case FieldType::Kind::List:
+            return "a list";
+        case FieldType::Kind::Ref:
+            return "{\"ref\": \"path\"}, {\"template\": \"prefabs/X.json\"} or null";
+        case FieldType::Kind::Asset:
+            return "{\"asset\": \"assets/X.json\"} or null";
+        case FieldType::Kind::Struct:
+            return "an object of fields";
+    }
+    return "a value";
+}
+
+std::string Describe(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
+    }
+}
+
+std::string Expected(const FieldType& t, const json& j) {
+    return std::string("expected ") + KindName(t) + ", found " + Describe(j);
+}
+
+bool ReadFloats(const json& j, float* out, size_t n) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseHexColor(const std::string& s, Color& c) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    float v[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
+        int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
+        if (hi < 0 || lo < 0) return false;
+        v[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    c = Color(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+// The shortest decimal that reads back as the same float: 0.1f is written 0.1, not 0.100000001.
+json Short(float f) {
+    if (!std::isfinite(f)) return 0.0;
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+bool IsClickTarget(const FieldType& t) {
+    return &t == &FieldTypeOf<ClickTarget>::Get();
+}
+
+const TypeInfo& RefTarget(const FieldType& t) {
+    return *t.target();
+}
+
+bool WantsObjectItself(const TypeInfo& want) {
+    return &want == &GameObject::StaticType() || &want == &Object::StaticType();
+}
+}  // namespace
+
+std::vector<DeclaredField> DeclaredFields(Object& object) {
+    FieldCollector c;
+    object.Describe(c);
+    return std::move(c.fields);
+}
+
+// ---------------------------------------------------------------- reading
+
+FieldReader::FieldReader(Content* content, std::string file) : content_(content), file_(std::move(file)) {}
+
+void FieldReader::Fail(const std::string& pointer, std::string_view what) const {
+    throw ContentError(ContentMessage(file_, pointer, what));
+}
+
+static void ReadDeclared(FieldReader& r, std::vector<DeclaredField>& declared, const json& fields,
+                         const std::string& pointer, std::string_view typeName) {
+    if (!fields.is_object()) r.Fail(pointer, "expected an object of fields, found " + Describe(fields));
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        std::string p = JsonPointer(pointer, it.key());
+        const DeclaredField* f = nullptr;
+        for (auto& d : declared)
+            if (it.key() == d.name) {
+                f = &d;
+                break;
+            }
+        if (!f) {
+            std::string known;
+            for (auto& d : declared) known += (known.empty() ? "" : ", ") + std::string(d.name);
+            r.Fail(p, "unknown field '" + it.key() + "' of " + std::string(typeName) +
+                          (known.empty() ? " (it declares no fields)" : " (fields: " + known + ")"));
+        }
+        r.ReadValue(f->value, *f->type, it.value(), p);
+    }
+}
+
+void FieldReader::ReadFields(Object& object, const json& fields, const std::string& pointer) {
+    std::vector<DeclaredField> declared = DeclaredFields(object);
+    ReadDeclared(*this, declared, fields, pointer, object.Type().fullName);
+}
+
+void FieldReader::ReadStruct(void* value, const FieldType& type, const json& j, const std::string& pointer,
+                             const char* typeName) {
+    FieldCollector c;
+    type.describe(value, c);
+    ReadDeclared(*this, c.fields, j, pointer, typeName);
+}
+
+void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, const std::string& pointer) {
+    using K = FieldType::Kind;
+    switch (type.kind) {
+        case K::Bool:
+            if (!j.is_boolean()) Fail(pointer, Expected(type, j));
+            *static_cast<bool*>(value) = j.get<bool>();
+            return;
+        case K::Int: {
+            long long v = 0;
+            if (j.is_number_integer()) {
+                v = j.get<long long>();
+            } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
+                       std::abs(j.get<double>()) < 9.0e18) {
+                v = static_cast<long long>(j.get<double>());
+            } else {
+                Fail(pointer, Expected(type, j));
+            }
+            type.intSet(value, v);
+            return;
+        }
+        case K::Float:
+            if (!j.is_number()) Fail(pointer, Expected(type, j));
+            *static_cast<float*>(value) = j.get<float>();
+            return;
+        case K::Double:
+            if (!j.is_number()) Fail(pointer, Expected(type, j));
+            *static_cast<double*>(value) = j.get<double>();
+            return;
+        case K::String:
+            if (!j.is_string()) Fail(pointer, Expected(type, j));
+            *static_cast<std::string*>(value) = j.get<std::string>();
+            return;
+        case K::Enum: {
+            std::string names;
+            for (auto& [v, n] : *type.enumEntries) names += (names.empty() ? "" : ", ") + std::string(n);
+            if (!j.is_string()) Fail(pointer, "expected one of " + names + ", found " + Describe(j));
+            const std::string& s = j.get_ref<const std::string&>();
+            for (auto& [v, n] : *type.enumEntries)
+                if (s == n) {
+                    type.enumSet(value, v);
+                    return;
+                }
+            Fail(pointer, "unknown value '" + s + "' (one of " + names + ")");
+        }
+        case K::Vector2: {
+            float f[2];
+            if (!ReadFloats(j, f, 2)) Fail(pointer, Expected(type, j));
+            *static_cast<Vector2*>(value) = Vector2(f[0], f[1]);
+            return;
+        }
+        case K::Vector3: {
+            float f[3];
+            if (!ReadFloats(j, f, 3)) Fail(pointer, Expected(type, j));
+            *static_cast<Vector3*>(value) = Vector3(f[0], f[1], f[2]);
+            return;
+        }
+        case K::Quaternion: {
+            float f[3];
+            if (!ReadFloats(j, f, 3)) Fail(pointer, Expected(type, j));
+            *static_cast<Quaternion*>(value) = math::Euler(Vector3(f[0], f[1], f[2]));
+            return;
+        }
+        case K::Color: {
+            Color c;
+            float f[4] = {0, 0, 0, 1};
+            if (j.is_string()) {
+                if (!ParseHexColor(j.get<std::string>(), c))
+                    Fail(pointer, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" +
+                                      j.get<std::string>() + "\"");
+            } else if (ReadFloats(j, f, 4) || ReadFloats(j, f, 3)) {
+                c = Color(f[0], f[1], f[2], j.size() == 4 ? f[3] : 1.0f);
+            } else {
+                Fail(pointer, Expected(type, j));
+            }
+            *static_cast<Color*>(value) = c;
+            return;
+        }
+        case K::List: {
+            if (!j.is_array()) Fail(pointer, Expected(type, j));
+            type.listResize(value, j.size());
+            for (size_t i = 0; i < j.size(); ++i)
+                ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
+            return;
+        }
+        case K::Ref:
+            ReadRef(value, type, j, pointer);
+            return;
+        case K::Asset:
+            ReadAsset(value, type, j, pointer);
+            return;
+        case K::Struct:
+            if (IsClickTarget(type))
+                ReadClickTarget(value, j, pointer);
+            else
+                ReadStruct(value, type, j, pointer, "this struct");
+            return;
+    }
+}
+
+void FieldReader::ReadRef(void* slot, const FieldType& type, const json& j, const std::string& pointer) {
+    if (j.is_null()) {
+        type.refSet(slot, nullptr);
+        return;
+    }
+    if (!j.is_object()) Fail(pointer, Expected(type, j));
+    const json* ref = nullptr;
+    const json* tpl = nullptr;
+    const json* component = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "ref")
+            ref = &it.value();
+        else if (it.key() == "template")
+            tpl = &it.value();
+        else if (it.key() == "component")
+            component = &it.value();
+        else
+            Fail(JsonPointer(pointer, it.key()),
+                 "unknown key '" + it.key() + "' in a reference (ref, template, component)");
+    }
+    if ((ref != nullptr) == (tpl != nullptr)) Fail(pointer, Expected(type, j));
+    std::string comp;
+    if (component) {
+        if (!component->is_string()) Fail(JsonPointer(pointer, "component"), "expected a full type name");
+        comp = component->get<std::string>();
+    }
+    if (ref) {
+        if (!ref->is_string()) Fail(JsonPointer(pointer, "ref"), "expected a path, found " + Describe(*ref));
+        if (!objectRefs_) Fail(JsonPointer(pointer, "ref"), "a data asset has no objects to refer to");
+        pending_.push_back({slot, &type, ref->get<std::string>(), comp, {}, pointer, false});
+        return;
+    }
+    std::string tp = JsonPointer(pointer, "template");
+    if (!tpl->is_string()) Fail(tp, "expected a content path, found " + Describe(*tpl));
+    if (!content_) Fail(tp, "templates cannot be loaded here");
+    std::shared_ptr<Template> t = content_->RequireTemplate(tpl->get<std::string>(), file_, tp);
+    GameObject* root = t->Root();
+    if (!root) Fail(tp, "the template has no prototype");
+    type.refSet(slot, Pick(*root, RefTarget(type), comp, pointer));
+}
+
+Object* FieldReader::Pick(GameObject& go, const TypeInfo& want, const std::string& component,
+                          const std::string& pointer) const {
+    if (!component.empty()) {
+        const TypeInfo* info = TypeRegistry::Find(component);
+        std::string cp = JsonPointer(pointer, "component");
+        if (!info || !info->isComponent) Fail(cp, "unknown component type '" + component + "'");
+        if (!info->IsA(want) && !WantsObjectItself(want))
+            Fail(cp, "'" + component + "' is not a " + want.fullName);
+        if (&want == &GameObject::StaticType()) Fail(cp, "the field refers to an object, not a component");
+        Component* c = go.GetComponentOfType(*info);
+        if (!c) Fail(cp, "'" + go.name() + "' has no " + component + " component");
+        return c;
+    }
+    if (WantsObjectItself(want)) return &go;
+    if (want.isComponent) {
+        Component* c = go.GetComponentOfType(want);
+        if (!c) Fail(pointer, "'" + go.name() + "' has no " + want.fullName + " component");
+        return c;
+    }
+    Fail(pointer, "a reference to a " + want.fullName + " cannot point at a scene object");
+}
+
+void FieldReader::ReadAsset(void* slot, const FieldType& type, const json& j, const std::string& pointer) {
+    if (j.is_null()) {
+        type.assetSet(slot, nullptr);
+        return;
+    }
+    const TypeInfo& want = *type.target();
+    bool wantsTemplate = want.IsA(Template::StaticType());
+    const char* key = wantsTemplate ? "template" : "asset";
+    if (!j.is_object() || j.size() != 1 || !j.contains(key)) {
+        if (wantsTemplate)
+            Fail(pointer, "expected {\"template\": \"prefabs/X.json\"} or null, found " + Describe(j));
+        Fail(pointer, Expected(type, j));
+    }
+    std::string p = JsonPointer(pointer, key);
+    const json& path = j[key];
+    if (!path.is_string()) Fail(p, "expected a content path, found " + Describe(path));
+    if (!content_) Fail(p, "assets cannot be loaded here");
+    if (wantsTemplate) {
+        type.assetSet(slot, content_->RequireTemplate(path.get<std::string>(), file_, p));
+        return;
+    }
+    type.assetSet(slot, content_->RequireAsset(path.get<std::string>(), want, file_, p));
+}
+
+void FieldReader::ReadClickTarget(void* value, const json& j, const std::string& pointer) {
+    auto& ct = *static_cast<ClickTarget*>(value);
+    if (j.is_null()) {
+        ct = ClickTarget{};
+        return;
+    }
+    if (!j.is_object())
+        Fail(pointer,
+             "expected a click target {\"ref\": \"path\", \"method\": \"_Name\"}, found " + Describe(j));
+    std::string path, comp, method;
+    bool hasRef = false, hasMethod = false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        std::string p = JsonPointer(pointer, it.key());
+        if (!it.value().is_string()) Fail(p, "expected a string, found " + Describe(it.value()));
+        if (it.key() == "ref")
+            path = it.value().get<std::string>(), hasRef = true;
+        else if (it.key() == "component")
+            comp = it.value().get<std::string>();
+        else if (it.key() == "method")
+            method = it.value().get<std::string>(), hasMethod = true;
+        else
+            Fail(p, "unknown key '" + it.key() + "' in a click target (ref, component, method)");
+    }
+    if (!hasRef) Fail(pointer, "a click target needs \"ref\"");
+    if (!hasMethod || method.empty()) Fail(pointer, "a click target needs \"method\"");
+    if (!objectRefs_) Fail(JsonPointer(pointer, "ref"), "a data asset has no objects to refer to");
+    ct.method = method;
+    pending_.push_back({&ct.target, &FieldTypeOf<Ref<Object>>::Get(), path, comp, method, pointer, true});
+}
+
+void FieldReader::ResolveRefs() {
+    std::vector<PendingRef> pending = std::move(pending_);
+    pending_.clear();
+    for (PendingRef& r : pending) {
+        GameObject* go = scope_.Find(r.path);
+        if (!go)
+            Fail(JsonPointer(r.pointer, "ref"),
+                 "no object '" + r.path + "' in this " + (scope_.root ? "template" : "scene"));
+        if (!r.clickTarget) {
+            r.type->refSet(r.slot, Pick(*go, RefTarget(*r.type), r.component, r.pointer));
+            continue;
+        }
+        Object* target = nullptr;
+        if (!r.component.empty()) {
+            target = Pick(*go, Component::StaticType(), r.component, r.pointer);
+            if (!FindMethod(*target, r.method))
+                Fail(JsonPointer(r.pointer, "method"),
+                     "'" + r.component + "' has no authored method '" + r.method + "'");
+        } else {
+            for (auto& c : go->components())
+                if (FindMethod(*c, r.method)) {
+                    target = c.get();
+                    break;
+                }
+            if (!target)
+                Fail(JsonPointer(r.pointer, "method"),
+                     "no component of '" + go->name() + "' has an authored method '" + r.method + "'");
+        }
+        r.type->refSet(r.slot, target);
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+json FieldWriter::WriteFields(Object& object) const {
+    json out = json::object();
+    for (DeclaredField& f : DeclaredFields(object)) out[f.name] = WriteValue(f.value, *f.type);
+    return out;
+}
+
+json FieldWriter::WriteRef(Object* target, const TypeInfo& want) const {
+    if (!target) return nullptr;
+    GameObject* go = dynamic_cast<GameObject*>(target);
+    auto* comp = dynamic_cast<Component*>(target);
+    if (comp) go = comp->gameObject();
+    if (!go) return nullptr;
+    json out = json::object();
+    std::string path;
+    std::shared_ptr<Template> tpl;
+    if (content_ && go->scene() == content_->world().prototypeScene()) tpl = content_->FindTemplateByRoot(go);
+    if (tpl)
+        out["template"] = tpl->path();
+    else if (scope_.PathOf(*go, path))
+        out["ref"] = path;
+    else
+        return nullptr;
+    if (comp) {
+        Object* byDefault = WantsObjectItself(want) ? static_cast<Object*>(go) : go->GetComponentOfType(want);
+        if (byDefault != comp) out["component"] = comp->Type().fullName;
+    }
+    return out;
+}
+
+json FieldWriter::WriteValue(void* value, const FieldType& type) const {
+    using K = FieldType::Kind;
+    switch (type.kind) {
+        case K::Bool:
+            return *static_cast<bool*>(value);
+        case K::Int:
+            return type.intGet(value);
+        case K::Float:
+            return Short(*static_cast<float*>(value));
+        case K::Double:
+            return *static_cast<double*>(value);
+        case K::String:
+            return *static_cast<std::string*>(value);
+        case K::Enum: {
+            long long v = type.enumGet(value);
+            for (auto& [ev, n] : *type.enumEntries)
+                if (ev == v) return n;
+            return v;
+        }
+        case K::Vector2: {
+            auto& v = *static_cast<Vector2*>(value);
+            return json::array({Short(v.x), Short(v.y)});
+        }
+        case K::Vector3: {
+            auto& v = *static_cast<Vector3*>(value);
+            return json::array({Short(v.x), Short(v.y), Short(v.z)});
+        }
+        case K::Quaternion: {
+            Vector3 e = math::EulerAngles(*static_cast<Quaternion*>(value));
+            return json::array({Short(e.x), Short(e.y), Short(e.z)});
+        }
+        case K::Color: {
+            auto& c = *static_cast<Color*>(value);
+            return json::array({Short(c.r), Short(c.g), Short(c.b), Short(c.a)});
+        }
+        case K::List: {
+            json out = json::array();
+            size_t n = type.listSize(value);
+            for (size_t i = 0; i < n; ++i) out.push_back(WriteValue(type.listAt(value, i), *type.element));
+            return out;
+        }
+        case K::Ref:
+            return WriteRef(type.refGet(value), RefTarget(type));
+        case K::Asset: {
+            std::shared_ptr<Object> a = type.assetGet(value);
+            if (!a) return nullptr;
+            const std::string* path = content_ ? content_->PathOf(*a) : nullptr;
+            if (!path) return nullptr;
+            return json{{dynamic_cast<Template*>(a.get()) ? "template" : "asset", *path}};
+        }
+        case K::Struct: {
+            if (IsClickTarget(type)) {
+                auto& ct = *static_cast<ClickTarget*>(value);
+                json ref = WriteRef(ct.target.get(), Object::StaticType());
+                if (ref.is_null()) return nullptr;
+                ref.erase("component");
+                if (auto* c = dynamic_cast<Component*>(ct.target.get())) {
+                    Component* first = nullptr;
+                    for (auto& o : c->gameObject()->components())
+                        if (FindMethod(*o, ct.method)) {
+                            first = o.get();
+                            break;
+                        }
+                    if (first != c) ref["component"] = c->Type().fullName;
+                }
+                ref["method"] = ct.method;
+                return ref;
+            }
+            FieldCollector c;
+            type.describe(value, c);
+            json out = json::object();
+            for (auto& f : c.fields) out[f.name] = WriteValue(f.value, *f.type);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace engine
