@@ -1,0 +1,68 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+class CanvasScaler;
+class RectTransform;
+
+enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+// The root of a piece of UI. A root canvas in a screen-space mode drives its own rectangle: it
+// covers the screen at the scale of its CanvasScaler, placed in screen pixels (overlay) or on a
+// plane in front of its camera (camera mode). Either way pointers and drawing map the canvas onto
+// the screen the same way. A canvas under another one is nested: it lays out like any rectangle
+// and draws within its root's order unless it overrides the sorting.
+class Canvas : public Component {
+    ENGINE_OBJECT(Canvas, Component, "engine.Canvas")
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    /// Camera mode: the camera it sits in front of; without one it behaves as an overlay.
+    Ref<Camera> worldCamera;
+    /// Camera mode: world units in front of the camera.
+    float planeDistance = 100;
+    /// Higher draws on top and takes pointers first.
+    int sortingOrder = 0;
+    /// A nested canvas with its own place in the draw order.
+    bool overrideSorting = false;
+
+    Canvas() = default;
+    Canvas(const Canvas& o);
+    void Describe(FieldVisitor& v) override;
+    void OnValidate() override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    RectTransform* rectTransform() const;
+    /// No enabled canvas above it.
+    bool isRootCanvas() const;
+    Canvas* rootCanvas();
+    /// Draws in a place of its own: a root canvas, or a nested one that overrides the sorting.
+    bool ownsDrawOrder() const { return overrideSorting || isRootCanvas(); }
+    /// Screen pixels per canvas unit (the root's, for a nested canvas).
+    float scaleFactor();
+    /// The root's render mode is not WorldSpace.
+    bool isScreenSpace();
+
+    /// Screen pixels to the root canvas' own space (origin at its centre), for screen-space canvases.
+    Vector2 ScreenToCanvas(const Vector2& screen);
+    Vector2 CanvasToScreen(const Vector2& canvasPoint);
+
+    /// Fits a root screen-space canvas to the screen; does nothing when it already fits.
+    void RefreshLayout();
+
+private:
+    friend class CanvasScaler;
+    CanvasScaler* scaler_ = nullptr;
+    float scaleFactor_ = 1;
+    Vector2 screenSize_{0, 0};
+};
+
+}  // namespace engine
+
+ENGINE_ENUM(engine::CanvasRenderMode, {engine::CanvasRenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+            {engine::CanvasRenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"},
+            {engine::CanvasRenderMode::WorldSpace, "WorldSpace"})

@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/UIDrawList.h"
+
+namespace engine {
+
+class Canvas;
+
+namespace ui {
+
+// The enabled canvases of a world and the order they draw in. Canvases register while enabled.
+// The canvases that own a place in the order (root canvases, and nested ones that override the
+// sorting) are sorted by sorting order, then by hierarchy order (scene, then sibling indices), so
+// at equal sorting orders what comes later in the hierarchy is on top. The order is rebuilt on
+// demand (a handful of canvases: cheaper than tracking every reparenting), without allocating once
+// the vectors have grown.
+//
+// In the render stage it lays out the canvases, builds the draw list and adds its counts to the
+// frame summary.
+class CanvasRegistry : public WorldModule, public RenderContributor {
+public:
+    explicit CanvasRegistry(World& world);
+    static CanvasRegistry& Of(World& world) { return world.Module<CanvasRegistry>(); }
+
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+    /// In the order they were enabled.
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+
+    /// Fits root canvases to the screen and sorts the draw order.
+    void Refresh();
+    /// Back to front, as of the last Refresh.
+    const std::vector<Canvas*>& drawOrder() const { return drawOrder_; }
+
+    /// What the last render stage drew, back to front; valid until the next one.
+    const std::vector<UIDrawItem>& drawList() const { return drawList_; }
+    void Contribute(RenderFrame& frame) override;
+
+private:
+    static constexpr int kMaxPath = 24;
+    struct Entry {
+        Canvas* canvas;
+        int sortingOrder;
+        int depth;
+        std::array<int, kMaxPath> path;
+    };
+    void PathOf(Canvas& canvas, Entry& e) const;
+
+    World& world_;
+    std::vector<Canvas*> canvases_;
+    std::vector<Entry> entries_;
+    std::vector<Canvas*> drawOrder_;
+    std::vector<UIDrawItem> drawList_;
+};
+
+}  // namespace ui
+}  // namespace engine

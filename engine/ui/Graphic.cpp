@@ -1,0 +1,42 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIObject.h"
+
+namespace engine {
+
+void Graphic::Describe(FieldVisitor& v) {
+    Super::Describe(v);
+    v("color", color);
+    v("raycastTarget", raycastTarget);
+}
+
+void Graphic::Awake() { ui::EnsureRectTransform(*gameObject()); }
+
+void Graphic::OnEnable() {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    if (rt->graphic_ && rt->graphic_ != this)
+        Log::Warningf("'{}' has more than one graphic enabled; only the last one is drawn", gameObject()->name());
+    rt->graphic_ = this;
+}
+
+void Graphic::OnDisable() {
+    if (RectTransform* rt = rectTransform(); rt && rt->graphic_ == this) rt->graphic_ = nullptr;
+}
+
+RectTransform* Graphic::rectTransform() const { return ui::AsRect(transform()); }
+
+Canvas* Graphic::canvas() const {
+    for (Transform* t = transform(); t; t = t->parent())
+        if (RectTransform* rt = ui::AsRect(t); rt && rt->canvas()) return rt->canvas();
+    return nullptr;
+}
+
+float Graphic::EffectiveAlpha() const { return color.a * ui::GroupsAt(*transform()).alpha; }
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+/// Something drawn in its rectangle (an image, a text); also what pointers hit.
+class Graphic : public Component {
+    ENGINE_OBJECT(Graphic, Component, "engine.Graphic")
+public:
+    Color color = Color::White();
+    /// Takes pointers (whatever its alpha).
+    bool raycastTarget = true;
+
+    void Describe(FieldVisitor& v) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    RectTransform* rectTransform() const;
+    /// The nearest enabled canvas on this object or above it.
+    Canvas* canvas() const;
+    /// The colour's alpha times the alpha of the canvas groups above.
+    float EffectiveAlpha() const;
+    void SetAlpha(float a) { color.a = a; }
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/ui/Image.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Image)
+
+void Image::Describe(FieldVisitor& v) {
+    Super::Describe(v);
+    v("type", type);
+    v("fillMethod", fillMethod);
+    v("fillAmount", fillAmount);
+    v("preserveAspect", preserveAspect);
+}
+
+}  // namespace engine
