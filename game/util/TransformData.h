@@ -36,41 +36,41 @@ private:
 /// A pose and a ray (from the position along a forward vector, unless given).
 class TransformDataWithDirection {
 public:
-    TransformDataWithDirection(const TransformData& transformData, const Ray& ray)
+    TransformDataWithDirection(const Pellora::TransformData& transformData, const Pellora::Ray& ray)
         : transformData_(transformData), ray_(ray) {}
-    TransformDataWithDirection(const TransformData& transformData, const engine::Vector3& forwardVector)
+    TransformDataWithDirection(const Pellora::TransformData& transformData, const engine::Vector3& forwardVector)
         : transformData_(transformData), ray_(transformData.Position(), forwardVector) {}
     TransformDataWithDirection(const engine::Vector3& position, const engine::Quaternion& rotation,
-                               const engine::Vector3& localScale, const Ray& ray)
+                               const engine::Vector3& localScale, const Pellora::Ray& ray)
         : transformData_(position, rotation, localScale), ray_(ray) {}
     TransformDataWithDirection(const engine::Vector3& position, const engine::Quaternion& rotation,
                                const engine::Vector3& localScale, const engine::Vector3& forwardVector)
         : transformData_(position, rotation, localScale), ray_(position, forwardVector) {}
-    const TransformData& GetTransformData() const { return transformData_; }
-    const Ray& GetRay() const { return ray_; }
+    const Pellora::TransformData& TransformData() const { return transformData_; }
+    const Pellora::Ray& Ray() const { return ray_; }
 
 private:
-    TransformData transformData_;
-    Ray ray_;
+    Pellora::TransformData transformData_;
+    Pellora::Ray ray_;
 };
 
 /// A pose and its three direction vectors.
 class TransformDataWithDirections {
 public:
-    TransformDataWithDirections(const TransformData& transformData, const engine::Vector3& up,
+    TransformDataWithDirections(const Pellora::TransformData& transformData, const engine::Vector3& up,
                                 const engine::Vector3& right, const engine::Vector3& forward)
         : transformData_(transformData), up_(up), right_(right), forward_(forward) {}
     TransformDataWithDirections(const engine::Vector3& position, const engine::Quaternion& rotation,
                                 const engine::Vector3& localScale, const engine::Vector3& up,
                                 const engine::Vector3& right, const engine::Vector3& forward)
         : transformData_(position, rotation, localScale), up_(up), right_(right), forward_(forward) {}
-    const TransformData& GetTransformData() const { return transformData_; }
+    const Pellora::TransformData& TransformData() const { return transformData_; }
     const engine::Vector3& Up() const { return up_; }
     const engine::Vector3& Right() const { return right_; }
     const engine::Vector3& Forward() const { return forward_; }
 
 private:
-    TransformData transformData_;
+    Pellora::TransformData transformData_;
     engine::Vector3 up_, right_, forward_;
 };
 

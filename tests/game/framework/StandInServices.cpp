@@ -1,0 +1,5 @@
+#include "StandInServices.h"
+
+namespace framework_tests {
+ENGINE_REGISTER(ScoresRecord)
+}  // namespace framework_tests
