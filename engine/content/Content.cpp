@@ -175,6 +175,7 @@ PrefetchedFiles Content::Prefetch(const std::string& root, const std::string& st
         }
         if (!ReadText(file, text)) continue;
         PrefetchedFiles::File f;
+        f.isJson = true;
         try {
             f.json = ParseJsonText(text, path);
         } catch (const ContentError& e) {
@@ -194,9 +195,11 @@ PrefetchedFiles Content::Prefetch(const std::string& root, const std::string& st
 json Content::ReadJson(const std::string& path, std::string_view fromFile, std::string_view fromPointer) {
     if (prefetched_) {
         auto it = prefetched_->files.find(path);
-        if (it != prefetched_->files.end() && it->second.decoded.has_value() == false) {
+        if (it != prefetched_->files.end() && it->second.isJson) {
             if (!it->second.error.empty()) throw ContentError(it->second.error);
-            return it->second.json;
+            json doc = std::move(it->second.json);  // each file is read once per build
+            prefetched_->files.erase(it);
+            return doc;
         }
     }
     std::string file, why, text;

@@ -21,7 +21,8 @@ struct PrefetchedFiles {
     struct File {
         nlohmann::json json;  ///< JSON files
         std::any decoded;     ///< files of a registered FileLoader
-        std::string error;    ///< the read or parse failed: the message, naming the file
+        std::string error;    ///< the parse failed: the message, naming the file
+        bool isJson = false;
     };
     std::unordered_map<std::string, File> files;
 };

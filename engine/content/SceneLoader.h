@@ -17,6 +17,7 @@ namespace engine {
 /// Template.h); `{"ref"}` paths in a scene start with the name of a root object. content/build.json
 /// is `{"scenes": ["scenes/Main.json", ...]}`; a scene's name is its file name without folders and
 /// extension, and the calls here take a content path or the name of a scene in the build.
+/// Any content path loads, in the build or not (a scene outside it has build index -1).
 ///
 /// Every load is additive. A scene is built whole before it exists in the world: its objects get
 /// their creation and enable calls once all are made, then the world's scene-loaded notification

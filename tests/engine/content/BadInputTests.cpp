@@ -52,6 +52,10 @@ const BadCase kCases[] = {
      "scenes/Nope.json: no file 'scenes/Nope.json' in the content root"},
 };
 
+[[maybe_unused]] void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 struct Snapshot {
     size_t scenes, objects, prototypes, assets, templates;
     Scene* active;
