@@ -417,6 +417,13 @@ bool TweenManager::AdvanceTween(uint32_t index, float elapsed) {
         if (t.generation != generation) return false;
     }
     float position = elapsed - t.delay;
+    if (t.loops < 0 && position >= 2 * t.duration) {
+        // Forever loops drop whole there-and-back cycles, so their clock keeps its precision.
+        float cycle = 2 * t.duration;
+        float drop = cycle * std::floor(position / cycle);
+        t.elapsed -= drop;
+        position -= drop;
+    }
     if (t.loops >= 0 && position >= t.duration * static_cast<float>(t.loops)) {
         ApplyFinal(t);
         End(index, EndKind::Complete);

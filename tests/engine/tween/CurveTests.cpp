@@ -25,7 +25,7 @@ TEST_P(CurveEvaluate, MatchesHandComputedHermitePoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CurveEvaluate,
+    Curve, CurveEvaluate,
     ::testing::Values(
         CurveCase{"FlatTangents", {{0, 0, 0, 0}, {1, 1, 0, 0}}, {{0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}}},
         CurveCase{"SlopedTangentsOverTwoSeconds",

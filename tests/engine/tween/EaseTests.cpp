@@ -34,7 +34,7 @@ TEST_P(TweenEaseValues, MatchTheEquations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TweenEaseValues,
+    Tween, TweenEaseValues,
     ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InSine, 0.5f, 0.2928932f},
                       EaseCase{Ease::OutSine, 0.5f, 0.7071068f}, EaseCase{Ease::InOutSine, 0.25f, 0.1464466f},
                       EaseCase{Ease::InQuad, 0.5f, 0.25f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},

@@ -81,7 +81,7 @@ TEST_P(TweenSequenceEnd, KillingEndsEveryStepCompletingRunsThemOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TweenSequenceEnd,
+    Tween, TweenSequenceEnd,
     ::testing::Values(EndCase{"Kill", false, {1, 0, 0}, {"x.kill@2", "y.kill@2", "seq.kill@2"}},
                       EndCase{"Complete",
                               true,

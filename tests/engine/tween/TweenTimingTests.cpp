@@ -69,7 +69,7 @@ TEST_P(TweenEnd, KillStopsWhereItIsCompleteJumpsToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TweenEnd,
+    Tween, TweenEnd,
     ::testing::Values(EndCase{"KillMidway", 4, false, 4, {"start@2", "kill@4"}},
                       EndCase{"CompleteMidway", 4, true, 8, {"start@2", "complete@4", "kill@4"}},
                       EndCase{"KillInDelay", 1, false, 0, {"kill@1"}},
@@ -154,7 +154,7 @@ TEST_P(TweenRotation, FullTurnModeSweepsTheWholeAngle) {
     EXPECT_NEAR(math::DeltaAngle(yaw(), 0), 0, 0.01f) << "ends at 720, which is 0";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TweenRotation,
+INSTANTIATE_TEST_SUITE_P(Tween, TweenRotation,
                          ::testing::Values(TurnCase{"WorldFullTurn", RotateMode::FullTurn, false, 720 - 30},
                                            TurnCase{"LocalFullTurn", RotateMode::FullTurn, true, 720},
                                            TurnCase{"WorldShortest", RotateMode::Shortest, false, -30},
@@ -202,7 +202,7 @@ TEST_P(TweenLoops, LoopsAndCompletesOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TweenLoops,
+    Tween, TweenLoops,
     ::testing::Values(LoopCase{"YoyoEvenEndsAtStart", 2, LoopType::Yoyo, {"2", "4", "2", "0", "0", "0", "0", "0"}},
                       LoopCase{"YoyoOddEndsAtEnd", 3, LoopType::Yoyo, {"2", "4", "2", "0", "2", "4", "4", "4"}},
                       LoopCase{"Restart", 2, LoopType::Restart, {"2", "0", "2", "4", "4", "4", "4", "4"}},
@@ -244,7 +244,7 @@ TEST_P(TweenBadInput, IsLoggedAndLeavesASafeTween) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TweenBadInput,
+    Tween, TweenBadInput,
     ::testing::Values(
         BadInputCase{"NoTransform", [](TweenManager& m, Transform*) { return m.Move(nullptr, {1, 1, 1}, 1); },
                      LogType::Error, "TweenManager.Move: no transform given", false},
