@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -48,9 +49,10 @@ private:
 
 // One list per event type, in registration order. Dispatch walks it from the last index down and
 // reads it afresh at every step: a handler appended during the walk is not reached, one that
-// unregisters itself does not disturb it, and an index past the end of a list that shrank more
-// than that is skipped. Handlers of destroyed receivers are skipped and purged once no dispatch of
-// the type is running.
+// unregisters itself does not disturb it. Every registration carries a rising number, and the walk
+// only calls numbers below the last one it called: when a handler unregisters others, the index
+// may land past the end or on a handler that already ran (the list shifted), and both are skipped.
+// Handlers of destroyed receivers are skipped and purged once no dispatch of the type is running.
 template <class T>
 class EventManager::EventHandlers : public EventManager::ListBase {
 public:
@@ -65,13 +67,13 @@ public:
 
     void Register(const Handler<T>& handler) {
         if (depth_ == 0) PurgeDead();
-        for (const Handler<T>& h : handlers)
-            if (h == handler) return;
-        handlers.push_back(handler);
+        for (const Entry& e : handlers)
+            if (e.handler == handler) return;
+        handlers.push_back({handler, ++lastNumber_});
     }
     void Unregister(const Handler<T>& handler) {
         for (size_t i = 0; i < handlers.size(); ++i) {
-            if (handlers[i] == handler) {
+            if (handlers[i].handler == handler) {
                 handlers.erase(handlers.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
@@ -85,25 +87,31 @@ public:
                 if (--self->depth_ == 0 && self->sawDead_) self->PurgeDead();
             }
         } exit{this};
+        uint64_t below = lastNumber_ + 1;
         for (size_t i = handlers.size(); i-- > 0;) {
-            if (i >= handlers.size()) continue;
-            Handler<T> h = handlers[i];
-            if (!h.IsAlive()) {
+            if (i >= handlers.size() || handlers[i].number >= below) continue;
+            Entry e = handlers[i];
+            below = e.number;
+            if (!e.handler.IsAlive()) {
                 sawDead_ = true;
                 continue;
             }
-            h(eventData);
+            e.handler(eventData);
         }
     }
 
-    std::vector<Handler<T>> handlers;
+    struct Entry {
+        Handler<T> handler;
+        uint64_t number;
+    };
+    std::vector<Entry> handlers;
 
 private:
     void Clear() override { handlers.clear(); }
     void PurgeDead() {
         sawDead_ = false;
         size_t before = handlers.size();
-        std::erase_if(handlers, [](const Handler<T>& h) { return !h.IsAlive(); });
+        std::erase_if(handlers, [](const Entry& e) { return !e.handler.IsAlive(); });
         if (handlers.size() != before)
             engine::Log::Warningf("EventManager: removed {} handler(s) of {} whose receiver was destroyed "
                                   "without unregistering",
@@ -111,6 +119,7 @@ private:
     }
 
     static inline EventHandlers* _instance = nullptr;
+    uint64_t lastNumber_ = 0;
     int depth_ = 0;
     bool sawDead_ = false;
 };

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FrameworkTestWorld.h"
+#include "game/framework/EventManager.h"
+#include "game/framework/events/CurrencyEvents.h"
+#include "game/framework/events/GamePlayEvents.h"
+#include "game/framework/events/LevelEvents.h"
+#include "game/framework/events/ScoreEvents.h"
+
+using namespace Pellora;
+using GamePlay::Events::CutHairEvent;
+using GamePlay::Events::NoHairLeftEvent;
+
+namespace {
+
+std::vector<std::string> calls;
+
+// A receiver whose handler does what the test asks of it during a dispatch.
+struct Listener {
+    std::string name;
+    std::function<void()> during;
+    void OnCut(const CutHairEvent& e) {
+        calls.push_back(name + ":" + std::to_string(e.stacksCut));
+        if (during) during();
+    }
+    void OnNoHair(const NoHairLeftEvent&) { calls.push_back(name + ":none"); }
+    Handler<CutHairEvent> cut() { return Handler<CutHairEvent>(this, &Listener::OnCut); }
+    void Register() { EventManager::RegisterHandler(cut()); }
+    void Unregister() { EventManager::UnregisterHandler(cut()); }
+};
+
+struct ListeningComponent : engine::Component {
+    ENGINE_OBJECT(ListeningComponent, engine::Component, "Pellora.Tests.ListeningComponent")
+public:
+    void OnCut(const CutHairEvent&) { calls.push_back("component"); }
+};
+
+void Send(int n) { EventManager::Send(CutHairEvent::Create(n)); }
+
+struct EventManagerTest : ::testing::Test {
+    framework_tests::FrameworkTestWorld w;
+    Listener a{"A"}, b{"B"}, c{"C"}, d{"D"};
+    EventManagerTest() { calls.clear(); }
+};
+
+}  // namespace
+
+TEST_F(EventManagerTest, TheLastRegisteredHandlerRunsFirstAndEachOnce) {
+    a.Register();
+    b.Register();
+    c.Register();
+    a.Register();
+    Send(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"C:1", "B:1", "A:1"}));
+}
+
+TEST_F(EventManagerTest, AFreshlyBuiltHandlerUnregistersTheRegisteredOne) {
+    a.Register();
+    b.Register();
+    EventManager::UnregisterHandler(Handler(&a, &Listener::OnCut));
+    d.Unregister();  // never registered: nothing happens
+    Send(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:1"}));
+}
+
+TEST_F(EventManagerTest, OnlyTheExactPayloadTypeIsDelivered) {
+    a.Register();
+    EventManager::RegisterHandler(Handler(&b, &Listener::OnNoHair));
+    EventManager::Send(NoHairLeftEvent::Create());
+    EventManager::Send(Systems::Levels::Events::LevelUnloadedEvent::Create());  // nobody listens
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:none"}));
+}
+
+TEST_F(EventManagerTest, AHandlerRegisteredDuringADispatchWaitsForTheNextOne) {
+    a.Register();
+    b.during = [&] { d.Register(); };
+    b.Register();
+    Send(1);
+    Send(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:1", "A:1", "D:2", "B:2", "A:2"}));
+}
+
+TEST_F(EventManagerTest, AHandlerUnregisteringItselfLeavesTheOthersCalledOnce) {
+    a.Register();
+    b.during = [&] { b.Unregister(); };
+    b.Register();
+    c.Register();
+    Send(1);
+    Send(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"C:1", "B:1", "A:1", "C:2", "A:2"}));
+}
+
+// Unregistering others during a dispatch is a caller's mistake; it must still never read past the
+// list nor call anyone twice.
+TEST_F(EventManagerTest, AHandlerUnregisteringOthersNeverStepsPastTheListNorRepeats) {
+    struct Case {
+        const char* name;
+        void (*during)(EventManagerTest&);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"all others", [](EventManagerTest& t) { t.a.Unregister(), t.b.Unregister(), t.c.Unregister(); }, {"D:1"}},
+        {"the first", [](EventManagerTest& t) { t.a.Unregister(); }, {"D:1", "C:1", "B:1"}},
+        {"one already called", [](EventManagerTest& t) { t.d.Unregister(); }, {"D:1", "C:1", "B:1", "A:1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EventManager::ResetForTests();
+        calls.clear();
+        a.Register();
+        b.Register();
+        c.Register();
+        c.during = nullptr;
+        d.during = nullptr;
+        Listener* caller = std::string(k.name) == "one already called" ? &c : &d;
+        caller->during = [&] { k.during(*this); };
+        d.Register();
+        Send(1);
+        EXPECT_EQ(calls, k.expected);
+    }
+}
+
+TEST_F(EventManagerTest, AnEventSentByAHandlerIsDeliveredWholeFirst) {
+    EventManager::RegisterHandler(Handler(&d, &Listener::OnNoHair));
+    a.Register();
+    b.during = [] { EventManager::Send(NoHairLeftEvent::Create()); };
+    b.Register();
+    c.Register();
+    Send(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"C:1", "B:1", "D:none", "A:1"}));
+}
+
+TEST_F(EventManagerTest, AnErrorInAHandlerEndsTheDispatchAndReachesTheSender) {
+    a.Register();
+    b.during = [] { throw engine::Error("handler failed"); };
+    b.Register();
+    EXPECT_THROW(Send(1), engine::Error);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:1"}));
+}
+
+TEST_F(EventManagerTest, AHandlerOfADestroyedComponentIsSkippedAndDropped) {
+    auto* go = w.world.CreateGameObject("Listener");
+    auto* component = go->AddComponent<ListeningComponent>();
+    EventManager::RegisterHandler(Handler(component, &ListeningComponent::OnCut));
+    a.Register();
+    Send(1);
+    w.world.DestroyImmediate(go);
+    Send(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:1", "component", "A:2"}));
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "whose receiver was destroyed without unregistering"));
+    EXPECT_EQ(EventManager::EventHandlers<CutHairEvent>::instance().handlers.size(), 1u);
+}
+
+TEST_F(EventManagerTest, PayloadsCarryTheirCreateArgumentsAndCanBeKept) {
+    std::shared_ptr<const GamePlay::Events::MovePlayerVerticalEvent> kept;
+    {
+        auto e = GamePlay::Events::MovePlayerVerticalEvent::Create(1, 6, true);
+        EXPECT_EQ(e->StackCount, 1);
+        EXPECT_EQ(e->TotalStackCount, 6);
+        EXPECT_TRUE(e->MoveDown);
+        kept = CustomEvent::Keep(*e);
+    }
+    EXPECT_EQ(kept->TotalStackCount, 6);
+
+    bool enough = false, notEnough = false;
+    auto check = Systems::Currency::Events::IsCurrencyEnoughEvent::Create(
+        12.5f, [&] { enough = true; }, [&] { notEnough = true; });
+    EXPECT_EQ(check->Price(), 12.5f);
+    check->NotHaveEnoughCallback()();
+    EXPECT_TRUE(notEnough);
+    EXPECT_FALSE(enough);
+    EXPECT_NE(CutHairEvent::Create(3), CutHairEvent::Create(3));  // never pooled
+}
