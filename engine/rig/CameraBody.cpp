@@ -12,7 +12,7 @@ void CameraBody::OnEnable() {
 }
 
 void CameraBody::OnDisable() {
-    if (auto* camera = GetComponent<VirtualCamera>(); camera && camera->body_ == this) camera->FindBody(this);
+    if (auto* camera = GetComponent<VirtualCamera>(); camera && camera->body_.get() == this) camera->FindBody(this);
 }
 
 }  // namespace engine

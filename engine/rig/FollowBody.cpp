@@ -36,7 +36,7 @@ void FollowBody::MoveCamera(VirtualCamera& camera, float deltaTime) {
     }
     Transform* self = camera.transform();
     Vector3 goal = target->position() + followOffset_;
-    if (!placed_ || !(placedFor_ == target)) {
+    if (!placed_ || placedFor_.get() != target) {
         placed_ = true;
         placedFor_ = target;
         self->SetPosition(goal);

@@ -59,7 +59,7 @@ void SplineMesh::SetSegmentLength(float length) {
 
 bool SplineMesh::isDirty() const {
     const Spline* spline = GetComponent<Spline>();
-    return paramsChanged_ || !(builtFrom_ == spline) || (spline && spline->version() != builtVersion_);
+    return paramsChanged_ || builtFrom_.get() != spline || (spline && spline->version() != builtVersion_);
 }
 
 const char* SplineMesh::ownerName() const { return gameObject() ? gameObject()->name().c_str() : ""; }
