@@ -1,13 +1,31 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/routine/Routine.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/TweenId.h"
-#include "engine/tween/TweenSlots.h"
 
 namespace engine {
 
+class AnimationCurve;
 class TweenManager;
+
+using TweenCallback = std::function<void()>;
+
+enum class RotateMode : uint8_t {
+    Shortest,  ///< the shortest way to the end orientation
+    FullTurn,  ///< through the whole Euler difference: (0, 720, 0) from 0 is two whole turns
+};
+enum class LoopType : uint8_t {
+    Restart,  ///< each loop starts again from the start value
+    Yoyo,     ///< each loop plays the previous one backwards
+};
+enum class Axis : uint8_t { X, Y, Z };
+
+namespace tween_detail {
+constexpr uint32_t kNone = 0xffffffffu;
+}
 
 /// What tweens and sequences share. A handle is a cheap copy; once its tween has ended (completed,
 /// killed or its target destroyed) every call on it does nothing and IsActive() reads false.

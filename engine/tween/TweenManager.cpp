@@ -459,7 +459,10 @@ void TweenManager::StartTween(TweenSlot& t) {
         case Property::LocalScaleAxis: t.from.x = tr->localScale()[static_cast<int>(t.axis)]; break;
         case Property::ShakePosition: t.from = Vector4(tr->localPosition(), 0); break;
         case Property::PunchScale: t.from = Vector4(tr->localScale(), 0); break;
-        case Property::Custom: t.from = t.get ? t.get() : t.to; break;
+        case Property::Custom:
+            t.from = t.to;
+            if (t.get) World::Guard([&] { t.from = t.get(); });
+            break;
     }
     Invoke(t.onStart);
 }

@@ -8,26 +8,14 @@
 #include "engine/core/Object.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
 class Transform;
 
-using TweenCallback = std::function<void()>;
-
-enum class RotateMode : uint8_t {
-    Shortest,  ///< the shortest way to the end orientation
-    FullTurn,  ///< through the whole Euler difference: (0, 720, 0) from 0 is two whole turns
-};
-enum class LoopType : uint8_t {
-    Restart,  ///< each loop starts again from the start value
-    Yoyo,     ///< each loop plays the previous one backwards
-};
-enum class Axis : uint8_t { X, Y, Z };
-
 namespace tween_detail {
 
-constexpr uint32_t kNone = 0xffffffffu;
 // Handles name tweens and sequences in one index space: sequences carry this bit.
 constexpr uint32_t kSequenceBit = 0x80000000u;
 
