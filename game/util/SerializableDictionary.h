@@ -118,6 +118,17 @@ class SerializableDictionary : public SerializableDictionaryBaseOf<TKey, TValue,
 public:
     using Base::Base;
 
+    // Exact-type overloads, so that JSON does not take the dictionary for a plain container.
+    friend void to_json(nlohmann::json& j, const SerializableDictionary& d) {
+        d.OnBeforeSerialize();
+        j = nlohmann::json{{"m_keys", *d.m_keys}, {"m_values", *d.m_values}};
+    }
+    friend void from_json(const nlohmann::json& j, SerializableDictionary& d) {
+        if (auto it = j.find("m_keys"); it != j.end()) d.m_keys = it->template get<std::vector<TKey>>();
+        if (auto it = j.find("m_values"); it != j.end()) d.m_values = it->template get<std::vector<TValueStorage>>();
+        d.OnAfterDeserialize();
+    }
+
 protected:
     TValue GetValue(const std::vector<TValueStorage>& storage, size_t i) const override {
         if constexpr (kDirect) return storage[i];
@@ -132,18 +143,5 @@ protected:
         }
     }
 };
-
-template <class K, class V, class S>
-void to_json(nlohmann::json& j, const SerializableDictionaryBaseOf<K, V, S>& d) {
-    d.OnBeforeSerialize();
-    j = nlohmann::json{{"m_keys", *d.m_keys}, {"m_values", *d.m_values}};
-}
-
-template <class K, class V, class S>
-void from_json(const nlohmann::json& j, SerializableDictionaryBaseOf<K, V, S>& d) {
-    if (auto it = j.find("m_keys"); it != j.end()) d.m_keys = it->template get<std::vector<K>>();
-    if (auto it = j.find("m_values"); it != j.end()) d.m_values = it->template get<std::vector<S>>();
-    d.OnAfterDeserialize();
-}
 
 }  // namespace Pellora

@@ -103,20 +103,18 @@ public:
     /// Present only around a serialisation.
     mutable std::optional<std::vector<T>> m_keys;
 
+    // Exact-type overloads, so that JSON does not take the set for a plain container.
+    friend void to_json(nlohmann::json& j, const SerializableHashSet& s) {
+        s.OnBeforeSerialize();
+        j = nlohmann::json{{"m_keys", *s.m_keys}};
+    }
+    friend void from_json(const nlohmann::json& j, SerializableHashSet& s) {
+        if (auto it = j.find("m_keys"); it != j.end()) s.m_keys = it->template get<std::vector<T>>();
+        s.OnAfterDeserialize();
+    }
+
 private:
     Set m_hashSet;
 };
-
-template <class T>
-void to_json(nlohmann::json& j, const SerializableHashSet<T>& s) {
-    s.OnBeforeSerialize();
-    j = nlohmann::json{{"m_keys", *s.m_keys}};
-}
-
-template <class T>
-void from_json(const nlohmann::json& j, SerializableHashSet<T>& s) {
-    if (auto it = j.find("m_keys"); it != j.end()) s.m_keys = it->template get<std::vector<T>>();
-    s.OnAfterDeserialize();
-}
 
 }  // namespace Pellora
