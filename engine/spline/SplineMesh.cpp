@@ -36,8 +36,9 @@ void SplineMesh::Describe(FieldVisitor& v) {
     v("segmentLength", segmentLength_);
 }
 
+// Code may add the spline after this component; only an explicit Rebuild() complains that it is missing.
 void SplineMesh::OnEnable() {
-    if (isDirty()) Rebuild();
+    if (GetComponent<Spline>() && isDirty()) Rebuild();
 }
 
 void SplineMesh::SetWidth(float w) {
