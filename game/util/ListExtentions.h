@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/core/Error.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/pool/ObjectPool.h"
 
 namespace Pellora::ListExtentions {
 
@@ -42,6 +45,21 @@ template <class T>
 const T& GetRandom(const std::vector<T>& list, const std::vector<int>& notIncludedIndexes, int& index) {
     index = static_cast<int>(detail::DrawIndexExcluding(list.size(), notIncludedIndexes));
     return list[static_cast<size_t>(index)];
+}
+
+/// Returns every element (spawned objects or components) to the world's object pool, in list
+/// order, then empties the list. Elements already gone are skipped.
+template <class T>
+void DespawnCachedList(std::vector<T>& list) {
+    engine::ObjectPool& pool = engine::World::Current().template Module<engine::ObjectPool>();
+    for (const T& element : list) {
+        if constexpr (std::is_pointer_v<T>) {
+            if (element) pool.Despawn(element);
+        } else if (element) {  // an engine::Ref
+            pool.Despawn(element.get());
+        }
+    }
+    list.clear();
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/pool/ObjectPool.h"
 #include "game/util/CircularList.h"
 #include "game/util/ListExtentions.h"
 #include "game/util/TransformExtentions.h"
@@ -95,4 +96,17 @@ TEST(TransformExtentions, SnapshotsTakeWorldOrLocalPoseAndTheChosenScale) {
     auto dirs = TransformExtentions::GetTransformDataWithDirectionsAndLossyScale(t);
     EXPECT_EQ(dirs.Up(), t.up());
     EXPECT_EQ(dirs.TransformData().Scale(), (engine::Vector3{2, 2, 2}));
+}
+
+TEST(ListExtentions, DespawnCachedListReturnsEveryElementToThePoolAndEmptiesTheList) {
+    testing_support::TestWorld w;
+    engine::GameObject* prefab = w.world.CreateGameObject("Piece", w.world.prototypeScene());
+    auto& pool = w.world.Module<engine::ObjectPool>();
+    std::vector<engine::Transform*> cached{pool.Spawn(prefab->transform()), pool.Spawn(prefab->transform())};
+    std::vector<engine::Ref<engine::GameObject>> refs{pool.Spawn(prefab), nullptr};
+    ListExtentions::DespawnCachedList(cached);
+    ListExtentions::DespawnCachedList(refs);
+    EXPECT_TRUE(cached.empty());
+    EXPECT_TRUE(refs.empty());
+    EXPECT_EQ(pool.IdleCount(prefab), 3u);
 }
