@@ -1,10 +1,57 @@
 #include <cstdio>
 
+#include "app/Options.h"
+#include "engine/content/Content.h"
+#include "engine/content/ContentPath.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/DataFolder.h"
 
-int main() {
-    engine::World world;
-    for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60);
-    std::puts("ok");
+using namespace engine;
+
+namespace {
+constexpr int kDefaultHeadlessFrames = 600;
+
+/// Loads the first scene of the build; false when the content cannot give one.
+bool LoadFirstScene(World& world) {
+    SceneLoader& loader = SceneLoader::Of(world);
+    const auto& list = loader.BuildList();
+    if (list.empty()) {
+        std::fprintf(stderr, "pellora: the content's build.json lists no scene (content folder: %s)\n",
+                     Content::Of(world).Root().c_str());
+        return false;
+    }
+    Scene* scene = loader.LoadScene(list.front());
+    if (!scene) {
+        std::fprintf(stderr, "pellora: the first scene '%s' could not be loaded\n", list.front().c_str());
+        return false;
+    }
+    world.SetActiveScene(scene);
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    pellora_app::Options options;
+    if (auto code = pellora_app::ParseOptions(argc, argv, options)) return *code;
+
+    if (!options.dataDir.empty()) DataFolder::SetOverride(options.dataDir);
+    World world;
+    std::string contentDir = options.contentDir.empty() ? FindDefaultContentDir() : options.contentDir;
+    if (contentDir.empty()) {
+        std::fprintf(stderr, "pellora: no content folder found; pass --content DIR\n");
+        return 2;
+    }
+    Content::Of(world).SetRoot(contentDir);
+    world.time().targetFrameRate = options.fps;
+    if (!LoadFirstScene(world)) return 2;
+
+    // Headless: fixed steps at the target rate, as fast as the machine goes.
+    int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
+    float step = 1.0f / static_cast<float>(options.fps);
+    for (int i = 0; i < frames && !world.isQuitting(); ++i) world.Tick(step);
+    world.Quit();
+    std::printf("pellora: ran %d frames headless\n", frames);
     return 0;
 }

@@ -22,7 +22,7 @@ struct FieldType {
     const std::vector<std::pair<long long, const char*>>* enumEntries = nullptr;
     long long (*enumGet)(const void*) = nullptr;
     void (*enumSet)(void*, long long) = nullptr;
-    int (*intGet)(const void*) = nullptr;  // Int: int or other integer widths
+    long long (*intGet)(const void*) = nullptr;  // Int: any integer width
     void (*intSet)(void*, long long) = nullptr;
     // List
     const FieldType* element = nullptr;
@@ -104,7 +104,7 @@ struct FieldTypeOf<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     static const FieldType& Get() {
         static const FieldType t = [] {
             FieldType f{FieldType::Kind::Int, "int"};
-            f.intGet = [](const void* p) { return static_cast<int>(*static_cast<const T*>(p)); };
+            f.intGet = [](const void* p) { return static_cast<long long>(*static_cast<const T*>(p)); };
             f.intSet = [](void* p, long long v) { *static_cast<T*>(p) = static_cast<T>(v); };
             return f;
         }();

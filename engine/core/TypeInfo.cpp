@@ -1,5 +1,6 @@
 #include "engine/core/TypeInfo.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 namespace engine {
@@ -10,7 +11,14 @@ std::unordered_map<std::string_view, const TypeInfo*>& Types() {
 }
 }  // namespace
 
-void TypeRegistry::Register(const TypeInfo& info) { Types()[info.fullName] = &info; }
+void TypeRegistry::Register(const TypeInfo& info) {
+    auto& t = Types();
+    auto [it, added] = t.emplace(info.fullName, &info);
+    // Saved data and content name types by these strings: two types under one name is a bug.
+    if (!added && it->second != &info)
+        std::fprintf(stderr, "[Error] Two types are registered as '%s'; the later one wins\n", info.fullName.c_str());
+    it->second = &info;
+}
 
 const TypeInfo* TypeRegistry::Find(std::string_view fullName) {
     auto& t = Types();

@@ -276,6 +276,12 @@ void World::DontDestroyOnLoad(GameObject* go) {
     AddRoot(persistent_, root);
 }
 
+void World::MoveGameObjectToScene(GameObject* go, Scene* scene) {
+    if (!go || !scene || go->transform_->parent_ || go->scene_ == scene) return;
+    RemoveRoot(go);
+    AddRoot(scene, go);
+}
+
 GameObject* World::CloneTree(const GameObject& src, Transform* parent,
                              std::unordered_map<const Object*, Object*>& map) {
     GameObject* go = CreateGameObject(src.name(), parent ? parent->gameObject()->scene_ : activeScene_);

@@ -66,6 +66,8 @@ public:
     /// Template prototypes: never active, never found, never drawn.
     Scene* prototypeScene() const { return prototypes_; }
     void DontDestroyOnLoad(GameObject* object);
+    /// Moves a root object (and its subtree) to another scene.
+    void MoveGameObjectToScene(GameObject* root, Scene* scene);
     /// Sends the scene-loaded notification (the loader calls it once a scene's objects are created).
     void NotifySceneLoaded(Scene* scene);
     static SceneHandle HandleOf(const Scene& scene);
