@@ -1,0 +1,92 @@
+// Event dispatch to 10 handlers, per handler call: the game's event bus (receivers that are
+// components, as in the game, and plain receivers), a plain loop over std::function, and
+// Boost.Signals2.
+#include <benchmark/benchmark.h>
+
+#include <boost/signals2.hpp>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "game/framework/EventManager.h"
+#include "game/framework/events/GamePlayEvents.h"
+
+using Pellora::EventManager;
+using Pellora::Handler;
+using Pellora::GamePlay::Events::CutHairEvent;
+
+namespace {
+
+constexpr int kHandlers = 10;
+
+struct PlainReceiver {
+    long cut = 0;
+    __attribute__((noinline)) void OnCutHair(const CutHairEvent& e) { cut += e.stacksCut; }
+};
+
+struct ReceiverComponent : engine::Component {
+    ENGINE_OBJECT(ReceiverComponent, engine::Component, "Pellora.Bench.ReceiverComponent")
+public:
+    long cut = 0;
+    __attribute__((noinline)) void OnCutHair(const CutHairEvent& e) { cut += e.stacksCut; }
+};
+
+void PerHandlerCall(benchmark::State& state) {
+    state.counters["per_handler"] = benchmark::Counter(static_cast<double>(state.iterations()) * kHandlers,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_EventManager_Components(benchmark::State& state) {
+    engine::World world;
+    std::vector<ReceiverComponent*> receivers;
+    for (int i = 0; i < kHandlers; ++i) {
+        auto* r = world.CreateGameObject("Receiver")->AddComponent<ReceiverComponent>();
+        EventManager::RegisterHandler(Handler(r, &ReceiverComponent::OnCutHair));
+        receivers.push_back(r);
+    }
+    auto e = CutHairEvent::Create(1);
+    for (auto _ : state) EventManager::Send(e);
+    benchmark::DoNotOptimize(receivers[0]->cut);
+    PerHandlerCall(state);
+    for (auto* r : receivers) EventManager::UnregisterHandler(Handler(r, &ReceiverComponent::OnCutHair));
+}
+BENCHMARK(BM_EventManager_Components);
+
+void BM_EventManager_PlainReceivers(benchmark::State& state) {
+    std::vector<PlainReceiver> receivers(kHandlers);
+    for (auto& r : receivers) EventManager::RegisterHandler(Handler(&r, &PlainReceiver::OnCutHair));
+    auto e = CutHairEvent::Create(1);
+    for (auto _ : state) EventManager::Send(e);
+    benchmark::DoNotOptimize(receivers[0].cut);
+    PerHandlerCall(state);
+    for (auto& r : receivers) EventManager::UnregisterHandler(Handler(&r, &PlainReceiver::OnCutHair));
+}
+BENCHMARK(BM_EventManager_PlainReceivers);
+
+void BM_StdFunctionLoop(benchmark::State& state) {
+    std::vector<PlainReceiver> receivers(kHandlers);
+    std::vector<std::function<void(const CutHairEvent&)>> handlers;
+    for (auto& r : receivers) handlers.emplace_back([p = &r](const CutHairEvent& e) { p->OnCutHair(e); });
+    auto e = CutHairEvent::Create(1);
+    for (auto _ : state)
+        for (auto& h : handlers) h(*e);
+    benchmark::DoNotOptimize(receivers[0].cut);
+    PerHandlerCall(state);
+}
+BENCHMARK(BM_StdFunctionLoop);
+
+void BM_BoostSignals2(benchmark::State& state) {
+    std::vector<PlainReceiver> receivers(kHandlers);
+    boost::signals2::signal<void(const CutHairEvent&)> signal;
+    for (auto& r : receivers) signal.connect([p = &r](const CutHairEvent& e) { p->OnCutHair(e); });
+    auto e = CutHairEvent::Create(1);
+    for (auto _ : state) signal(*e);
+    benchmark::DoNotOptimize(receivers[0].cut);
+    PerHandlerCall(state);
+}
+BENCHMARK(BM_BoostSignals2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,126 @@
+// A full save (the game's eleven keys and three currency amounts): SaveAll + Write, and Read +
+// LoadAll, in both formats. The data folder is a fresh temporary folder (PELLORA_BENCH_DATA_DIR
+// picks another place, e.g. a folder on the device's real storage).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Platform.h"
+#include "game/framework/AppSystem.h"
+#include "game/framework/SaveSystem.h"
+
+using Pellora::Orvo;
+using Pellora::Systems::AppSystem;
+using Pellora::Systems::DataFormat;
+using Pellora::Systems::SaveSystem;
+using Pellora::Systems::TypeNameStack;
+
+namespace {
+
+struct BenchScores : engine::Object {
+    ENGINE_OBJECT(BenchScores, engine::Object, "Pellora.Bench.BenchScores")
+public:
+    void Describe(engine::FieldVisitor& v) override {
+        v("FinalScore", FinalScore);
+        v("BestScore", BestScore);
+    }
+    double FinalScore = 0, BestScore = 0;
+};
+ENGINE_REGISTER(BenchScores)
+
+// Every saved member of the game in one service.
+struct AllKeys : Pellora::BaseSystem<AllKeys> {
+    ENGINE_OBJECT(AllKeys, Pellora::BaseSystem<AllKeys>, "Pellora.Bench.AllKeys")
+public:
+    void DescribeSaved(Pellora::SavedFields& f) override {
+        f("Orvo.Level.CurrentLevelNumber", level);
+        f("Orvo.Level.HighestLevelNumber", highest);
+        f("Orvo.Game.GamesStarted", started);
+        f("Orvo.Game.GamesWon", won);
+        f("Orvo.Game.GamesFailed", failed);
+        f("Orvo.Game.IsNewUser", newUser);
+        f("Orvo.Game.History", history);
+        f("Orvo.Sound.IsSoundEnabled", sound);
+        f("Orvo.Music.IsMusicEnabled", music);
+        f("Orvo.Vibration.IsVibrationEnabled", vibration);
+        f("Orvo.Score.Scores", scores);
+    }
+    int level = 42, highest = 57, started = 300, won = 180, failed = 120;
+    bool newUser = false, sound = true, music = false, vibration = true;
+    std::shared_ptr<TypeNameStack> history = std::make_shared<TypeNameStack>();
+    std::shared_ptr<BenchScores> scores = std::make_shared<BenchScores>();
+};
+
+struct Fixture {
+    engine::World world;
+    std::string dir;
+    std::shared_ptr<Pellora::Systems::AppSettings> settings = std::make_shared<Pellora::Systems::AppSettings>();
+    SaveSystem* save = nullptr;
+
+    Fixture() {
+        const char* base = std::getenv("PELLORA_BENCH_DATA_DIR");
+        std::string pattern = (std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
+                               "pellora-bench-XXXXXX")
+                                  .string();
+        dir = mkdtemp(pattern.data());
+        engine::DataFolder::SetOverride(dir);
+        engine::Platform::Of(world).SetPrefs(std::make_unique<engine::PreferenceStore>(dir + "/prefs.json"));
+        world.BeginBuild();
+        engine::GameObject* go = world.CreateGameObject("AppSystem");
+        go->AddComponent<AppSystem>()->appSettings = settings;
+        world.EndBuild({go});
+        AllKeys* keys = Orvo::GetSystem<AllKeys>();
+        keys->history->Push("Pellora.Systems.GameStates.GameReadyState");
+        save = Orvo::FindSystem<SaveSystem>();
+        save->Set("Orvo.Currency.Coin", 1234567.0);
+        save->Set("Orvo.Currency.Gem", 89.0);
+        save->Set("Orvo.Currency.Key", 3.0);
+        save->SaveAll();
+        save->Write();
+    }
+    ~Fixture() {
+        engine::DataFolder::ClearOverride();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+void BM_SaveAllAndWrite(benchmark::State& state, DataFormat format) {
+    Fixture& f = Shared();
+    f.settings->saveFormat = format;
+    for (auto _ : state) {
+        f.save->SaveAll();
+        f.save->Write();
+    }
+}
+BENCHMARK_CAPTURE(BM_SaveAllAndWrite, JSON, DataFormat::JSON)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SaveAllAndWrite, Binary, DataFormat::Binary)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadAndLoadAll(benchmark::State& state, DataFormat format) {
+    Fixture& f = Shared();
+    f.settings->saveFormat = format;
+    f.save->SaveAll();
+    f.save->Write();
+    for (auto _ : state) {
+        f.save->Read();
+        f.save->LoadAll();
+    }
+    if (f.save->Data().Count() != 14) state.SkipWithError("the save did not read back whole");
+}
+BENCHMARK_CAPTURE(BM_ReadAndLoadAll, JSON, DataFormat::JSON)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadAndLoadAll, Binary, DataFormat::Binary)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
