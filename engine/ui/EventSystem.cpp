@@ -16,24 +16,34 @@ const char* KindName(int kind) { return kind == 0 ? "down" : kind == 1 ? "move" 
 }  // namespace
 
 template <class I>
-I* EventSystem::HandlerRef<I>::get() const {
-    Component* c = owner.get();
-    return c && c->isActiveAndEnabled() ? handler : nullptr;
+bool Implements(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+    return false;
 }
 
 template <class I>
-void EventSystem::FindHandler(GameObject* from, HandlerRef<I>& out) {
-    out = HandlerRef<I>{};
-    for (Transform* t = from ? from->transform() : nullptr; t; t = t->parent()) {
-        for (const auto& c : t->gameObject()->components()) {
-            if (!c->isActiveAndEnabled()) continue;
-            if (I* h = dynamic_cast<I*>(c.get())) {
-                out.owner = c.get();
-                out.handler = h;
-                return;
-            }
+GameObject* EventSystem::FindHandler(GameObject* from) {
+    for (Transform* t = from ? from->transform() : nullptr; t; t = t->parent())
+        if (Implements<I>(*t->gameObject())) return t->gameObject();
+    return nullptr;
+}
+
+template <class I, class F>
+bool EventSystem::Send(GameObject* target, F&& call) {
+    if (!target || !target->activeInHierarchy()) return false;
+    bool sent = false;
+    // By index: a handler may add components.
+    const auto& components = target->components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        if (I* h = dynamic_cast<I*>(c)) {
+            sent = true;
+            World::Guard([&] { call(*h); });
         }
     }
+    return sent;
 }
 
 EventSystem::EventSystem(World& world) : world_(world) {
@@ -158,17 +168,13 @@ void EventSystem::Down(int id, const Vector2& position) {
     p->position = p->pressPosition = position;
     GameObject* hit = HitAt(position);
     p->pressed = hit;
-    FindHandler(hit, p->up);
-    FindHandler(hit, p->click);
-    FindHandler(hit, p->beginDrag);
-    FindHandler(hit, p->drag);
-    FindHandler(hit, p->endDrag);
-    HandlerRef<IPointerDownHandler> down;
-    FindHandler(hit, down);
-    if (IPointerDownHandler* h = down.get()) {
-        PointerEventData d = Data(*p, delta, hit);
-        World::Guard([&] { h->OnPointerDown(d); });
-    }
+    p->up = FindHandler<IPointerUpHandler>(hit);
+    p->click = FindHandler<IPointerClickHandler>(hit);
+    p->beginDrag = FindHandler<IBeginDragHandler>(hit);
+    p->drag = FindHandler<IDragHandler>(hit);
+    p->endDrag = FindHandler<IEndDragHandler>(hit);
+    PointerEventData d = Data(*p, delta, hit);
+    Send<IPointerDownHandler>(FindHandler<IPointerDownHandler>(hit), [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
 }
 
 void EventSystem::Move(int id, const Vector2& position) {
@@ -179,20 +185,21 @@ void EventSystem::Move(int id, const Vector2& position) {
     p->lastUsed = ++useCounter_;
     if (!p->down) return;
     if (!p->dragging) {
-        if (!p->beginDrag.get() && !p->drag.get() && !p->endDrag.get()) return;
+        if (!p->beginDrag && !p->drag && !p->endDrag) return;
         Vector2 moved = position - p->pressPosition;
         if (glm::dot(moved, moved) < dragThreshold * dragThreshold) return;
         p->dragging = true;
+    } else if (delta.x == 0 && delta.y == 0) {
+        return;
+    } else {
         PointerEventData d = Data(*p, delta, HitAt(position));
-        if (IBeginDragHandler* h = p->beginDrag.get()) World::Guard([&] { h->OnBeginDrag(d); });
-        if (IDragHandler* h = p->drag.get()) World::Guard([&] { h->OnDrag(d); });
+        Send<IDragHandler>(p->drag, [&](IDragHandler& h) { h.OnDrag(d); });
         return;
     }
-    if (delta.x == 0 && delta.y == 0) return;
-    if (IDragHandler* h = p->drag.get()) {
-        PointerEventData d = Data(*p, delta, HitAt(position));
-        World::Guard([&] { h->OnDrag(d); });
-    }
+    PointerEventData d = Data(*p, delta, HitAt(position));
+    Ref<GameObject> drag = p->drag;  // a begin-drag handler may end the press
+    Send<IBeginDragHandler>(p->beginDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+    Send<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
 void EventSystem::Up(int id, Vector2 const& position) {
@@ -216,28 +223,21 @@ void EventSystem::Release(Pointer& p, const Vector2& position, bool allowClick) 
     GameObject* hit = HitAt(position);
     PointerEventData d = Data(p, delta, hit);
     // The press is over before any handler runs: a handler that asks sees the pointer up.
-    HandlerRef<IPointerUpHandler> up = p.up;
-    HandlerRef<IPointerClickHandler> click = p.click;
-    HandlerRef<IEndDragHandler> endDrag = p.endDrag;
+    // Handlers may destroy objects at once: everything is held weakly between the calls.
+    Ref<GameObject> up = p.up, click = p.click, endDrag = p.endDrag, hitRef = hit, pressed = p.pressed;
     bool dragged = p.dragging;
     p.down = p.dragging = false;
-    p.pressed = nullptr;
-    p.up = {};
-    p.click = {};
-    p.beginDrag = {};
-    p.drag = {};
-    p.endDrag = {};
+    p.pressed = p.up = p.click = p.beginDrag = p.drag = p.endDrag = nullptr;
+    auto current = [&]() -> const PointerEventData& {
+        d.hit = hitRef.get();
+        d.pressed = pressed.get();
+        return d;
+    };
 
-    if (IPointerUpHandler* h = up.get()) World::Guard([&] { h->OnPointerUp(d); });
-    if (allowClick && !dragged) {
-        if (IPointerClickHandler* h = click.get()) {
-            HandlerRef<IPointerClickHandler> landed;
-            FindHandler(hit, landed);
-            if (landed == click) World::Guard([&] { h->OnPointerClick(d); });
-        }
-    }
-    if (dragged)
-        if (IEndDragHandler* h = endDrag.get()) World::Guard([&] { h->OnEndDrag(d); });
+    Send<IPointerUpHandler>(up, [&](IPointerUpHandler& h) { h.OnPointerUp(current()); });
+    if (allowClick && !dragged && click && FindHandler<IPointerClickHandler>(hitRef.get()) == click.get())
+        Send<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(current()); });
+    if (dragged) Send<IEndDragHandler>(endDrag, [&](IEndDragHandler& h) { h.OnEndDrag(current()); });
 }
 
 }  // namespace engine

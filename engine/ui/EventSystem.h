@@ -13,9 +13,10 @@ class Graphic;
 // Turns raw pointer input into handler calls. Backends and tests inject downs, moves and ups; they
 // queue and are dispatched in the Input stage of the next frame, in the order injected.
 //
-// Per pointer: a down raycasts and remembers the handlers of the element hit (the nearest enabled
-// implementer of each interface, from the element upwards); up and the drag events go to those,
-// wherever the pointer is by then. A drag begins once the pointer is `dragThreshold` pixels from
+// Per pointer: a down raycasts and remembers the handlers of the element hit: for each interface, the
+// nearest object from the element upwards with an enabled component implementing it (every such
+// component on that object gets the event). Up and the drag events go to those, wherever the
+// pointer is by then. A drag begins once the pointer is `dragThreshold` pixels from
 // where it went down, if the element has a drag handler; the move that crosses the threshold sends
 // begin-drag and then drag. An up sends pointer-up, then click (when no drag began and the up lands
 // on the same click handler), then end-drag. Deltas are the movement since that pointer's previous
@@ -54,14 +55,6 @@ private:
         int pointerId;
         Vector2 position;
     };
-    template <class I>
-    struct HandlerRef {
-        Ref<Component> owner;
-        I* handler = nullptr;
-        /// Null once its component is gone, disabled or inactive.
-        I* get() const;
-        bool operator==(const HandlerRef& o) const { return handler == o.handler && owner == o.owner; }
-    };
     struct Pointer {
         int id = 0;
         bool known = false;
@@ -71,11 +64,8 @@ private:
         Vector2 position{0, 0};
         Vector2 pressPosition{0, 0};
         Ref<GameObject> pressed;
-        HandlerRef<IPointerUpHandler> up;
-        HandlerRef<IPointerClickHandler> click;
-        HandlerRef<IBeginDragHandler> beginDrag;
-        HandlerRef<IDragHandler> drag;
-        HandlerRef<IEndDragHandler> endDrag;
+        // The objects that handle this press, found when it went down.
+        Ref<GameObject> up, click, beginDrag, drag, endDrag;
     };
 
     void Queue(Kind kind, int pointerId, const Vector2& position);
@@ -88,8 +78,12 @@ private:
     Pointer* Claim(int pointerId);
     GameObject* HitAt(const Vector2& position);
     PointerEventData Data(const Pointer& p, const Vector2& delta, GameObject* hit) const;
+    /// The nearest object, from `from` upwards, with an enabled component implementing I.
     template <class I>
-    static void FindHandler(GameObject* from, HandlerRef<I>& out);
+    static GameObject* FindHandler(GameObject* from);
+    /// Calls every enabled component of `target` that implements I; false when there was none.
+    template <class I, class F>
+    static bool Send(GameObject* target, F&& call);
 
     World& world_;
     std::vector<Queued> queue_, processing_;
