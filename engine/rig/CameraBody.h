@@ -1,9 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/rig/VirtualCamera.h"
 
 namespace engine {
-
-class VirtualCamera;
 
 /// Moves the VirtualCamera on the same object; the camera drives it once per frame.
 class CameraBody : public Component {

@@ -36,9 +36,11 @@ void SplineMesh::Describe(FieldVisitor& v) {
     v("segmentLength", segmentLength_);
 }
 
-// Code may add the spline after this component; only an explicit Rebuild() complains that it is missing.
+// Code may add the spline, or its points, after this component: only an explicit Rebuild()
+// complains about a track that cannot be built.
 void SplineMesh::OnEnable() {
-    if (GetComponent<Spline>() && isDirty()) Rebuild();
+    const Spline* spline = GetComponent<Spline>();
+    if (spline && spline->pointCount() >= 2 && isDirty()) Rebuild();
 }
 
 void SplineMesh::SetWidth(float w) {
