@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/null/NullAudioDevice.h"
+#include "engine/content/Content.h"
+#include "engine/content/Template.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -191,4 +195,50 @@ TEST_F(AudioSourceTest, CopiesTakeTheSettingsButNotWhatPlays) {
     EXPECT_FLOAT_EQ(other->volume, 0.3f);
     EXPECT_FLOAT_EQ(other->customRolloffCurve.Evaluate(0.2f), 0.5f);
     EXPECT_EQ(device().aliveVoices(), 1);
+}
+
+TEST(AudioSourceContent, EverySettingLoadsFromContent) {
+    TestWorld tw;
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(testing::TempDir()) / "audio_content";
+    fs::create_directories(root / "sounds");
+    fs::create_directories(root / "assets");
+    fs::copy_file(fs::path(PELLORA_SOURCE_CONTENT_DIR) / "sounds" / "cut.wav", root / "sounds" / "cut.wav",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(root / "assets" / "Sfx.json") << R"({"type": "engine.AudioMixerGroup", "fields": {"volume": 0.7}})";
+    Content& content = Content::Of(tw.world);
+    content.SetRoot(root.string());
+    auto razor = content.AddTemplate("prefabs/Razor.json", nlohmann::json::parse(R"({
+        "name": "Razor",
+        "components": [{"type": "engine.AudioSource", "fields": {
+            "clip": {"asset": "sounds/cut.wav"}, "outputAudioMixerGroup": {"asset": "assets/Sfx.json"},
+            "volume": 0.9, "pitch": 1.5, "loop": true, "playOnAwake": false, "priority": 64, "panStereo": -0.5,
+            "spatialBlend": 1, "reverbZoneMix": 0.5, "dopplerLevel": 0, "spread": 90, "minDistance": 2,
+            "maxDistance": 40, "rolloffMode": "Custom",
+            "customRolloffCurve": {"keys": [{"time": 0, "value": 1}, {"time": 1, "value": 0.25}]}}}]
+    })"));
+    ASSERT_NE(razor, nullptr);
+    auto* s = razor->Instantiate<AudioSource>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->clip, nullptr);
+    EXPECT_EQ(s->clip->name(), "cut");
+    ASSERT_NE(s->outputAudioMixerGroup, nullptr);
+    EXPECT_FLOAT_EQ(s->outputAudioMixerGroup->volume, 0.7f);
+    EXPECT_FLOAT_EQ(s->volume, 0.9f);
+    EXPECT_FLOAT_EQ(s->pitch, 1.5f);
+    EXPECT_TRUE(s->loop);
+    EXPECT_FALSE(s->playOnAwake);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->priority, 64);
+    EXPECT_FLOAT_EQ(s->panStereo, -0.5f);
+    EXPECT_FLOAT_EQ(s->spatialBlend, 1);
+    EXPECT_FLOAT_EQ(s->reverbZoneMix, 0.5f);
+    EXPECT_FLOAT_EQ(s->dopplerLevel, 0);
+    EXPECT_FLOAT_EQ(s->spread, 90);
+    EXPECT_FLOAT_EQ(s->minDistance, 2);
+    EXPECT_FLOAT_EQ(s->maxDistance, 40);
+    EXPECT_EQ(s->rolloffMode, AudioRolloffMode::Custom);
+    EXPECT_NEAR(s->RolloffAt(40), 0.25f, 1e-5f);
+    EXPECT_EQ(tw.log.Count(LogType::Error), 0u);
+    fs::remove_all(root);
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "engine/content/Content.h"
+#include "engine/content/Template.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "support/TestWorld.h"
@@ -96,4 +100,39 @@ TEST(MaterialColors, NamedColorsReadAndWriteTheirOwnSlots) {
     EXPECT_FALSE(m.HasColor("_Missing"));
     EXPECT_EQ(m.GetColor("_Missing"), Color::Clear());
     EXPECT_TRUE(m.HasColor("_EmissionColor"));
+}
+
+TEST(MaterialContent, RenderersAndMaterialsLoadFromContent) {
+    TestWorld tw;
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(testing::TempDir()) / "material_content";
+    fs::create_directories(root / "materials");
+    std::ofstream(root / "materials" / "Hair.json") << R"({
+        "type": "engine.Material",
+        "fields": {"color": [1, 0.5, 0, 1], "emissionColor": [0.2, 0.1, 0, 1], "renderMode": "Transparent",
+                   "lit": false, "colors": [{"name": "_RimColor", "value": [0, 0, 1, 1]}]}
+    })";
+    Content& content = Content::Of(tw.world);
+    content.SetRoot(root.string());
+    auto piece = content.AddTemplate("prefabs/Hair.json", nlohmann::json::parse(R"({
+        "name": "Hair",
+        "components": [{"type": "engine.MeshRenderer",
+                        "fields": {"mesh": "Cylinder", "materials": [{"asset": "materials/Hair.json"}]}}],
+        "children": [{"name": "Odd", "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "Teapot"}}]}]
+    })"));
+    ASSERT_NE(piece, nullptr);
+    auto* a = piece->Instantiate<MeshRenderer>();
+    auto* b = piece->Instantiate<MeshRenderer>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->mesh(), Mesh::Primitive(PrimitiveType::Cylinder));
+    const auto& hair = a->sharedMaterial();
+    ASSERT_NE(hair, nullptr);
+    EXPECT_EQ(hair, b->sharedMaterial());  // one asset per path
+    EXPECT_EQ(hair->color, (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(hair->GetColor("_EmissionColor"), (Color{0.2f, 0.1f, 0, 1}));
+    EXPECT_EQ(hair->GetColor("_RimColor"), (Color{0, 0, 1, 1}));
+    EXPECT_TRUE(hair->transparent());
+    EXPECT_FALSE(hair->lit);
+    EXPECT_TRUE(tw.log.Contains(LogType::Error, "MeshRenderer on 'Odd': no built-in mesh named 'Teapot'"));
+    fs::remove_all(root);
 }
