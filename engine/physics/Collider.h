@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/physics/WorldShape.h"
+
+namespace engine {
+
+class TriggerWorld;
+
+/// A shape that takes part in trigger contacts while it is enabled on an active object. A pair of
+/// colliders, at least one of them a trigger, sends OnTriggerEnter and OnTriggerExit to every
+/// live component of both objects, with the other collider as the argument.
+class Collider : public Component {
+    ENGINE_OBJECT(Collider, Component, "engine.Collider")
+public:
+    Collider() = default;
+    /// A copy is not registered anywhere until its own enable call.
+    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger) {}
+    void Describe(FieldVisitor& v) override;
+
+    bool isTrigger = false;
+
+    /// The shape in world space, from the transform as it stands now.
+    virtual WorldShape ComputeWorldShape() const = 0;
+
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
+private:
+    friend class TriggerWorld;
+    int proxy_ = -1;   // slot in the trigger world while registered
+    int queued_ = 0;   // undelivered contact events naming this collider
+};
+
+}  // namespace engine

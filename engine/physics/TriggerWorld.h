@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/WorldShape.h"
+
+namespace engine {
+
+class Collider;
+
+// Trigger contacts of the world's enabled colliders, found at the physics step of every frame from
+// the transforms as they stand then.
+//
+// Broadphase: the colliders' bounds along one axis (the one along which their centres spread
+// most) are kept sorted from frame to frame; objects move little per frame, so an insertion sort
+// does almost no work, and a sweep over the sorted intervals yields the candidate pairs.
+// Contacts are kept as a sorted list of pair keys; this step's list merged with the last one gives
+// the enters and exits, ordered by when the colliders registered (so the order of a step's events
+// does not hang on slot reuse). Events are queued first and delivered after, so callbacks can move,
+// deactivate or destroy anything. A collider that stops taking part (disabled, deactivated,
+// destroyed) queues an exit for each of its contacts: delivered at the next step, or at once to
+// the other side when the collider is destroyed first. A contact that ends before its enter was
+// delivered sends neither.
+class TriggerWorld final : public WorldModule {
+public:
+    explicit TriggerWorld(World& world);
+
+    void Physics(World& world) override;
+
+    size_t colliderCount() const { return registered_; }
+    size_t contactCount() const { return contacts_.size(); }
+    /// Pairs whose bounds overlapped along the sweep axis in the last step: what the broadphase kept.
+    size_t lastCandidatePairs() const { return candidates_; }
+
+private:
+    friend class Collider;
+    struct Proxy {
+        Collider* collider = nullptr;
+        GameObject* object = nullptr;
+        WorldShape shape;
+        int contacts = 0;
+        uint64_t serial = 0;  // registration order: events name the earlier collider first
+    };
+    // Bounds of one collider on the sweep axis (lo, hi) and on the other two axes.
+    struct Interval {
+        float lo, hi;
+        float lo1, hi1, lo2, hi2;
+        uint32_t proxy;
+        bool trigger;
+    };
+    struct Event {
+        Ref<Collider> a, b;  // a registered before b
+        uint64_t serialA, serialB;
+        bool enter;
+        bool done;
+        bool operator<(const Event& o) const { return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB; }
+    };
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    /// The collider is being destroyed: its queued exits go to the other sides now.
+    void Forget(Collider& c);
+
+    void Refresh();
+    void SortIntervals();
+    void FindContacts();
+    void Deliver();
+    static Event MakeEvent(const Proxy& x, const Proxy& y, bool enter);
+    void QueueSorted(std::vector<Event>& events);
+    void Release(const Event& e);
+    bool CancelUndeliveredEnter(const Collider* a, const Collider* b);
+    static void Send(const Ref<Collider>& self, const Ref<Collider>& other, bool enter);
+
+    std::vector<Proxy> proxies_;
+    std::vector<uint32_t> free_;      // proxy slots free for reuse
+    std::vector<uint32_t> released_;  // freed since the last step; still named in intervals_
+    std::vector<uint32_t> added_;     // registered since the last step
+    std::vector<Interval> intervals_;
+    std::vector<uint64_t> contacts_, next_;
+    std::vector<Event> queue_, exits_, enters_;
+    uint64_t nextSerial_ = 1;
+    size_t registered_ = 0;
+    size_t candidates_ = 0;
+    size_t cursor_ = 0;  // the event being delivered
+    bool delivering_ = false;
+    int axis_ = 0;
+    int wantedAxis_ = 0;
+    bool resort_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/content/FieldJson.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerWorld.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+std::vector<std::string>* g_events = nullptr;
+
+// Records "<id> enter <tag of the other>" and "<id> exit <tag of the other>".
+struct Probe : Component {
+    ENGINE_OBJECT(Probe, Component, "tests.TriggerProbe")
+public:
+    std::string id;
+    void OnTriggerEnter(Collider* other) override { g_events->push_back(id + " enter " + other->gameObject()->tag()); }
+    void OnTriggerExit(Collider* other) override { g_events->push_back(id + " exit " + other->gameObject()->tag()); }
+};
+
+// Does something to the player when the player comes in.
+struct Actor : Component {
+    ENGINE_OBJECT(Actor, Component, "tests.TriggerActor")
+public:
+    std::function<void(GameObject&)> act;
+    void OnTriggerEnter(Collider* other) override {
+        if (other->CompareTag("Player")) act(*other->gameObject());
+    }
+};
+
+using Events = std::vector<std::string>;
+
+struct TriggerTest : ::testing::Test {
+    TestWorld tw;
+    Events events;
+    TriggerTest() { g_events = &events; }
+    ~TriggerTest() override { g_events = nullptr; }
+
+    GameObject* Object(const char* name, const char* tag, const Vector3& position) {
+        GameObject* go = tw.world.CreateGameObject(name);
+        go->SetTag(tag);
+        go->transform()->SetPosition(position);
+        return go;
+    }
+    BoxCollider* Box(const char* name, const char* tag, const Vector3& position, const Vector3& size, bool trigger) {
+        auto* box = Object(name, tag, position)->AddComponent<BoxCollider>();
+        box->size = size;
+        box->isTrigger = trigger;
+        return box;
+    }
+    SphereCollider* Sphere(const char* name, const char* tag, const Vector3& position, float radius, bool trigger) {
+        auto* sphere = Object(name, tag, position)->AddComponent<SphereCollider>();
+        sphere->radius = radius;
+        sphere->isTrigger = trigger;
+        return sphere;
+    }
+    Probe* Listen(GameObject* go, const char* id) {
+        auto* p = go->AddComponent<Probe>();
+        p->id = id;
+        return p;
+    }
+    TriggerWorld& triggers() { return tw.world.Module<TriggerWorld>(); }
+    Events Take() {
+        Events out;
+        out.swap(events);
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(TriggerTest, EnterAndExitReachEveryLiveComponentOfBothSidesOnce) {
+    GameObject* zone = Box("zone", "Pickup", {0, 0, 0}, {2, 2, 2}, true)->gameObject();
+    Listen(zone, "zone");
+    Listen(zone, "zone2");
+    Listen(zone, "off")->SetEnabled(false);
+    GameObject* player = Sphere("player", "Player", {-5, 0, 0}, 0.5f, false)->gameObject();
+    Listen(player, "player");
+
+    // The sphere first touches the box at x = -1.5 and last touches it at x = 1.5.
+    std::vector<std::pair<float, Events>> seen;
+    for (int k = 0; k <= 20; ++k) {
+        float x = -5.0f + 0.5f * static_cast<float>(k);
+        player->transform()->SetPosition({x, 0, 0});
+        tw.Tick();
+        if (!events.empty()) seen.emplace_back(x, Take());
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FLOAT_EQ(seen[0].first, -1.5f);
+    EXPECT_EQ(seen[0].second, (Events{"zone enter Player", "zone2 enter Player", "player enter Pickup"}));
+    EXPECT_FLOAT_EQ(seen[1].first, 2.0f);
+    EXPECT_EQ(seen[1].second, (Events{"zone exit Player", "zone2 exit Player", "player exit Pickup"}));
+}
+
+TEST_F(TriggerTest, ShapesOverlapByTheirWorldPose) {
+    struct Shape {
+        bool box;
+        Vector3 position;
+        Vector3 size;  // a sphere's radius is size.x
+        Vector3 euler{0, 0, 0};
+        Vector3 parentScale{1, 1, 1};
+        bool trigger = true;
+    };
+    struct Case {
+        const char* name;
+        Shape a, b;
+        bool overlap;
+    };
+    const Vector3 one{1, 1, 1};
+    const Case cases[] = {
+        {"spheres touching", {false, {0, 0, 0}, one}, {false, {2, 0, 0}, one}, true},
+        {"spheres apart", {false, {0, 0, 0}, one}, {false, {2.01f, 0, 0}, one}, false},
+        {"sphere at a box face", {true, {0, 0, 0}, {2, 2, 2}}, {false, {1.4f, 0, 0}, {0.5f, 0, 0}}, true},
+        {"sphere off a box corner, inside its bounds", {true, {0, 0, 0}, {2, 2, 2}}, {false, {1.4f, 1.4f, 0}, {0.5f, 0, 0}}, false},
+        {"turned box whose bounds reach the other", {true, {0, 0, 0}, {2, 2, 2}, {0, 0, 45}}, {true, {1.6f, 1.6f, 0}, one}, false},
+        {"turned box corner inside the other", {true, {0, 0, 0}, {2, 2, 2}, {0, 0, 45}}, {true, {1.6f, 0, 0}, one}, true},
+        {"box stretched by its parent", {true, {0, 0, 0}, one, {0, 0, 0}, {4, 1, 1}}, {false, {1.95f, 0, 0}, {0.1f, 0, 0}}, true},
+        {"box of the same size unstretched", {true, {0, 0, 0}, one}, {false, {1.95f, 0, 0}, {0.1f, 0, 0}}, false},
+        {"sphere grown by its parent's largest scale", {false, {0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}, {1, 3, 1}}, {true, {0, 0, 1.9f}, one}, true},
+        {"boxes overlapping, neither a trigger", {true, {0, 0, 0}, one, {0, 0, 0}, one, false}, {true, {0.5f, 0, 0}, one, {0, 0, 0}, one, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* parents[2];
+        const Shape* shapes[2] = {&c.a, &c.b};
+        for (int i = 0; i < 2; ++i) {
+            const Shape& s = *shapes[i];
+            parents[i] = Object("parent", "Untagged", s.position);
+            parents[i]->transform()->SetLocalScale(s.parentScale);
+            GameObject* child = tw.world.CreateGameObject("shape");
+            child->transform()->SetParent(parents[i]->transform(), false);
+            child->transform()->SetLocalEulerAngles(s.euler);
+            if (s.box) {
+                auto* box = child->AddComponent<BoxCollider>();
+                box->size = s.size;
+                box->isTrigger = s.trigger;
+            } else {
+                auto* sphere = child->AddComponent<SphereCollider>();
+                sphere->radius = s.size.x;
+                sphere->isTrigger = s.trigger;
+            }
+        }
+        tw.Tick();
+        EXPECT_EQ(triggers().contactCount(), c.overlap ? 1u : 0u);
+        tw.world.DestroyImmediate(parents[0]);
+        tw.world.DestroyImmediate(parents[1]);
+        tw.Tick();
+    }
+}
+
+TEST_F(TriggerTest, ASideThatStopsTakingPartSendsOneExit) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& zone, GameObject& player)> stop;
+        Events exits;
+        std::function<void(GameObject& zone, GameObject& player)> resume = nullptr;
+        Events resumed = {};  // the side that registered again comes second
+    };
+    const Events zoneBack{"player enter Pickup", "zone enter Player"};
+    const Events playerBack{"zone enter Player", "player enter Pickup"};
+    const Case cases[] = {
+        {"zone deactivated", [](GameObject& z, GameObject&) { z.SetActive(false); }, {"player exit Pickup"},
+         [](GameObject& z, GameObject&) { z.SetActive(true); }, zoneBack},
+        {"zone collider disabled", [](GameObject& z, GameObject&) { z.GetComponent<Collider>()->SetEnabled(false); },
+         {"zone exit Player", "player exit Pickup"},
+         [](GameObject& z, GameObject&) { z.GetComponent<Collider>()->SetEnabled(true); }, zoneBack},
+        {"player deactivated", [](GameObject&, GameObject& p) { p.SetActive(false); }, {"zone exit Player"},
+         [](GameObject&, GameObject& p) { p.SetActive(true); }, playerBack},
+        {"zone destroyed", [](GameObject& z, GameObject&) { z.world().Destroy(&z); }, {"player exit Pickup"}},
+        {"zone destroyed at once", [](GameObject& z, GameObject&) { z.world().DestroyImmediate(&z); },
+         {"player exit Pickup"}},
+        {"player destroyed", [](GameObject&, GameObject& p) { p.world().Destroy(&p); }, {"zone exit Player"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* zone = Box("zone", "Pickup", {0, 0, 0}, {2, 2, 2}, true)->gameObject();
+        Listen(zone, "zone");
+        GameObject* player = Sphere("player", "Player", {0, 0, 0}, 0.5f, false)->gameObject();
+        Listen(player, "player");
+        Ref<GameObject> z(zone), p(player);
+        tw.Tick();
+        ASSERT_EQ(Take(), playerBack);
+
+        c.stop(*zone, *player);
+        tw.Tick();
+        EXPECT_EQ(Take(), c.exits);
+        tw.Tick(2);
+        EXPECT_EQ(Take(), Events{});
+        if (c.resume) {
+            c.resume(*zone, *player);
+            tw.Tick();
+            EXPECT_EQ(Take(), c.resumed);
+        }
+
+        if (z) tw.world.DestroyImmediate(z);
+        if (p) tw.world.DestroyImmediate(p);
+        tw.Tick();
+        Take();
+        EXPECT_EQ(triggers().colliderCount(), 0u);
+    }
+}
+
+TEST_F(TriggerTest, CallbacksThatChangeTheWorldCannotCorruptTheStep) {
+    // Two zones take the player in the same step; the first one's callback acts on the player
+    // before the second zone's enter is delivered.
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> act;
+        Events firstStep, secondStep;
+    };
+    const Events both{"a enter Player", "player enter ZoneA", "b enter Player", "player enter ZoneB"};
+    const Case cases[] = {
+        {"moved away", [](GameObject& p) { p.transform()->SetPosition({100, 0, 0}); }, both,
+         {"a exit Player", "player exit ZoneA", "b exit Player", "player exit ZoneB"}},
+        {"deactivated", [](GameObject& p) { p.SetActive(false); }, {"a enter Player", "a exit Player"}, {}},
+        {"destroyed at the end of the frame", [](GameObject& p) { p.world().Destroy(&p); },
+         {"a enter Player", "player enter ZoneA", "b enter Player", "player enter ZoneB", "a exit Player", "b exit Player"}, {}},
+        {"destroyed at once", [](GameObject& p) { p.world().DestroyImmediate(&p); }, {"a enter Player", "a exit Player"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* a = Box("a", "ZoneA", {0, 0, 0}, {2, 2, 2}, true)->gameObject();
+        Listen(a, "a");
+        a->AddComponent<Actor>()->act = c.act;
+        GameObject* b = Sphere("b", "ZoneB", {0.5f, 0, 0}, 1, true)->gameObject();
+        Listen(b, "b");
+        GameObject* player = Sphere("player", "Player", {-50, 0, 0}, 0.5f, false)->gameObject();
+        Listen(player, "player");
+        Ref<GameObject> p(player);
+        tw.Tick();
+        ASSERT_EQ(Take(), (Events{"a enter ZoneB", "b enter ZoneA"}));  // the zones overlap each other
+
+        player->transform()->SetPosition({0, 0, 0});
+        tw.Tick();
+        EXPECT_EQ(Take(), c.firstStep);
+        tw.Tick();
+        EXPECT_EQ(Take(), c.secondStep);
+        tw.Tick();
+        EXPECT_EQ(Take(), Events{});
+
+        tw.world.DestroyImmediate(a);
+        tw.world.DestroyImmediate(b);
+        if (p) tw.world.DestroyImmediate(p);
+        tw.Tick();
+        Take();
+    }
+}
+
+TEST_F(TriggerTest, BroadphaseComparesOnlyNeighbours) {
+    // A row along z: after one step the sweep runs along z, and only the cluster's pairs are left.
+    for (int i = 0; i < 400; ++i) Sphere("row", "Untagged", {0, 0, 3.0f * static_cast<float>(i)}, 0.5f, true);
+    for (int i = 0; i < 5; ++i) Sphere("cluster", "Untagged", {0, 0, -10}, 0.5f, true);
+    tw.Tick(2);
+    EXPECT_EQ(triggers().lastCandidatePairs(), 10u);
+    EXPECT_EQ(triggers().contactCount(), 10u);
+}
+
+TEST_F(TriggerTest, CollidersAreAuthoredByName) {
+    GameObject* go = tw.world.CreateGameObject("Gate");
+    const TypeInfo* boxType = TypeRegistry::Find("engine.BoxCollider");
+    const TypeInfo* sphereType = TypeRegistry::Find("engine.SphereCollider");
+    ASSERT_TRUE(boxType && boxType->create);
+    ASSERT_TRUE(sphereType && sphereType->create);
+    auto* box = static_cast<BoxCollider*>(go->AddComponent(static_cast<Component*>(boxType->create())));
+    auto* sphere = static_cast<SphereCollider*>(go->AddComponent(static_cast<Component*>(sphereType->create())));
+
+    FieldReader reader(nullptr, "prefabs/Gate.json");
+    reader.ReadFields(*box, nlohmann::json::parse(R"({"isTrigger": true, "center": [0, 1, 0], "size": [2, 3, 4]})"), "/0");
+    reader.ReadFields(*sphere, nlohmann::json::parse(R"({"center": [1, 0, 0], "radius": -2})"), "/1");
+    box->OnValidate();
+    sphere->OnValidate();
+
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_EQ(box->center, Vector3(0, 1, 0));
+    EXPECT_EQ(box->size, Vector3(2, 3, 4));
+    EXPECT_FALSE(sphere->isTrigger);
+    EXPECT_EQ(sphere->center, Vector3(1, 0, 0));
+    EXPECT_FLOAT_EQ(sphere->radius, 2.0f);
+    EXPECT_TRUE(tw.log.Contains(LogType::Warning, "SphereCollider on 'Gate': radius -2 is negative"));
+}
