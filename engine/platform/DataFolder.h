@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The per-user application data folder ("persistent data path"). Resolved on every call, first
+/// match wins: the override set by the app's --data-dir, the environment variable
+/// PELLORA_DATA_DIR, $XDG_DATA_HOME/Pellora, $HOME/.local/share/Pellora. The folder is created
+/// when it is first asked for (and again if it has been removed since).
+class DataFolder {
+public:
+    static constexpr const char* kEnvironmentVariable = "PELLORA_DATA_DIR";
+    static constexpr const char* kFolderName = "Pellora";
+
+    /// The absolute folder path, created if missing; a folder that cannot be created is logged as an
+    /// error and the path is still returned (the writes into it then fail and are logged there).
+    static std::string Path();
+    /// The folder Path() would give, without touching the disk.
+    static std::string Resolve();
+    /// Overrides every other source; an empty text clears the override. Relative paths are made
+    /// absolute against the current directory at the time of the call.
+    static void SetOverride(std::string_view path);
+    static void ClearOverride() { SetOverride({}); }
+
+    /// The platform's path-joining rule: `b` alone when it is absolute, else `a`, a separator if
+    /// `a` does not end with one, and `b`.
+    static std::string Join(std::string_view a, std::string_view b);
+    /// A file name inside the data folder (the folder is created).
+    static std::string File(std::string_view name) { return Join(Path(), name); }
+};
+
+}  // namespace engine

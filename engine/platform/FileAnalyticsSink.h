@@ -1,0 +1,43 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/AnalyticsSink.h"
+
+namespace engine {
+
+/// Analytics into a local file: one JSON line per call, appended to the file (analytics.jsonl in
+/// the data folder by default):
+///   {"time":"2024-05-01T12:00:00.123Z","event":"LevelStarted","level":3,"parameters":{}}
+/// Lines are buffered in memory and appended by Flush (on pause, on quit, on destruction, and when
+/// kMaxBufferedLines are waiting). A failed write is logged once per Flush and the lines are kept
+/// for the next one.
+class FileAnalyticsSink : public AnalyticsSink {
+public:
+    static constexpr const char* kDefaultFileName = "analytics.jsonl";
+    static constexpr size_t kMaxBufferedLines = 256;
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    explicit FileAnalyticsSink(std::string filePath);
+    ~FileAnalyticsSink() override;
+
+    void Report(AnalyticsEvent event, int level, const AnalyticsParameters& parameters) override;
+    void Flush() override;
+
+    const std::string& FilePath() const { return path_; }
+    size_t BufferedLines() const { return buffer_.size(); }
+    /// Tests: a fixed clock for the "time" field.
+    void SetClockForTests(Clock clock) { clock_ = std::move(clock); }
+
+    /// The "time" text: UTC, ISO 8601 with milliseconds.
+    static std::string FormatTime(std::chrono::system_clock::time_point t);
+
+private:
+    std::string path_;
+    std::vector<std::string> buffer_;
+    Clock clock_;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "TempDataFolder.h"
+#include "engine/platform/FileAnalyticsSink.h"
+#include "engine/platform/Platform.h"
+
+using engine::AnalyticsEvent;
+using engine::FileAnalyticsSink;
+
+namespace {
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+std::chrono::system_clock::time_point At(long long ms) {
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(ms));
+}
+}  // namespace
+
+TEST(Analytics, NullSinkRecordsCalls) {
+    engine::NullAnalyticsSink sink;
+    sink.LevelStarted(3);
+    sink.LevelCompleted(3, {{"score", 12}, {"mode", "daily"}});
+    sink.LevelFailed(4);
+    sink.Flush();
+    ASSERT_EQ(sink.Calls().size(), 3u);
+    EXPECT_EQ(sink.Calls()[0].event, AnalyticsEvent::LevelStarted);
+    EXPECT_EQ(sink.Calls()[0].level, 3);
+    EXPECT_TRUE(sink.Calls()[0].parameters.empty());
+    EXPECT_EQ(sink.Calls()[1].event, AnalyticsEvent::LevelCompleted);
+    EXPECT_EQ(std::get<std::int64_t>(sink.Calls()[1].parameters.at("score")), 12);
+    EXPECT_EQ(std::get<std::string>(sink.Calls()[1].parameters.at("mode")), "daily");
+    EXPECT_EQ(sink.Calls()[2].event, AnalyticsEvent::LevelFailed);
+    EXPECT_EQ(sink.FlushCount(), 1);
+}
+
+TEST(Analytics, TimeIsUtcIso8601WithMilliseconds) {
+    EXPECT_EQ(FileAnalyticsSink::FormatTime(At(0)), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(FileAnalyticsSink::FormatTime(At(1714564800123)), "2024-05-01T12:00:00.123Z");
+}
+
+TEST(Analytics, FileSinkWritesOneJsonLinePerCallWhenFlushed) {
+    testing_support::TempDataFolder data;
+    const std::string file = data.File("analytics.jsonl");
+    {
+        FileAnalyticsSink sink(file);
+        sink.SetClockForTests([] { return At(1714564800123); });
+        sink.LevelStarted(2);
+        sink.LevelCompleted(2, {{"seconds", 31.5}, {"perfect", true}});
+        EXPECT_FALSE(std::filesystem::exists(file)) << "buffered until a flush";
+        EXPECT_EQ(sink.BufferedLines(), 2u);
+        sink.Flush();
+        EXPECT_EQ(sink.BufferedLines(), 0u);
+        ASSERT_EQ(Lines(file).size(), 2u);
+        sink.LevelFailed(3);
+    }  // destruction flushes too
+    std::vector<std::string> lines = Lines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              R"({"time":"2024-05-01T12:00:00.123Z","event":"LevelStarted","level":2,"parameters":{}})");
+    auto second = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(second["event"], "LevelCompleted");
+    EXPECT_EQ(second["parameters"]["seconds"], 31.5);
+    EXPECT_EQ(second["parameters"]["perfect"], true);
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["event"], "LevelFailed");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["level"], 3);
+    // A new sink appends.
+    {
+        FileAnalyticsSink sink(file);
+        sink.LevelStarted(4);
+    }
+    EXPECT_EQ(Lines(file).size(), 4u);
+}
+
+TEST(Analytics, PlatformFlushesOnPauseAndQuitIntoTheDataFolder) {
+    testing_support::TempDataFolder data;
+    const std::string file = data.File("analytics.jsonl");
+    engine::Platform platform;
+    platform.analytics().LevelStarted(1);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    platform.OnApplicationPause(false);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "coming back writes nothing";
+    platform.OnApplicationPause(true);
+    EXPECT_EQ(Lines(file).size(), 1u);
+    platform.analytics().LevelCompleted(1);
+    platform.OnApplicationQuit();
+    EXPECT_EQ(Lines(file).size(), 2u);
+}
+
+TEST(Analytics, UnwritableFileKeepsTheLinesAndLogs) {
+    testing_support::TempDataFolder data;
+    engine::CaptureSink log;
+    engine::Log::AddSink(&log);
+    {
+        FileAnalyticsSink sink(data.path + "/missing/folder/analytics.jsonl");
+        sink.LevelStarted(1);
+        sink.Flush();
+        EXPECT_EQ(sink.BufferedLines(), 1u);
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, "Analytics: cannot open"));
+    }
+    engine::Log::RemoveSink(&log);
+}
