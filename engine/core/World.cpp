@@ -617,6 +617,7 @@ void World::SendApplicationPause(bool paused) {
     for (auto& r : live)
         if (auto* c = static_cast<Component*>(r.GetObject()); c && c->live_)
             Guard([&] { c->OnApplicationPause(paused); });
+    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->ApplicationPause(*this, paused); });
 }
 
 void World::Quit() {
@@ -631,6 +632,7 @@ void World::Quit() {
     });
     for (auto& r : live)
         if (auto* c = static_cast<Component*>(r.GetObject())) Guard([&] { c->OnApplicationQuit(); });
+    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->ApplicationQuit(*this); });
     for (auto& s : scenes_)
         while (!s->roots_.empty()) TearDown(s->roots_.back());
 }

@@ -30,6 +30,10 @@ public:
     virtual void Render(World&) {}
     /// An object is about to be torn down (its components have had their destruction calls).
     virtual void OnObjectDestroyed(World&, GameObject&) {}
+    /// After the components' pause calls.
+    virtual void ApplicationPause(World&, bool /*paused*/) {}
+    /// After the components' quit calls, before the objects are torn down.
+    virtual void ApplicationQuit(World&) {}
 };
 
 // Owns everything of a run. Frame order:

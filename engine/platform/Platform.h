@@ -54,6 +54,8 @@ public:
     void OnApplicationPause(bool paused);
     /// The application quits: analytics are flushed. Preferences are not saved (callers Save()).
     void OnApplicationQuit();
+    void ApplicationPause(World&, bool paused) override { OnApplicationPause(paused); }
+    void ApplicationQuit(World&) override { OnApplicationQuit(); }
 
 private:
     const uint32_t* frameCount_ = nullptr;

@@ -1,10 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Test output stays readable; tests read the log through a capture sink.
     if (!getenv("PELLORA_TEST_LOG")) engine::Log::SetStderr(false);
-    return RUN_ALL_TESTS();
+    // Each test process gets a data folder of its own, so nothing reaches the user's.
+    std::string pattern = (std::filesystem::temp_directory_path() / "pellora-test-XXXXXX").string();
+    std::string dataDir;
+    if (char* made = mkdtemp(pattern.data())) {
+        dataDir = made;
+        setenv("PELLORA_DATA_DIR", made, 1);
+    }
+    int result = RUN_ALL_TESTS();
+    if (!dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    return result;
 }
