@@ -115,7 +115,7 @@ TEST_F(TriggerTest, ShapesOverlapByTheirWorldPose) {
     const Vector3 one{1, 1, 1};
     const Case cases[] = {
         {"spheres touching", {false, {0, 0, 0}, one}, {false, {2, 0, 0}, one}, true},
-        {"spheres apart", {false, {0, 0, 0}, one}, {false, {2.01f, 0, 0}, one}, false},
+        {"spheres apart, bounds overlapping", {false, {0, 0, 0}, one}, {false, {1.5f, 1.5f, 0}, one}, false},
         {"sphere at a box face", {true, {0, 0, 0}, {2, 2, 2}}, {false, {1.4f, 0, 0}, {0.5f, 0, 0}}, true},
         {"sphere off a box corner, inside its bounds", {true, {0, 0, 0}, {2, 2, 2}}, {false, {1.4f, 1.4f, 0}, {0.5f, 0, 0}}, false},
         {"turned box whose bounds reach the other", {true, {0, 0, 0}, {2, 2, 2}, {0, 0, 45}}, {true, {1.6f, 1.6f, 0}, one}, false},
