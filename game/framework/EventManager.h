@@ -90,7 +90,9 @@ public:
         uint64_t below = lastNumber_ + 1;
         for (size_t i = handlers.size(); i-- > 0;) {
             if (i >= handlers.size() || handlers[i].number >= below) continue;
-            Entry e = handlers[i];
+            // The call may grow the list (and move it): the handler reads all it needs from the
+            // entry before it calls, and the entry is not touched after.
+            const Entry& e = handlers[i];
             below = e.number;
             if (!e.handler.IsAlive()) {
                 sawDead_ = true;

@@ -44,11 +44,14 @@ private:
     struct Probe {
         virtual ~Probe() = default;
     };
+    // Both read everything from the handler before the call: the list holding it may move
+    // during the call.
     template <class M>
     static void InvokeMember(const Handler& h, const E& e) {
         void (M::*method)(const E&);
         std::memcpy(&method, h.method_, sizeof(method));
-        (static_cast<M*>(h.receiver_)->*method)(e);
+        M* receiver = static_cast<M*>(h.receiver_);
+        (receiver->*method)(e);
     }
     static void InvokeFunction(const Handler& h, const E& e) { h.function_(e); }
 
