@@ -27,11 +27,26 @@ void CameraBrain::OnEnable() {
     live_ = nullptr;
     shown_ = false;
     blending_ = false;
-    RigModule::Of(world()).Register(*this);
+    rig_ = &RigModule::Of(world());
+    rig_->Register(*this);
 }
 
 void CameraBrain::OnDisable() {
-    if (auto* rig = world().FindModule<RigModule>()) rig->Unregister(*this);
+    if (rig_) rig_->Unregister(*this);
+    rig_ = nullptr;
+}
+
+// A frame's per-frame calls run before its camera stage; game code that changes priorities and
+// then asks whether the blend is over must not be told "not blending" by a stale answer.
+VirtualCamera* CameraBrain::ActiveVirtualCamera() const { return rig_ ? rig_->LiveCamera() : live_.get(); }
+
+bool CameraBrain::IsBlending() const {
+    VirtualCamera* next = ActiveVirtualCamera();
+    return next == live_.get() ? blending_ : WouldBlendTo(next);
+}
+
+bool CameraBrain::WouldBlendTo(const VirtualCamera* next) const {
+    return next && shown_ && defaultBlendTime_ > 0.0f;
 }
 
 float CameraBrain::BlendCurve(float t) {
@@ -45,7 +60,7 @@ void CameraBrain::UpdateBrain(RigModule& rig, float deltaTime) {
     bool changed = next != previous;
     if (changed) {
         live_ = next;
-        if (next && shown_ && defaultBlendTime_ > 0.0f) {
+        if (WouldBlendTo(next)) {
             bool fromStill = blending_ || !previous;
             blendFrom_ = fromStill ? nullptr : previous;
             fromState_ = fromStill ? output_ : previous->state();

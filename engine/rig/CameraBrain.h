@@ -32,9 +32,11 @@ public:
     /// Seconds.
     float defaultBlendTime() const { return defaultBlendTime_; }
     void SetDefaultBlendTime(float seconds) { defaultBlendTime_ = seconds; }
-    bool IsBlending() const { return blending_; }
-    /// The live camera (the one being blended to during a blend); null before the first camera stage.
-    VirtualCamera* ActiveVirtualCamera() const { return live_.get(); }
+    /// Both answer for the priorities as they are now: right after a priority change, before the
+    /// camera stage has run, the new camera is already active and its blend already counts.
+    bool IsBlending() const;
+    /// The live camera (the one being blended to during a blend); null when none is enabled.
+    VirtualCamera* ActiveVirtualCamera() const;
     /// What the brain showed in the last camera stage.
     const CameraState& output() const { return output_; }
     void SetCameraActivated(ActivatedCallback callback) { onActivated_ = std::move(callback); }
@@ -47,8 +49,11 @@ public:
 private:
     void Show(const CameraState& state);
 
+    bool WouldBlendTo(const VirtualCamera* next) const;
+
     float defaultBlendTime_ = 2;
     ActivatedCallback onActivated_;
+    RigModule* rig_ = nullptr;
     Ref<VirtualCamera> live_;
     bool shown_ = false;
     CameraState output_;

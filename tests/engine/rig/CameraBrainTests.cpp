@@ -96,6 +96,25 @@ TEST_F(BrainTest, BlendsOverTheDefaultTimeEasedInAndOut) {
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 60);
 }
 
+// Game code changes priorities in its per-frame calls and polls the brain before the camera
+// stage of the same frame has run.
+TEST_F(BrainTest, AnswersForTheCurrentPrioritiesBeforeTheCameraStage) {
+    VirtualCamera* a = MakeCamera(tw.world, "A", 10, {0, 0, 0});
+    VirtualCamera* b = MakeCamera(tw.world, "B", 5, {8, 0, 0});
+    EXPECT_EQ(brain->ActiveVirtualCamera(), a);
+    EXPECT_FALSE(brain->IsBlending()) << "nothing shown yet: the first camera is a cut";
+    Tick();
+    b->SetPriority(20);
+    EXPECT_EQ(brain->ActiveVirtualCamera(), b);
+    EXPECT_TRUE(brain->IsBlending());
+    Tick(16);
+    EXPECT_FALSE(brain->IsBlending());
+    b->SetPriority(1);
+    brain->SetDefaultBlendTime(0);
+    EXPECT_EQ(brain->ActiveVirtualCamera(), a);
+    EXPECT_FALSE(brain->IsBlending()) << "a cut is never a blend";
+}
+
 TEST_F(BrainTest, ABlendTimeOfZeroCuts) {
     MakeCamera(tw.world, "A", 10, {0, 0, 0});
     VirtualCamera* b = MakeCamera(tw.world, "B", 5, {8, 0, 0});
