@@ -1,13 +1,17 @@
 #include "game/framework/SaveSystem.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Base64.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
 #include "game/framework/AppSystem.h"
+#include "game/framework/SavedFields.h"
 
 namespace Pellora::Systems {
 

@@ -1,22 +1,17 @@
 #pragma once
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/core/Error.h"
 #include "engine/routine/Routine.h"
 #include "game/framework/BaseSystem.h"
 #include "game/framework/SaveData.h"
 #include "game/framework/SaveDataSerializer.h"
-#include "game/framework/SavedFields.h"
 
 namespace Pellora::Systems {
 
