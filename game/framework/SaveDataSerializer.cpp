@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -72,6 +73,27 @@ json ValueToJson(const SaveValue& value) {
 
 // ---- reading ----
 
+// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF): the binary reader
+// takes any bytes for text, and text that is not UTF-8 cannot be written out again as JSON.
+bool IsUtf8(const std::string& s) {
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > n) return false;
+        uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
+        for (size_t k = 1; k < len; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 0x2) return false;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
 // Builds the tree and stops at a nesting deeper than any save has (the binary reader recurses).
 class TreeBuilder {
 public:
@@ -81,10 +103,11 @@ public:
     bool number_integer(json::number_integer_t v) { return Put(v); }
     bool number_unsigned(json::number_unsigned_t v) { return Put(v); }
     bool number_float(json::number_float_t v, const std::string&) { return Put(v); }
-    bool string(std::string& v) { return Put(std::move(v)); }
+    bool string(std::string& v) { return Utf8(v) && Put(std::move(v)); }
     bool binary(json::binary_t& v) { return Put(json::binary(std::move(v))); }
     bool start_object(std::size_t) { return Open(json::object()); }
     bool key(std::string& k) {
+        if (!Utf8(k)) return false;
         key_ = std::move(k);
         return true;
     }
@@ -98,6 +121,11 @@ public:
     std::string error;
 
 private:
+    bool Utf8(const std::string& text) {
+        if (IsUtf8(text)) return true;
+        error = "a text is not UTF-8";
+        return false;
+    }
     json* Insert(json&& v) {
         if (stack_.empty()) {
             root_ = std::move(v);
@@ -300,7 +328,7 @@ const char* SaveValueKindName(const SaveValue& value) {
 std::string SaveDataSerializer::Serialize(const SaveData& data, SaveFormat format) {
     json tree = json::object();
     for (const auto& [key, value] : data) tree[key] = ValueToJson(value);
-    if (format == SaveFormat::JSON) return tree.dump();
+    if (format == SaveFormat::JSON) return tree.dump(-1, ' ', false, json::error_handler_t::replace);
     std::string bytes(std::begin(kCborMagic), std::end(kCborMagic));
     json::to_cbor(tree, bytes);
     return bytes;

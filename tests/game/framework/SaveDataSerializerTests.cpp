@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+
+#include "StandInServices.h"
+#include "game/framework/SaveDataSerializer.h"
+
+using namespace framework_tests;
+using Pellora::Systems::SaveData;
+using Pellora::Systems::SaveDataSerializer;
+using Pellora::Systems::SaveFormat;
+using Pellora::Systems::SaveValue;
+using Pellora::Systems::TypeNameStack;
+
+namespace {
+
+std::string Binary(const nlohmann::json& tree) {
+    std::string bytes = "\xD9\xD9\xF7";
+    nlohmann::json::to_cbor(tree, bytes);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(SaveDataSerializer, EveryValueComesBackWithItsTypeInBothFormats) {
+    SaveData d;
+    d.Set("int.min", std::numeric_limits<int>::min());
+    d.Set("int.max", std::numeric_limits<int>::max());
+    d.Set("bool", true);
+    d.Set("double", 0.1);
+    d.Set("double.whole", 3.0);
+    d.Set("double.nan", std::numeric_limits<double>::quiet_NaN());
+    d.Set("double.inf", -std::numeric_limits<double>::infinity());
+    d.Set("double.tiny", std::numeric_limits<double>::denorm_min());
+    auto stack = std::make_shared<TypeNameStack>();
+    stack->Push("Pellora.Systems.GameStates.GameInitialState");
+    stack->Push("Pellora.Systems.GameStates.GamePlayingState");
+    d.Set("stack", stack);
+    d.Set("stack.empty", std::make_shared<TypeNameStack>());
+    auto scores = std::make_shared<ScoresRecord>();
+    scores->FinalScore = 12.25;
+    scores->BestScore = 1e300;
+    d.Set("record", std::static_pointer_cast<engine::Object>(scores));
+
+    for (SaveFormat format : {SaveFormat::JSON, SaveFormat::Binary}) {
+        SCOPED_TRACE(format == SaveFormat::JSON ? "JSON" : "binary");
+        SaveData back;
+        std::string error;
+        SaveFormat found{};
+        ASSERT_TRUE(SaveDataSerializer::Deserialize(SaveDataSerializer::Serialize(d, format), back, error, &found)) << error;
+        EXPECT_EQ(found, format);
+        ASSERT_EQ(back.Count(), d.Count());
+        EXPECT_EQ(std::get<int>(*back.Find("int.min")), std::numeric_limits<int>::min());
+        EXPECT_EQ(std::get<int>(*back.Find("int.max")), std::numeric_limits<int>::max());
+        EXPECT_EQ(std::get<bool>(*back.Find("bool")), true);
+        EXPECT_EQ(std::get<double>(*back.Find("double")), 0.1);
+        EXPECT_EQ(std::get<double>(*back.Find("double.whole")), 3.0);  // a whole double stays a double
+        EXPECT_TRUE(std::isnan(std::get<double>(*back.Find("double.nan"))));
+        EXPECT_EQ(std::get<double>(*back.Find("double.inf")), -std::numeric_limits<double>::infinity());
+        EXPECT_EQ(std::get<double>(*back.Find("double.tiny")), std::numeric_limits<double>::denorm_min());
+        EXPECT_EQ(*std::get<std::shared_ptr<TypeNameStack>>(*back.Find("stack")), *stack);
+        EXPECT_TRUE(std::get<std::shared_ptr<TypeNameStack>>(*back.Find("stack.empty"))->empty());
+        auto record = std::dynamic_pointer_cast<ScoresRecord>(std::get<std::shared_ptr<engine::Object>>(*back.Find("record")));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->FinalScore, 12.25);
+        EXPECT_EQ(record->BestScore, 1e300);
+    }
+}
+
+TEST(SaveDataSerializer, MalformedSavesAreRefusedWithWhatAndWhere) {
+    using nlohmann::json;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    json deep = json::array();
+    for (int i = 0; i < 40; ++i) deep = json::array({deep});
+    const Case cases[] = {
+        {"blank", "  \n", "empty"},
+        {"not an object", Binary(json::array({1, 2})), "must be an object"},
+        {"JSON not starting an object", "[1, 2]", "neither"},
+        {"untagged value", R"({"k": 5})", "key 'k'"},
+        {"int out of range", R"({"k": {"type": "int", "value": 3000000000}})", "key 'k': an int value"},
+        {"unknown type", R"({"k": {"type": "float", "value": 1}})", "unknown value type 'float'"},
+        {"unknown record", R"({"k": {"type": "record", "class": "Nope.Nothing", "value": {}}})", "'Nope.Nothing'"},
+        {"component as record",
+         R"({"k": {"type": "record", "class": "Pellora.Systems.SaveSystem", "value": {}}})", "not a known data type"},
+        {"record field of the wrong type",
+         R"({"k": {"type": "record", "class": "Pellora.Tests.ScoresRecord", "value": {"BestScore": true}}})",
+         "field 'BestScore'"},
+        {"stack of numbers", R"({"k": {"type": "typeStack", "value": [1]}})", "only type names"},
+        {"empty key", R"({"": {"type": "int", "value": 1}})", "empty key"},
+        {"nested too deep", Binary(json{{"k", deep}}), "nested deeper"},
+        {"text that is not UTF-8", Binary(json{{"k", {{"type", "typeStack"}, {"value", json::array()}}}}).replace(5, 1, "\xE2"),
+         "not UTF-8"},
+        {"no mark", "\x01\x02\x03", "neither"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData out;
+        out.Set("kept", 1);
+        std::string error;
+        EXPECT_FALSE(SaveDataSerializer::Deserialize(c.bytes, out, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(out.Contains("kept"));
+    }
+}
+
+TEST(SaveDataSerializer, AnOlderRecordWithoutAFieldKeepsTheFieldsDefault) {
+    SaveData out;
+    std::string error;
+    ASSERT_TRUE(SaveDataSerializer::Deserialize(
+        R"({"k": {"type": "record", "class": "Pellora.Tests.ScoresRecord", "value": {"FinalScore": 4}}})", out, error))
+        << error;
+    auto record = std::dynamic_pointer_cast<ScoresRecord>(std::get<std::shared_ptr<engine::Object>>(*out.Find("k")));
+    EXPECT_EQ(record->FinalScore, 4);
+    EXPECT_EQ(record->BestScore, 0);
+}
