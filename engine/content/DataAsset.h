@@ -13,7 +13,8 @@ class DataAsset : public Object {
     ENGINE_OBJECT(DataAsset, Object, "engine.DataAsset")
 public:
     DataAsset() = default;
-    DataAsset(const DataAsset&) = default;
+    /// A copy (a renderer's own material, say) was not loaded from anywhere.
+    DataAsset(const DataAsset& o) : Object(o) {}
     /// The content path it was loaded from; empty for one made in code.
     const std::string& contentPath() const { return contentPath_; }
 

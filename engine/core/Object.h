@@ -68,6 +68,7 @@ public:
     Ref& operator=(const T* p) { Reset(p); return *this; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
+    bool operator==(T* p) const { return get() == p; }
 };
 
 template <class T, class U>
