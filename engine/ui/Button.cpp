@@ -13,9 +13,11 @@ void Button::OnPointerClick(const PointerEventData&) { Press(); }
 
 void Button::Press() {
     if (!IsInteractable()) return;
-    // By index: a target may change this list (Invoke reads nothing of the entry after the call).
-    for (size_t i = 0; i < clickTargets.size(); ++i) World::Guard([&] { clickTargets[i].Invoke(); });
-    onClick.Invoke();
+    // By index: a target may change this list (Invoke reads nothing of the entry after the call),
+    // or destroy this button at once.
+    RefBase self(this);
+    for (size_t i = 0; self && i < clickTargets.size(); ++i) World::Guard([&] { clickTargets[i].Invoke(); });
+    if (self) onClick.Invoke();
 }
 
 }  // namespace engine

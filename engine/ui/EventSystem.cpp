@@ -33,9 +33,10 @@ template <class I, class F>
 bool EventSystem::Send(GameObject* target, F&& call) {
     if (!target || !target->activeInHierarchy()) return false;
     bool sent = false;
-    // By index: a handler may add components.
+    // By index: a handler may add components, or destroy the object at once.
+    RefBase alive(target);
     const auto& components = target->components();
-    for (size_t i = 0; i < components.size(); ++i) {
+    for (size_t i = 0; alive && i < components.size(); ++i) {
         Component* c = components[i].get();
         if (!c->isActiveAndEnabled()) continue;
         if (I* h = dynamic_cast<I*>(c)) {
