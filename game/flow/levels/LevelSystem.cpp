@@ -1,0 +1,124 @@
+#include "game/flow/levels/LevelSystem.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Error.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/framework/EventManager.h"
+#include "game/framework/SavedFields.h"
+#include "game/framework/events/GameStateEvents.h"
+#include "game/framework/events/LevelEvents.h"
+
+namespace Pellora::Systems::Levels {
+
+ENGINE_REGISTER(LevelSystem)
+
+void LevelSystem::Describe(engine::FieldVisitor& v) {
+    Super::Describe(v);
+    v("allLeves", allLeves);
+}
+
+void LevelSystem::DescribeSaved(SavedFields& f) {
+    f("Orvo.Level.CurrentLevelNumber", currentLevelNumber);
+    f("Orvo.Level.HighestLevelNumber", highestLevelNumber);
+}
+
+void LevelSystem::SetDefaults() {
+    BaseSystem::SetDefaults();
+    currentLevelNumber = 1;
+    highestLevelNumber = 1;
+}
+
+void LevelSystem::Initialize() {
+    BaseSystem::Initialize();
+    EventManager::RegisterHandler(Handler(this, &LevelSystem::OnGameWon));
+}
+
+void LevelSystem::DeInitialize() {
+    StopAllRoutines();
+    BaseSystem::DeInitialize();
+    EventManager::UnregisterHandler(Handler(this, &LevelSystem::OnGameWon));
+}
+
+void LevelSystem::SetCurrentLevelNumberViaID(const std::string& levelId) {
+    currentLevelNumber = -1;
+    if (!allLeves) return;
+    for (size_t i = 0; i < allLeves->Levels.size(); ++i) {
+        const auto& level = allLeves->Levels[i];
+        if (level && level->ID() == levelId) {
+            currentLevelNumber = static_cast<int>(i);
+            return;
+        }
+    }
+}
+
+void LevelSystem::ConfigureAndLoadLevel() {
+    SetLevel();
+    SetLevelContoller();
+    LoadLevel();
+}
+
+void LevelSystem::SetLevel() {
+    size_t count = allLeves ? allLeves->Levels.size() : 0;
+    int index = currentLevelNumber;
+    if (!allLeves || currentLevelNumber < 0 || static_cast<size_t>(currentLevelNumber) >= count) {
+        engine::Log::Error("CurrentLevel number is out of index of AllLevels.");
+        currentLevelNumber = LOOP_LEVEL_INDEX;
+        index = LOOP_LEVEL_INDEX;
+        if (!allLeves) {
+            currentLevel = nullptr;
+            return;
+        }
+        if (static_cast<size_t>(index) >= count)
+            throw engine::Error(fmt::format("LevelSystem: the level list '{}' has {} level(s); falling back to level "
+                                            "index {} needs at least {}",
+                                            allLeves->contentPath(), count, LOOP_LEVEL_INDEX, LOOP_LEVEL_INDEX + 1));
+    }
+    currentLevel = allLeves->Levels[static_cast<size_t>(index)];
+    if (!currentLevel)
+        throw engine::Error(
+            fmt::format("LevelSystem: entry {} of the level list '{}' is empty", index, allLeves->contentPath()));
+}
+
+void LevelSystem::SetLevelContoller() {
+    previousLevelController = currentLevelController;
+    if (!controllersFound) {
+        controllersFound = true;
+        std::vector<ILevelController*> found;
+        gameObject()->GetComponentsInChildren<ILevelController>(found);
+        for (ILevelController* c : found)
+            if (auto* component = dynamic_cast<engine::Component*>(c); component && component->enabled())
+                _levelControllers.emplace_back(c);
+    }
+    if (!currentLevel) throw engine::Error("LevelSystem: there is no current level to choose a level controller for");
+    const engine::TypeInfo* wanted = currentLevel->LevelControllerType();
+    currentLevelController = LevelControllerRef();
+    for (const LevelControllerRef& c : _levelControllers) {
+        if (c && wanted && &c.component()->Type() == wanted) {
+            currentLevelController = c;
+            break;
+        }
+    }
+}
+
+void LevelSystem::LoadLevel() {
+    if (currentLevelController) currentLevelController->LoadLevel(currentLevel.get(), previousLevelController.get());
+}
+
+void LevelSystem::LevelLoaded(ILevel* level, std::any levelRef) {
+    EventManager::Send(Events::LevelLoadedEvent::Create(level, std::move(levelRef)));
+}
+
+void LevelSystem::LevelUnLoaded() { EventManager::Send(Events::LevelUnloadedEvent::Create()); }
+
+void LevelSystem::IncreaseLevel() {
+    int count = allLeves ? static_cast<int>(allLeves->Levels.size()) : 0;
+    if (currentLevelNumber >= count - 1) currentLevelNumber = LOOP_LEVEL_INDEX;
+    else ++currentLevelNumber;
+    ++highestLevelNumber;
+}
+
+void LevelSystem::OnGameWon(const GameStates::Events::GameWonEvent&) { IncreaseLevel(); }
+
+}  // namespace Pellora::Systems::Levels

@@ -1,0 +1,45 @@
+#include "engine/core/Log.h"
+#include "game/flow/levels/AllLevels.h"
+#include "game/flow/levels/BaseLevel.h"
+#include "game/flow/levels/LevelData.h"
+#include "game/flow/levels/controllers/BonusLevelController.h"
+#include "game/flow/levels/controllers/DefaultLevelController.h"
+
+namespace Pellora::Systems::Levels {
+
+ENGINE_REGISTER(BaseLevel)
+ENGINE_REGISTER(LevelData)
+ENGINE_REGISTER(BonusLevelData)
+ENGINE_REGISTER(AllLevels)
+
+BaseLevel::BaseLevel() : levelControllerType(DefaultLevelController::StaticType()) {}
+
+void BaseLevel::Describe(engine::FieldVisitor& v) {
+    Super::Describe(v);
+    v("levelControllerType", levelControllerType);
+    v("id", id);
+}
+
+void BaseLevel::OnValidate() { levelControllerType.Resolve(); }
+
+void LevelData::Describe(engine::FieldVisitor& v) {
+    Super::Describe(v);
+    v("levelTemplate", levelTemplate);
+}
+
+BonusLevelData::BonusLevelData() { levelControllerType = ClassTypeReference(BonusLevelController::StaticType()); }
+
+void AllLevels::Describe(engine::FieldVisitor& v) {
+    Super::Describe(v);
+    v("Levels", Levels);
+}
+
+void AllLevels::OnValidate() {
+    if (Levels.size() < kMinimumLevels)
+        engine::Log::Warningf("AllLevels '{}': {} level(s); the level loop starts again at index 1 and needs at least {}",
+                              contentPath(), Levels.size(), kMinimumLevels);
+    for (size_t i = 0; i < Levels.size(); ++i)
+        if (!Levels[i]) engine::Log::Warningf("AllLevels '{}': entry {} is empty", contentPath(), i);
+}
+
+}  // namespace Pellora::Systems::Levels

@@ -1,0 +1,35 @@
+#include "game/gameplay/level/LevelLoader.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/spline/SplineMesh.h"
+
+namespace Pellora::GamePlay {
+
+ENGINE_REGISTER(LevelLoader)
+
+void LevelLoader::Spawn(Systems::Levels::LevelData* data) {
+    if (!data || !data->LevelTemplate()) {
+        engine::Log::Errorf("LevelLoader: the level '{}' has no level template; nothing is spawned",
+                            data ? data->name() : "(none)");
+        return;
+    }
+    engine::GameObject* level = data->LevelTemplate()->Instantiate();
+    if (!level) return;
+    loadedLevel = level->transform();
+    level->transform()->SetPosition(engine::Vector3(0, 0, 0));
+    auto* track = world().FindObjectOfType<engine::SplineMesh>();
+    if (!track) {
+        engine::Log::Error("Platform spline mesh could not be found!");
+        return;
+    }
+    track->Rebuild();
+}
+
+void LevelLoader::Desapwn() {
+    if (loadedLevel) world().Destroy(loadedLevel->gameObject());
+    loadedLevel = nullptr;
+}
+
+}  // namespace Pellora::GamePlay

@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/core/Transform.h"
+#include "game/flow/levels/controllers/LevelDataSpawnController.h"
+
+namespace Pellora::GamePlay {
+
+/// The game scene's spawn manager: instantiates the level template at the origin and rebuilds
+/// the track's spline mesh at once, so that the track exists in the level's first frame.
+class LevelLoader : public Systems::Levels::LevelDataSpawnController {
+    ENGINE_OBJECT(LevelLoader, Systems::Levels::LevelDataSpawnController, "Pellora.GamePlay.LevelLoader")
+public:
+    LevelLoader() = default;
+    /// A copy has loaded nothing.
+    LevelLoader(const LevelLoader& o) : LevelDataSpawnController(o) {}
+
+    void Spawn(Systems::Levels::LevelData* data) override;
+    void Desapwn() override;
+    engine::Transform* LoadedLevel() const { return loadedLevel.get(); }
+
+private:
+    engine::Ref<engine::Transform> loadedLevel;
+};
+
+}  // namespace Pellora::GamePlay
