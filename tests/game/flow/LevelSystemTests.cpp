@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "FlowTestSupport.h"
+#include "game/flow/levels/AllLevels.h"
+#include "game/flow/levels/LevelData.h"
+#include "game/flow/levels/LevelSystem.h"
+#include "game/flow/levels/controllers/BonusLevelController.h"
+#include "game/flow/levels/controllers/DefaultLevelController.h"
+#include "engine/content/Content.h"
+#include "game/framework/SaveDataSerializer.h"
+#include "game/framework/FrameworkTestWorld.h"
+
+using namespace flow_tests;
+using namespace Pellora::Systems::Levels;
+using Pellora::Orvo;
+
+namespace {
+
+// A level controller that only records what it was asked to load.
+struct RecordingLevelController : engine::Component, ILevelController {
+    ENGINE_OBJECT(RecordingLevelController, engine::Component, "Pellora.Tests.RecordingLevelController")
+public:
+    void LoadLevel(ILevel* level, ILevelController* previous) override {
+        loads.push_back(level);
+        previousControllers.push_back(previous);
+    }
+    engine::Routine LoadLevelAssetsAndConfiguration() override { co_return; }
+    engine::Routine UnLoadLevelAssetsAndConfiguration() override { co_return; }
+    std::vector<ILevel*> loads;
+    std::vector<ILevelController*> previousControllers;
+};
+struct OtherRecordingLevelController : RecordingLevelController {
+    ENGINE_OBJECT(OtherRecordingLevelController, RecordingLevelController, "Pellora.Tests.OtherRecordingLevelController")
+};
+ENGINE_REGISTER(RecordingLevelController)
+ENGINE_REGISTER(OtherRecordingLevelController)
+
+std::shared_ptr<AllLevels> MakeList(int count, const engine::TypeInfo& controller = RecordingLevelController::StaticType()) {
+    auto list = std::make_shared<AllLevels>();
+    for (int i = 0; i < count; ++i) {
+        auto level = std::make_shared<LevelData>();
+        level->SetName(fmt::format("Level{}", i));
+        level->id = fmt::format("id-{}", i);
+        level->levelControllerType = ClassTypeReference(controller);
+        list->Levels.push_back(level);
+    }
+    return list;
+}
+
+struct LevelSystemTest : ::testing::Test {
+    framework_tests::FrameworkTestWorld w;
+    EventLog events;
+    RecordingLevelController* controller = nullptr;
+    OtherRecordingLevelController* other = nullptr;
+
+    LevelSystem* Launch(std::shared_ptr<AllLevels> list) {
+        w.AddAppSystem();
+        w.world.BeginBuild();
+        engine::GameObject* go = w.world.CreateGameObject("LevelSystem");
+        auto* system = go->AddComponent<LevelSystem>();
+        system->allLeves = std::move(list);
+        engine::GameObject* child = w.world.CreateGameObject("Controllers");
+        child->transform()->SetParent(go->transform());
+        controller = child->AddComponent<RecordingLevelController>();
+        other = child->AddComponent<OtherRecordingLevelController>();
+        w.world.EndBuild({go});
+        return system;
+    }
+    void StoreLevelNumbers(int current, int highest) {
+        Pellora::Systems::SaveData d;
+        d.Set("Orvo.Level.CurrentLevelNumber", current);
+        d.Set("Orvo.Level.HighestLevelNumber", highest);
+        std::ofstream(w.savePath(), std::ios::binary)
+            << Pellora::Systems::SaveDataSerializer::Serialize(d, Pellora::Systems::SaveFormat::JSON);
+    }
+    static void Win() {
+        Pellora::EventManager::Send(Pellora::Systems::GameStates::Events::GameWonEvent::Create(nullptr));
+    }
+    const std::string kOutOfIndex = "CurrentLevel number is out of index of AllLevels.";
+};
+
+}  // namespace
+
+TEST_F(LevelSystemTest, WinsWalkAFiveLevelListFromOneAndLoopBackToOneWhileTheHighestNumberGrows) {
+    LevelSystem* s = Launch(MakeList(5));
+    EXPECT_EQ(s->CurrentLevelNumber(), 1);
+    EXPECT_EQ(s->HighestLevelNumber(), 1);
+    std::vector<int> current, highest;
+    for (int i = 0; i < 5; ++i) {
+        Win();
+        current.push_back(s->CurrentLevelNumber());
+        highest.push_back(s->HighestLevelNumber());
+    }
+    EXPECT_EQ(current, (std::vector<int>{2, 3, 4, 1, 2}));
+    EXPECT_EQ(highest, (std::vector<int>{2, 3, 4, 5, 6}));
+}
+
+TEST_F(LevelSystemTest, ATwoLevelListStaysOnLevelOne) {
+    LevelSystem* s = Launch(MakeList(2));
+    for (int i = 0; i < 3; ++i) {
+        Win();
+        EXPECT_EQ(s->CurrentLevelNumber(), 1);
+    }
+    EXPECT_EQ(s->HighestLevelNumber(), 4);
+    s->ConfigureAndLoadLevel();
+    ASSERT_EQ(controller->loads.size(), 1u);
+    EXPECT_EQ(controller->loads[0], s->GetAllLevels()->Levels[1].get());
+}
+
+TEST_F(LevelSystemTest, ASavedNumberPastTheListLogsTheErrorAndLoadsLevelOneAndIsSavedAsOne) {
+    StoreLevelNumbers(7, 12);
+    LevelSystem* s = Launch(MakeList(5));
+    EXPECT_EQ(s->CurrentLevelNumber(), 7);
+    s->ConfigureAndLoadLevel();
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, kOutOfIndex));
+    ASSERT_EQ(controller->loads.size(), 1u);
+    EXPECT_EQ(controller->loads[0], s->GetAllLevels()->Levels[1].get());
+    EXPECT_EQ(s->CurrentLevel(), s->GetAllLevels()->Levels[1].get());
+    w.save()->SaveAll();
+    EXPECT_EQ(w.save()->Get("Orvo.Level.CurrentLevelNumber", 0), 1);
+    EXPECT_EQ(w.save()->Get("Orvo.Level.HighestLevelNumber", 0), 12);
+}
+
+TEST_F(LevelSystemTest, IdentifiersSelectTheirIndexAndAnUnknownOneFallsBackToEntryOne) {
+    LevelSystem* s = Launch(MakeList(5));
+    s->SetCurrentLevelNumberViaID("id-0");
+    EXPECT_EQ(s->CurrentLevelNumber(), 0);
+    s->ConfigureAndLoadLevel();
+    EXPECT_EQ(controller->loads.back(), s->GetAllLevels()->Levels[0].get());
+    EXPECT_FALSE(w.log.Contains(kOutOfIndex));
+    s->SetCurrentLevelNumberViaID("no such level");
+    EXPECT_EQ(s->CurrentLevelNumber(), -1);
+    s->ConfigureAndLoadLevel();
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, kOutOfIndex));
+    EXPECT_EQ(s->CurrentLevelNumber(), 1);
+    EXPECT_EQ(controller->loads.back(), s->GetAllLevels()->Levels[1].get());
+}
+
+TEST_F(LevelSystemTest, ListsTooShortForTheFallbackRaiseAClearError) {
+    for (int count : {0, 1}) {
+        SCOPED_TRACE(count);
+        framework_tests::FrameworkTestWorld local;
+        local.AddAppSystem();
+        auto* s = local.world.CreateGameObject("LevelSystem")->AddComponent<LevelSystem>();
+        s->allLeves = MakeList(count);
+        s->SetLevelIndex(3);
+        try {
+            s->ConfigureAndLoadLevel();
+            ADD_FAILURE() << "no error raised";
+        } catch (const engine::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(fmt::format("has {} level(s)", count)), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(local.log.Contains(engine::LogType::Error, kOutOfIndex));
+    }
+}
+
+TEST_F(LevelSystemTest, AShortListIsReportedWhenItLoads) {
+    auto list = MakeList(1);
+    list->OnValidate();
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "needs at least 2"));
+}
+
+TEST_F(LevelSystemTest, WithoutAListTheErrorIsLoggedAndChoosingTheControllerRaises) {
+    LevelSystem* s = Launch(nullptr);
+    EXPECT_THROW(s->ConfigureAndLoadLevel(), engine::Error);
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, kOutOfIndex));
+    EXPECT_EQ(s->CurrentLevel(), nullptr);
+    EXPECT_TRUE(controller->loads.empty());
+}
+
+TEST_F(LevelSystemTest, TheControllerOfTheLevelsExactClassLoadsAndGetsThePreviousController) {
+    auto list = MakeList(3);
+    list->Levels[2]->levelControllerType = ClassTypeReference(OtherRecordingLevelController::StaticType());
+    LevelSystem* s = Launch(list);
+    s->ConfigureAndLoadLevel();  // entry 1: the base recording class, not the derived one
+    s->SetLevelIndex(2);
+    s->ConfigureAndLoadLevel();
+    s->ConfigureAndLoadLevel();
+    ASSERT_EQ(controller->loads.size(), 1u);
+    EXPECT_EQ(controller->previousControllers[0], nullptr);
+    ASSERT_EQ(other->loads.size(), 2u);
+    EXPECT_EQ(other->previousControllers[0], static_cast<ILevelController*>(controller));
+    EXPECT_EQ(other->previousControllers[1], static_cast<ILevelController*>(other));
+    EXPECT_EQ(s->CurrentLevelController(), static_cast<ILevelController*>(other));
+}
+
+TEST_F(LevelSystemTest, ALevelWhoseControllerClassIsMissingLoadsNothingSilently) {
+    auto list = MakeList(2, DefaultLevelController::StaticType());
+    LevelSystem* s = Launch(list);
+    size_t errors = w.log.Count(engine::LogType::Error);
+    s->ConfigureAndLoadLevel();
+    EXPECT_EQ(s->CurrentLevelController(), nullptr);
+    EXPECT_TRUE(controller->loads.empty());
+    EXPECT_EQ(w.log.Count(engine::LogType::Error), errors);
+}
+
+TEST_F(LevelSystemTest, TheLoadedAndUnloadedAnnouncementsAreEvents) {
+    LevelSystem* s = Launch(MakeList(2));
+    s->LevelUnLoaded();
+    s->LevelLoaded(s->GetAllLevels()->Levels[1].get(), std::any(42));
+    EXPECT_EQ(events.names, (std::vector<std::string>{"LevelUnloadedEvent", "LevelLoadedEvent"}));
+}
+
+TEST(ClassTypeReference, ResolvesFullNamesWithOrWithoutAnAssemblyAndWarnsAboutUnknownOnes) {
+    testing_support::TestWorld tw;
+    ClassTypeReference ref;
+    ref.classRef = "Pellora.Systems.Levels.BonusLevelController, Pellora";
+    ref.Resolve();
+    ASSERT_NE(ref.Type(), nullptr);
+    EXPECT_EQ(ref.Type()->fullName, "Pellora.Systems.Levels.BonusLevelController");
+    ref.classRef = "Pellora.Systems.Levels.DefaultLevelController";
+    ref.Resolve();
+    ASSERT_NE(ref.Type(), nullptr);
+    ref.classRef = "Pellora.Systems.Levels.NoController, Pellora";
+    ref.Resolve();
+    EXPECT_EQ(ref.Type(), nullptr);
+    EXPECT_TRUE(tw.log.Contains(engine::LogType::Warning,
+                                "'Pellora.Systems.Levels.NoController, Pellora' was referenced but class type was not found."));
+}
+
+TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultController) {
+    EXPECT_EQ(LevelData().LevelControllerType(), &DefaultLevelController::StaticType());
+    EXPECT_EQ(BonusLevelData().LevelControllerType(), &BonusLevelController::StaticType());
+    testing_support::TestWorld tw;
+    auto list = engine::Content::Of(tw.world).LoadAsset<AllLevels>("assets/levels/AllLevels.json");
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->Levels.size(), 3u);
+    for (const auto& level : list->Levels) {
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->LevelControllerType(), &DefaultLevelController::StaticType());
+        auto* data = dynamic_cast<LevelData*>(level.get());
+        ASSERT_TRUE(data);
+        EXPECT_TRUE(data->LevelTemplate());
+    }
+    EXPECT_EQ(tw.log.Count(engine::LogType::Error) + tw.log.Count(engine::LogType::Warning), 0u);
+}
