@@ -10,7 +10,7 @@
 namespace Pellora::Systems::Windows {
 
 BaseWindow::BaseWindow(const BaseWindow& o)
-    : engine::Component(o), IWindow(o), cameraRenderMode(o.cameraRenderMode), blocker(o.blocker) {}
+    : IWindow(o), engine::Component(o), cameraRenderMode(o.cameraRenderMode), blocker(o.blocker) {}
 
 void BaseWindow::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);

@@ -22,7 +22,7 @@ namespace Pellora::Systems::Windows {
 //
 // A window deactivated mid-sequence stops that sequence; its flag is cleared with it, so the
 // next Appear or Disappear is not refused for a sequence that no longer runs.
-class BaseWindow : public engine::Component, public IWindow {
+class BaseWindow : public engine::Component, public virtual IWindow {
     ENGINE_OBJECT(BaseWindow, engine::Component, "Pellora.Systems.Windows.BaseWindow")
 public:
     BaseWindow() = default;
