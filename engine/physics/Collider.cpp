@@ -13,7 +13,9 @@ void Collider::Describe(FieldVisitor& v) {
     v("isTrigger", isTrigger);
 }
 
-void Collider::OnEnable() { world().Module<TriggerWorld>().Register(*this); }
+void Collider::OnEnable() {
+    world().Module<TriggerWorld>().Register(*this);
+}
 
 void Collider::OnDisable() {
     if (auto* triggers = world().FindModule<TriggerWorld>()) triggers->Unregister(*this);

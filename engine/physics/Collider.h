@@ -28,8 +28,8 @@ public:
 
 private:
     friend class TriggerWorld;
-    int proxy_ = -1;   // slot in the trigger world while registered
-    int queued_ = 0;   // undelivered contact events naming this collider
+    int proxy_ = -1;  // slot in the trigger world while registered
+    int queued_ = 0;  // undelivered contact events naming this collider
 };
 
 }  // namespace engine

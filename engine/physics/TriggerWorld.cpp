@@ -11,8 +11,16 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
     return (static_cast<uint64_t>(a) << 32) | b;
 }
-uint32_t First(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
-uint32_t Second(uint64_t key) { return static_cast<uint32_t>(key); }
+uint32_t First(uint64_t key) {
+    return static_cast<uint32_t>(key >> 32);
+}
+uint32_t Second(uint64_t key) {
+    return static_cast<uint32_t>(key);
+}
+
+void Prefetch(const void* p, int cacheLines) {
+    for (int i = 0; i < cacheLines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
 }  // namespace
 
 TriggerWorld::TriggerWorld(World&) {}
@@ -87,59 +95,77 @@ void TriggerWorld::Forget(Collider& c) {
 // ---------------------------------------------------------------- the step
 
 void TriggerWorld::Refresh() {
-    size_t kept = 0;
-    for (const Interval& iv : intervals_)
-        if (proxies_[iv.proxy].collider) intervals_[kept++] = iv;
-    intervals_.resize(kept);
+    if (!released_.empty()) {
+        size_t kept = 0;
+        for (const Interval& iv : intervals_)
+            if (proxies_[iv.proxy].collider) intervals_[kept++] = iv;
+        intervals_.resize(kept);
+    }
     for (uint32_t id : added_)
-        if (proxies_[id].collider) intervals_.push_back(Interval{0, 0, 0, 0, 0, 0, id, false});
+        if (proxies_[id].collider) intervals_.push_back(Interval{{0, 0, 0}, {0, 0, 0}, id, 0, false});
     added_.clear();
     // Slots freed since the last step were still named by intervals until now.
     free_.insert(free_.end(), released_.begin(), released_.end());
     released_.clear();
 
-    if (wantedAxis_ != axis_) {
-        axis_ = wantedAxis_;
-        resort_ = true;
-    }
-    const int a0 = axis_, a1 = (axis_ + 1) % 3, a2 = (axis_ + 2) % 3;
+    // Colliders and transforms lie scattered in memory: the ones some steps ahead are requested
+    // early, so that the walk does not wait for each in turn.
+    constexpr size_t kAhead = 8;
+    const size_t n = intervals_.size();
+    bodies_.resize(n);
     double sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
-    for (Interval& iv : intervals_) {
-        Proxy& p = proxies_[iv.proxy];
-        p.shape = p.collider->ComputeWorldShape();
-        p.object = p.collider->gameObject();
-        const Vector3& lo = p.shape.min;
-        const Vector3& hi = p.shape.max;
+    size_t counted = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 3 * kAhead < n) Prefetch(&proxies_[intervals_[i + 3 * kAhead].proxy], 1);
+        if (i + 2 * kAhead < n) {
+            const Proxy& later = proxies_[intervals_[i + 2 * kAhead].proxy];
+            Prefetch(later.collider, 2);
+            Prefetch(later.object, 2);
+        }
+        if (i + kAhead < n) Prefetch(proxies_[intervals_[i + kAhead].proxy].object->transform(), 4);
+
+        Interval& iv = intervals_[i];
+        const Proxy& p = proxies_[iv.proxy];
+        Body& body = bodies_[i];
+        body.shape = p.collider->ComputeWorldShape();
+        body.object = p.object;
+        iv.body = static_cast<uint32_t>(i);
         iv.trigger = p.collider->isTrigger;
-        iv.lo = lo[a0];
-        iv.hi = hi[a0];
-        iv.lo1 = lo[a1];
-        iv.hi1 = hi[a1];
-        iv.lo2 = lo[a2];
-        iv.hi2 = hi[a2];
-        // A broken transform (NaN) must not break the sort's ordering: park it past everything.
-        if (!(iv.lo <= iv.hi)) iv.lo = iv.hi = std::numeric_limits<float>::infinity();
+        const Vector3& lo = body.shape.min;
+        const Vector3& hi = body.shape.max;
+        if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) {
+            // A broken transform (NaN) must not break the sort's ordering: park it past everything.
+            for (int k = 0; k < 3; ++k) iv.min[k] = iv.max[k] = std::numeric_limits<float>::infinity();
+            continue;
+        }
+        ++counted;
         for (int k = 0; k < 3; ++k) {
+            iv.min[k] = lo[k];
+            iv.max[k] = hi[k];
             double c = 0.5 * (static_cast<double>(lo[k]) + hi[k]);
             sum[k] += c;
             squares[k] += c * c;
         }
     }
-    // The sweep axis for the next step: the one the centres spread along most, with some
-    // hysteresis so that a near tie does not resort every frame.
-    if (!intervals_.empty()) {
-        double n = static_cast<double>(intervals_.size());
+    // Sweep along the axis the centres spread along most, with some hysteresis so that a near tie
+    // does not resort every frame.
+    if (counted > 0) {
+        double count = static_cast<double>(counted);
         double spread[3];
-        for (int k = 0; k < 3; ++k) spread[k] = squares[k] / n - (sum[k] / n) * (sum[k] / n);
+        for (int k = 0; k < 3; ++k) spread[k] = squares[k] / count - (sum[k] / count) * (sum[k] / count);
         int best = static_cast<int>(std::max_element(spread, spread + 3) - spread);
-        if (spread[best] > 1.5 * spread[axis_]) wantedAxis_ = best;
+        if (best != axis_ && spread[best] > 1.5 * spread[axis_]) {
+            axis_ = best;
+            resort_ = true;
+        }
     }
 }
 
 void TriggerWorld::SortIntervals() {
-    auto byLo = [](const Interval& x, const Interval& y) { return x.lo < y.lo; };
+    const int axis = axis_;
+    auto byMin = [axis](const Interval& x, const Interval& y) { return x.min[axis] < y.min[axis]; };
     if (resort_) {
-        std::sort(intervals_.begin(), intervals_.end(), byLo);
+        std::sort(intervals_.begin(), intervals_.end(), byMin);
         resort_ = false;
         return;
     }
@@ -149,17 +175,17 @@ void TriggerWorld::SortIntervals() {
     const size_t budget = 4 * n + 64;
     size_t moves = 0;
     for (size_t i = 1; i < n; ++i) {
-        if (!(intervals_[i].lo < intervals_[i - 1].lo)) continue;
+        if (!byMin(intervals_[i], intervals_[i - 1])) continue;
         Interval x = intervals_[i];
         size_t j = i;
-        while (j > 0 && x.lo < intervals_[j - 1].lo) {
+        while (j > 0 && byMin(x, intervals_[j - 1])) {
             intervals_[j] = intervals_[j - 1];
             --j;
         }
         intervals_[j] = x;
         moves += i - j;
         if (moves > budget) {
-            std::sort(intervals_.begin(), intervals_.end(), byLo);
+            std::sort(intervals_.begin(), intervals_.end(), byMin);
             return;
         }
     }
@@ -167,22 +193,27 @@ void TriggerWorld::SortIntervals() {
 
 void TriggerWorld::FindContacts() {
     next_.clear();
-    candidates_ = 0;
+    size_t candidates = 0;
+    const int a0 = axis_, a1 = (axis_ + 1) % 3, a2 = (axis_ + 2) % 3;
     const size_t n = intervals_.size();
     for (size_t i = 0; i < n; ++i) {
         const Interval& a = intervals_[i];
+        const float end = a.max[a0];
         for (size_t j = i + 1; j < n; ++j) {
             const Interval& b = intervals_[j];
-            if (b.lo > a.hi) break;
-            ++candidates_;
+            if (b.min[a0] > end) break;
+            ++candidates;
             if (!a.trigger && !b.trigger) continue;
-            if (b.lo1 > a.hi1 || a.lo1 > b.hi1 || b.lo2 > a.hi2 || a.lo2 > b.hi2) continue;
-            const Proxy& pa = proxies_[a.proxy];
-            const Proxy& pb = proxies_[b.proxy];
-            if (pa.object == pb.object) continue;
-            if (Overlaps(pa.shape, pb.shape)) next_.push_back(PairKey(a.proxy, b.proxy));
+            if (b.min[a1] > a.max[a1] || a.min[a1] > b.max[a1] || b.min[a2] > a.max[a2] ||
+                a.min[a2] > b.max[a2])
+                continue;
+            const Body& ba = bodies_[a.body];
+            const Body& bb = bodies_[b.body];
+            if (ba.object == bb.object) continue;
+            if (Overlaps(ba.shape, bb.shape)) next_.push_back(PairKey(a.proxy, b.proxy));
         }
     }
+    candidates_ = candidates;
     std::sort(next_.begin(), next_.end());
 
     // Exits first, then enters: an object passing from one trigger into the next leaves the first.
@@ -272,8 +303,10 @@ void TriggerWorld::Send(const Ref<Collider>& self, const Ref<Collider>& other, b
         Component* c = go->components()[i].get();
         if (!c->isActiveAndEnabled()) continue;
         Collider* o = other.get();
-        if (enter) World::Guard([&] { c->OnTriggerEnter(o); });
-        else World::Guard([&] { c->OnTriggerExit(o); });
+        if (enter)
+            World::Guard([&] { c->OnTriggerEnter(o); });
+        else
+            World::Guard([&] { c->OnTriggerExit(o); });
     }
 }
 

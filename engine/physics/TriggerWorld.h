@@ -39,23 +39,30 @@ private:
     struct Proxy {
         Collider* collider = nullptr;
         GameObject* object = nullptr;
-        WorldShape shape;
         int contacts = 0;
         uint64_t serial = 0;  // registration order: events name the earlier collider first
     };
-    // Bounds of one collider on the sweep axis (lo, hi) and on the other two axes.
+    // A collider's bounds, kept in sweep order.
     struct Interval {
-        float lo, hi;
-        float lo1, hi1, lo2, hi2;
+        float min[3], max[3];
         uint32_t proxy;
+        uint32_t body;  // its shape in bodies_
         bool trigger;
+    };
+    // Shapes of a step, laid out in the sweep order of the step before: nearly the order in which
+    // the sweep reads them.
+    struct Body {
+        WorldShape shape;
+        GameObject* object;
     };
     struct Event {
         Ref<Collider> a, b;  // a registered before b
         uint64_t serialA, serialB;
         bool enter;
         bool done;
-        bool operator<(const Event& o) const { return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB; }
+        bool operator<(const Event& o) const {
+            return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
+        }
     };
 
     void Register(Collider& c);
@@ -78,6 +85,7 @@ private:
     std::vector<uint32_t> released_;  // freed since the last step; still named in intervals_
     std::vector<uint32_t> added_;     // registered since the last step
     std::vector<Interval> intervals_;
+    std::vector<Body> bodies_;
     std::vector<uint64_t> contacts_, next_;
     std::vector<Event> queue_, exits_, enters_;
     uint64_t nextSerial_ = 1;
@@ -86,7 +94,6 @@ private:
     size_t cursor_ = 0;  // the event being delivered
     bool delivering_ = false;
     int axis_ = 0;
-    int wantedAxis_ = 0;
     bool resort_ = true;
 };
 

@@ -14,6 +14,33 @@ Vector3 AnyPerpendicular(const Vector3& v) {
     return glm::normalize(glm::cross(v, a));
 }
 
+// Half-axes of at least kThin, each with a direction (a zero scale leaves a matrix column without
+// one: it is taken from the other two columns).
+void Thicken(const Matrix4& m, const Vector3& half, Vector3 (&axes)[3]) {
+    Vector3 dir[3];
+    float len[3];
+    for (int i = 0; i < 3; ++i) {
+        Vector3 column(m[i]);
+        len[i] = glm::length(column);
+        dir[i] = len[i] > 1e-12f ? column / len[i] : Vector3{0, 0, 0};
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (len[i] > 1e-12f) continue;
+        const Vector3& p = dir[(i + 1) % 3];
+        const Vector3& q = dir[(i + 2) % 3];
+        Vector3 c = glm::cross(p, q);
+        if (glm::dot(c, c) > 1e-12f)
+            dir[i] = glm::normalize(c);
+        else if (glm::dot(p, p) > 0)
+            dir[i] = AnyPerpendicular(p);
+        else if (glm::dot(q, q) > 0)
+            dir[i] = AnyPerpendicular(q);
+        else
+            dir[i] = Vector3{i == 0 ? 1.0f : 0, i == 1 ? 1.0f : 0, i == 2 ? 1.0f : 0};
+    }
+    for (int i = 0; i < 3; ++i) axes[i] = dir[i] * std::max(half[i] * len[i], kThin);
+}
+
 bool SphereSphere(const WorldShape& a, const WorldShape& b) {
     float r = a.radius + b.radius;
     Vector3 d = a.center - b.center;
@@ -69,29 +96,13 @@ WorldShape WorldShape::Box(const Matrix4& m, const Vector3& center, const Vector
     s.kind = Kind::Box;
     s.center = Vector3(m * Vector4(center, 1.0f));
     Vector3 half = glm::abs(size) * 0.5f;
-    Vector3 dir[3];
-    float len[3];
+    bool thin = false;
     for (int i = 0; i < 3; ++i) {
-        Vector3 column(m[i]);
-        len[i] = glm::length(column);
-        dir[i] = len[i] > 1e-12f ? column / len[i] : Vector3{0, 0, 0};
+        s.halfAxes[i] = Vector3(m[i]) * half[i];
+        thin = thin || glm::dot(s.halfAxes[i], s.halfAxes[i]) < kThin * kThin;
     }
-    // A zero scale leaves a column without direction: take one from the other two.
-    for (int i = 0; i < 3; ++i) {
-        if (len[i] > 1e-12f) continue;
-        const Vector3& p = dir[(i + 1) % 3];
-        const Vector3& q = dir[(i + 2) % 3];
-        Vector3 c = glm::cross(p, q);
-        if (glm::dot(c, c) > 1e-12f) dir[i] = glm::normalize(c);
-        else if (glm::dot(p, p) > 0) dir[i] = AnyPerpendicular(p);
-        else if (glm::dot(q, q) > 0) dir[i] = AnyPerpendicular(q);
-        else dir[i] = Vector3{i == 0 ? 1.0f : 0, i == 1 ? 1.0f : 0, i == 2 ? 1.0f : 0};
-    }
-    Vector3 extent{0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        s.halfAxes[i] = dir[i] * std::max(half[i] * len[i], kThin);
-        extent += glm::abs(s.halfAxes[i]);
-    }
+    if (thin) Thicken(m, half, s.halfAxes);
+    Vector3 extent = glm::abs(s.halfAxes[0]) + glm::abs(s.halfAxes[1]) + glm::abs(s.halfAxes[2]);
     s.min = s.center - extent;
     s.max = s.center + extent;
     return s;
@@ -101,7 +112,8 @@ WorldShape WorldShape::Sphere(const Matrix4& m, const Vector3& center, float rad
     WorldShape s;
     s.kind = Kind::Sphere;
     s.center = Vector3(m * Vector4(center, 1.0f));
-    float scale = std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+    float scale =
+        std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
     s.radius = std::abs(radius) * scale;
     s.min = s.center - Vector3(s.radius);
     s.max = s.center + Vector3(s.radius);

@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 // Identity that outlives the object: a later object in the same slot has another generation.
-uint64_t KeyOf(const Object& o) { return (static_cast<uint64_t>(o.Generation()) << 32) | o.InstanceId(); }
+uint64_t KeyOf(const Object& o) {
+    return (static_cast<uint64_t>(o.Generation()) << 32) | o.InstanceId();
+}
 }  // namespace
 
 ObjectPool::ObjectPool(World& world) : world_(world) {}
@@ -105,13 +107,17 @@ void ObjectPool::Place(GameObject& go, const GameObject& prefab, Transform* pare
                        const Vector3* position, const Quaternion* rotation) {
     Transform* t = go.transform();
     Transform* pt = prefab.transform();
-    if (parent) t->SetParent(parent, false);
-    else MoveToActiveSceneRoot(go);
+    if (parent)
+        t->SetParent(parent, false);
+    else
+        MoveToActiveSceneRoot(go);
     // The template's declared transform values (a rect transform's layout too), as a new copy has.
     CopyValueFields(*pt, *t, fieldScratch_);
     t->OnValidate();
-    if (position) t->SetPositionAndRotation(*position, *rotation);
-    else if (parent && worldPositionStays) t->SetPositionAndRotation(pt->position(), pt->rotation());
+    if (position)
+        t->SetPositionAndRotation(*position, *rotation);
+    else if (parent && worldPositionStays)
+        t->SetPositionAndRotation(pt->position(), pt->rotation());
 }
 
 // The world offers no way to move a root to another scene; a child takes its parent's scene, so
@@ -161,7 +167,8 @@ void ObjectPool::Despawn(GameObject* go, float delay) {
     }
     auto it = copyByObject_.find(KeyOf(*go));
     if (it == copyByObject_.end()) {
-        Log::Warningf("ObjectPool.Despawn: '{}' was not spawned by the pool; it is left as it is", go->name());
+        Log::Warningf("ObjectPool.Despawn: '{}' was not spawned by the pool; it is left as it is",
+                      go->name());
         return;
     }
     Copy& c = copies_[it->second];
@@ -237,10 +244,12 @@ void ObjectPool::Poll(World& world) {
             continue;
         }
         const Copy& c = copies_[t.copy];
-        if (c.used && c.spawned && c.ticket == t.ticket && c.object && !c.object->isDestroyed()) DespawnNow(t.copy);
+        if (c.used && c.spawned && c.ticket == t.ticket && c.object && !c.object->isDestroyed())
+            DespawnNow(t.copy);
     }
     // Requests made by the callbacks above stand after the first n.
-    timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(kept), timers_.begin() + static_cast<std::ptrdiff_t>(n));
+    timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(kept),
+                  timers_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 // ---------------------------------------------------------------- bookkeeping
@@ -312,8 +321,10 @@ void ObjectPool::Notify(GameObject& root, bool spawned) {
     for (size_t i = 0; i < listeners_[depth].size(); ++i) {
         auto [component, p] = listeners_[depth][i];
         if (!component) continue;
-        if (spawned) World::Guard([p] { p->OnSpawned(); });
-        else World::Guard([p] { p->OnDespawned(); });
+        if (spawned)
+            World::Guard([p] { p->OnSpawned(); });
+        else
+            World::Guard([p] { p->OnDespawned(); });
     }
     --listenerDepth_;
 }

@@ -24,15 +24,32 @@ public:
         if (i >= from_.size() || from_[i].type != &type) return;
         const void* src = from_[i].value;
         switch (type.kind) {
-            case FieldType::Kind::Bool: Assign<bool>(value, src); break;
-            case FieldType::Kind::Float: Assign<float>(value, src); break;
-            case FieldType::Kind::Double: Assign<double>(value, src); break;
-            case FieldType::Kind::Vector2: Assign<Vector2>(value, src); break;
-            case FieldType::Kind::Vector3: Assign<Vector3>(value, src); break;
-            case FieldType::Kind::Quaternion: Assign<Quaternion>(value, src); break;
-            case FieldType::Kind::Color: Assign<Color>(value, src); break;
-            case FieldType::Kind::Enum: type.enumSet(value, type.enumGet(src)); break;
-            default: break;
+            case FieldType::Kind::Bool:
+                Assign<bool>(value, src);
+                break;
+            case FieldType::Kind::Float:
+                Assign<float>(value, src);
+                break;
+            case FieldType::Kind::Double:
+                Assign<double>(value, src);
+                break;
+            case FieldType::Kind::Vector2:
+                Assign<Vector2>(value, src);
+                break;
+            case FieldType::Kind::Vector3:
+                Assign<Vector3>(value, src);
+                break;
+            case FieldType::Kind::Quaternion:
+                Assign<Quaternion>(value, src);
+                break;
+            case FieldType::Kind::Color:
+                Assign<Color>(value, src);
+                break;
+            case FieldType::Kind::Enum:
+                type.enumSet(value, type.enumGet(src));
+                break;
+            default:
+                break;
         }
     }
 

@@ -21,8 +21,12 @@ struct Probe : Component {
     ENGINE_OBJECT(Probe, Component, "tests.TriggerProbe")
 public:
     std::string id;
-    void OnTriggerEnter(Collider* other) override { g_events->push_back(id + " enter " + other->gameObject()->tag()); }
-    void OnTriggerExit(Collider* other) override { g_events->push_back(id + " exit " + other->gameObject()->tag()); }
+    void OnTriggerEnter(Collider* other) override {
+        g_events->push_back(id + " enter " + other->gameObject()->tag());
+    }
+    void OnTriggerExit(Collider* other) override {
+        g_events->push_back(id + " exit " + other->gameObject()->tag());
+    }
 };
 
 // Does something to the player when the player comes in.
@@ -49,13 +53,15 @@ struct TriggerTest : ::testing::Test {
         go->transform()->SetPosition(position);
         return go;
     }
-    BoxCollider* Box(const char* name, const char* tag, const Vector3& position, const Vector3& size, bool trigger) {
+    BoxCollider* Box(const char* name, const char* tag, const Vector3& position, const Vector3& size,
+                     bool trigger) {
         auto* box = Object(name, tag, position)->AddComponent<BoxCollider>();
         box->size = size;
         box->isTrigger = trigger;
         return box;
     }
-    SphereCollider* Sphere(const char* name, const char* tag, const Vector3& position, float radius, bool trigger) {
+    SphereCollider* Sphere(const char* name, const char* tag, const Vector3& position, float radius,
+                           bool trigger) {
         auto* sphere = Object(name, tag, position)->AddComponent<SphereCollider>();
         sphere->radius = radius;
         sphere->isTrigger = trigger;
@@ -117,13 +123,34 @@ TEST_F(TriggerTest, ShapesOverlapByTheirWorldPose) {
         {"spheres touching", {false, {0, 0, 0}, one}, {false, {2, 0, 0}, one}, true},
         {"spheres apart, bounds overlapping", {false, {0, 0, 0}, one}, {false, {1.5f, 1.5f, 0}, one}, false},
         {"sphere at a box face", {true, {0, 0, 0}, {2, 2, 2}}, {false, {1.4f, 0, 0}, {0.5f, 0, 0}}, true},
-        {"sphere off a box corner, inside its bounds", {true, {0, 0, 0}, {2, 2, 2}}, {false, {1.4f, 1.4f, 0}, {0.5f, 0, 0}}, false},
-        {"turned box whose bounds reach the other", {true, {0, 0, 0}, {2, 2, 2}, {0, 0, 45}}, {true, {1.6f, 1.6f, 0}, one}, false},
-        {"turned box corner inside the other", {true, {0, 0, 0}, {2, 2, 2}, {0, 0, 45}}, {true, {1.6f, 0, 0}, one}, true},
-        {"box stretched by its parent", {true, {0, 0, 0}, one, {0, 0, 0}, {4, 1, 1}}, {false, {1.95f, 0, 0}, {0.1f, 0, 0}}, true},
-        {"box of the same size unstretched", {true, {0, 0, 0}, one}, {false, {1.95f, 0, 0}, {0.1f, 0, 0}}, false},
-        {"sphere grown by its parent's largest scale", {false, {0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}, {1, 3, 1}}, {true, {0, 0, 1.9f}, one}, true},
-        {"boxes overlapping, neither a trigger", {true, {0, 0, 0}, one, {0, 0, 0}, one, false}, {true, {0.5f, 0, 0}, one, {0, 0, 0}, one, false}, false},
+        {"sphere off a box corner, inside its bounds",
+         {true, {0, 0, 0}, {2, 2, 2}},
+         {false, {1.4f, 1.4f, 0}, {0.5f, 0, 0}},
+         false},
+        {"turned box whose bounds reach the other",
+         {true, {0, 0, 0}, {2, 2, 2}, {0, 0, 45}},
+         {true, {1.6f, 1.6f, 0}, one},
+         false},
+        {"turned box corner inside the other",
+         {true, {0, 0, 0}, {2, 2, 2}, {0, 0, 45}},
+         {true, {1.6f, 0, 0}, one},
+         true},
+        {"box stretched by its parent",
+         {true, {0, 0, 0}, one, {0, 0, 0}, {4, 1, 1}},
+         {false, {1.95f, 0, 0}, {0.1f, 0, 0}},
+         true},
+        {"box of the same size unstretched",
+         {true, {0, 0, 0}, one},
+         {false, {1.95f, 0, 0}, {0.1f, 0, 0}},
+         false},
+        {"sphere grown by its parent's largest scale",
+         {false, {0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}, {1, 3, 1}},
+         {true, {0, 0, 1.9f}, one},
+         true},
+        {"boxes overlapping, neither a trigger",
+         {true, {0, 0, 0}, one, {0, 0, 0}, one, false},
+         {true, {0.5f, 0, 0}, one, {0, 0, 0}, one, false},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,15 +192,24 @@ TEST_F(TriggerTest, ASideThatStopsTakingPartSendsOneExit) {
     const Events zoneBack{"player enter Pickup", "zone enter Player"};
     const Events playerBack{"zone enter Player", "player enter Pickup"};
     const Case cases[] = {
-        {"zone deactivated", [](GameObject& z, GameObject&) { z.SetActive(false); }, {"player exit Pickup"},
-         [](GameObject& z, GameObject&) { z.SetActive(true); }, zoneBack},
-        {"zone collider disabled", [](GameObject& z, GameObject&) { z.GetComponent<Collider>()->SetEnabled(false); },
+        {"zone deactivated",
+         [](GameObject& z, GameObject&) { z.SetActive(false); },
+         {"player exit Pickup"},
+         [](GameObject& z, GameObject&) { z.SetActive(true); },
+         zoneBack},
+        {"zone collider disabled",
+         [](GameObject& z, GameObject&) { z.GetComponent<Collider>()->SetEnabled(false); },
          {"zone exit Player", "player exit Pickup"},
-         [](GameObject& z, GameObject&) { z.GetComponent<Collider>()->SetEnabled(true); }, zoneBack},
-        {"player deactivated", [](GameObject&, GameObject& p) { p.SetActive(false); }, {"zone exit Player"},
-         [](GameObject&, GameObject& p) { p.SetActive(true); }, playerBack},
+         [](GameObject& z, GameObject&) { z.GetComponent<Collider>()->SetEnabled(true); },
+         zoneBack},
+        {"player deactivated",
+         [](GameObject&, GameObject& p) { p.SetActive(false); },
+         {"zone exit Player"},
+         [](GameObject&, GameObject& p) { p.SetActive(true); },
+         playerBack},
         {"zone destroyed", [](GameObject& z, GameObject&) { z.world().Destroy(&z); }, {"player exit Pickup"}},
-        {"zone destroyed at once", [](GameObject& z, GameObject&) { z.world().DestroyImmediate(&z); },
+        {"zone destroyed at once",
+         [](GameObject& z, GameObject&) { z.world().DestroyImmediate(&z); },
          {"player exit Pickup"}},
         {"player destroyed", [](GameObject&, GameObject& p) { p.world().Destroy(&p); }, {"zone exit Player"}},
     };
@@ -216,12 +252,22 @@ TEST_F(TriggerTest, CallbacksThatChangeTheWorldCannotCorruptTheStep) {
     };
     const Events both{"a enter Player", "player enter ZoneA", "b enter Player", "player enter ZoneB"};
     const Case cases[] = {
-        {"moved away", [](GameObject& p) { p.transform()->SetPosition({100, 0, 0}); }, both,
+        {"moved away",
+         [](GameObject& p) {
+             p.transform()->SetPosition({100, 0, 0});
+         },
+         both,
          {"a exit Player", "player exit ZoneA", "b exit Player", "player exit ZoneB"}},
         {"deactivated", [](GameObject& p) { p.SetActive(false); }, {"a enter Player", "a exit Player"}, {}},
-        {"destroyed at the end of the frame", [](GameObject& p) { p.world().Destroy(&p); },
-         {"a enter Player", "player enter ZoneA", "b enter Player", "player enter ZoneB", "a exit Player", "b exit Player"}, {}},
-        {"destroyed at once", [](GameObject& p) { p.world().DestroyImmediate(&p); }, {"a enter Player", "a exit Player"}, {}},
+        {"destroyed at the end of the frame",
+         [](GameObject& p) { p.world().Destroy(&p); },
+         {"a enter Player", "player enter ZoneA", "b enter Player", "player enter ZoneB", "a exit Player",
+          "b exit Player"},
+         {}},
+        {"destroyed at once",
+         [](GameObject& p) { p.world().DestroyImmediate(&p); },
+         {"a enter Player", "a exit Player"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,10 +314,12 @@ TEST_F(TriggerTest, CollidersAreAuthoredByName) {
     ASSERT_TRUE(boxType && boxType->create);
     ASSERT_TRUE(sphereType && sphereType->create);
     auto* box = static_cast<BoxCollider*>(go->AddComponent(static_cast<Component*>(boxType->create())));
-    auto* sphere = static_cast<SphereCollider*>(go->AddComponent(static_cast<Component*>(sphereType->create())));
+    auto* sphere =
+        static_cast<SphereCollider*>(go->AddComponent(static_cast<Component*>(sphereType->create())));
 
     FieldReader reader(nullptr, "prefabs/Gate.json");
-    reader.ReadFields(*box, nlohmann::json::parse(R"({"isTrigger": true, "center": [0, 1, 0], "size": [2, 3, 4]})"), "/0");
+    reader.ReadFields(
+        *box, nlohmann::json::parse(R"({"isTrigger": true, "center": [0, 1, 0], "size": [2, 3, 4]})"), "/0");
     reader.ReadFields(*sphere, nlohmann::json::parse(R"({"center": [1, 0, 0], "radius": -2})"), "/1");
     box->OnValidate();
     sphere->OnValidate();

@@ -34,8 +34,12 @@ struct Marker : Component {
 
 using Calls = std::vector<std::string>;
 
-bool Near(const Vector3& a, const Vector3& b) { return glm::length(a - b) < 1e-4f; }
-bool Near(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; }
+bool Near(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b) < 1e-4f;
+}
+bool Near(const Quaternion& a, const Quaternion& b) {
+    return std::abs(glm::dot(a, b)) > 1 - 1e-5f;
+}
 
 struct PoolTest : ::testing::Test {
     TestWorld tw;

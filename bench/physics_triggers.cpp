@@ -1,0 +1,134 @@
+// Cost of one trigger step for moving trigger colliders at the density of a runner track (the
+// track grows with the count), and the cost ratio between 20,000 and 2,000 colliders. Global
+// operator new is counted to show that a steady step allocates nothing.
+#include <benchmark/benchmark.h>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerWorld.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace engine;
+
+namespace {
+constexpr float kWidth = 10, kHeight = 2;
+constexpr float kVolumePerCollider = 8;  // about one neighbour in reach of each collider
+constexpr float kDt = 1.0f / 60;
+
+struct Mover {
+    Transform* transform;
+    Vector3 velocity;
+};
+
+void BM_TriggerStep(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const float length = static_cast<float>(n) * kVolumePerCollider / (kWidth * kHeight);
+    World world;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<Mover> movers;
+    movers.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        GameObject* go = world.CreateGameObject("trigger");
+        go->transform()->SetPosition({unit(rng) * kWidth, unit(rng) * kHeight, unit(rng) * length});
+        go->transform()->SetLocalEulerAngles({0, unit(rng) * 360, 0});
+        if (i % 2) {
+            auto* box = go->AddComponent<BoxCollider>();
+            box->size = {1, 1, 1};
+            box->isTrigger = true;
+        } else {
+            auto* sphere = go->AddComponent<SphereCollider>();
+            sphere->radius = 0.5f;
+            sphere->isTrigger = true;
+        }
+        movers.push_back({go->transform(), {unit(rng) * 2 - 1, 0, unit(rng) * 8 - 4}});
+    }
+    auto move = [&] {
+        for (Mover& m : movers) {
+            Vector3 p = m.transform->localPosition() + m.velocity * kDt;
+            if (p.z < 0) p.z += length;
+            if (p.z > length) p.z -= length;
+            if (p.x < 0 || p.x > kWidth) m.velocity.x = -m.velocity.x;
+            m.transform->SetLocalPosition(p);
+        }
+    };
+    TriggerWorld& triggers = world.Module<TriggerWorld>();
+    // Two seconds of game first: lists grow to what this crowd needs, then stay.
+    for (int i = 0; i < 120; ++i) {
+        move();
+        triggers.Physics(world);
+    }
+
+    long long allocations = 0, steps = 0, contacts = 0, candidates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        move();
+        long long before = g_allocations.load();
+        state.ResumeTiming();
+        triggers.Physics(world);
+        state.PauseTiming();
+        allocations += g_allocations.load() - before;
+        contacts += static_cast<long long>(triggers.contactCount());
+        candidates += static_cast<long long>(triggers.lastCandidatePairs());
+        ++steps;
+        state.ResumeTiming();
+    }
+    auto perStep = [&](long long v) { return static_cast<double>(v) / static_cast<double>(steps); };
+    state.counters["contacts"] = perStep(contacts);
+    state.counters["candidate_pairs"] = perStep(candidates);
+    state.counters["allocs_per_step"] = perStep(allocations);
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_TriggerStep)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Prints the console report, then the 20,000 : 2,000 ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                microseconds[r.complexity_n] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<int64_t, double> microseconds;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto small = reporter.microseconds.find(2000), large = reporter.microseconds.find(20000);
+    if (small != reporter.microseconds.end() && large != reporter.microseconds.end())
+        std::printf("2,000 colliders: %.1f us per step (limit 500); 20,000: %.1f us; ratio %.2f (limit 15)\n",
+                    small->second, large->second, large->second / small->second);
+    return 0;
+}
