@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "UiGameWorld.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Animation.h"
+#include "game/framework/events/InputEvents.h"
+#include "game/framework/events/TutorialEvents.h"
+#include "game/ui/tutorials/EightSlideHandTutorial.h"
+#include "game/ui/tutorials/SwipeHandTutorial.h"
+#include "game/ui/tutorials/TapHandTutorial.h"
+
+using namespace ui_tests;
+using namespace Pellora::Systems::Tutorial;
+using Pellora::EventManager;
+using Pellora::Handler;
+
+namespace {
+
+struct TutorialWorld : UiGameWorld {
+    int appeared = 0;
+    TutorialWorld() {
+        EventManager::RegisterHandler(Handler(this, &TutorialWorld::OnAppeared));
+        Tick(3);
+    }
+    void OnAppeared(const TutorialAppearingCompletedEvent&) { ++appeared; }
+    void FirstInput() { EventManager::Send(Pellora::Systems::Input::FirstInputEvent::Create()); }
+    /// Ticks until the tutorial has appeared (its fade-in then starts).
+    void UntilVisible(BaseHandTutorial* t) {
+        for (int i = 0; i < 10 && !t->IsVisible(); ++i) Tick();
+    }
+    /// The level loads, the ready state shows the swipe hand a frame later.
+    SwipeHandTutorial* ReadyWithSwipe() {
+        LevelLoaded();
+        Tick(2);
+        auto* t = windows()->Get<SwipeHandTutorial>();
+        if (t) UntilVisible(t);
+        return t;
+    }
+    static engine::Vector2 HandAt(BaseHandTutorial* t) { return t->handRectTransform->anchoredPosition(); }
+    static float Alpha(BaseHandTutorial* t) { return t->CanvasGroup()->alpha; }
+};
+
+void ExpectNear(engine::Vector2 a, engine::Vector2 b, float tolerance = 0.5f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+}
+
+}  // namespace
+
+TEST(HandTutorial, TheSwipeHandIsInvisibleUntilItHasAppearedThenFadesInAndSweeps) {
+    TutorialWorld w;
+    auto* t = w.tutorials()->ForceGet<SwipeHandTutorial>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->transform()->parent(), w.staticCanvas->SafeAreaRectTransform());
+    t->Appear();
+    w.Tick();
+    EXPECT_FALSE(t->IsVisible());
+    EXPECT_EQ(w.appeared, 0);
+    EXPECT_FLOAT_EQ(TutorialWorld::Alpha(t), 0);
+    w.Tick();
+    EXPECT_TRUE(t->IsVisible());
+    EXPECT_EQ(w.appeared, 1);  // announced before the fade-in
+
+    w.Tick(8);
+    EXPECT_FLOAT_EQ(TutorialWorld::Alpha(t), 1);  // 0.15 s
+    ExpectNear(TutorialWorld::HandAt(t), {0, 0});
+    w.Tick();  // the first stroke begins a frame after the fade-in
+    EXPECT_GT(TutorialWorld::HandAt(t).x, 0);
+    w.Tick(29);  // centre to (200, 0) in 0.5 s
+    ExpectNear(TutorialWorld::HandAt(t), {200, 0});
+    w.Tick(30);
+    EXPECT_LT(TutorialWorld::HandAt(t).x, 100);
+    w.Tick(30);  // then to (-160, 0) in 1 s
+    ExpectNear(TutorialWorld::HandAt(t), {-160, 0});
+    w.Tick(60);  // and on: 1 s strokes each way
+    ExpectNear(TutorialWorld::HandAt(t), {200, 0});
+}
+
+TEST(HandTutorial, TheFirstTouchHidesItAtOnceStartsTheGameOnceAndReturnsItToThePool) {
+    TutorialWorld w;
+    SwipeHandTutorial* t = w.ReadyWithSwipe();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->IsVisible());
+    EXPECT_TRUE(w.input()->IsEnabled());
+    w.Tick(30);  // mid-stroke
+    engine::Vector2 stoppedAt = TutorialWorld::HandAt(t);
+
+    w.Tap({540, 400});
+    w.Tap({540, 400});
+    w.Tick();
+    EXPECT_TRUE(w.states->IsGamePlaying());
+    EXPECT_EQ(w.states->GamesStarted(), 1);
+    EXPECT_TRUE(t->IsDisappearing());
+    w.Tick(2);
+    ExpectNear(TutorialWorld::HandAt(t), stoppedAt, 1e-3f);  // no stroke completes
+    w.Tick(9);  // faded out over 0.15 s, then back in the pool
+    EXPECT_FALSE(t->gameObject()->activeSelf());
+    auto& pool = w.world.Module<engine::ObjectPool>();
+    EXPECT_EQ(pool.IdleCount(w.tutorials()->HandTutorialTemplates()[0]->gameObject()), 1u);
+    EXPECT_FLOAT_EQ(TutorialWorld::Alpha(t), 0);
+
+    w.FirstInput();  // not visible any more: ignored
+    EXPECT_EQ(w.states->GamesStarted(), 1);
+}
+
+TEST(HandTutorial, TheNextLevelReusesThePooledTutorialFromItsDefaults) {
+    TutorialWorld w;
+    SwipeHandTutorial* first = w.ReadyWithSwipe();
+    w.Tick(40);
+    w.FirstInput();
+    w.Tick(20);
+    ASSERT_FALSE(first->gameObject()->activeSelf());
+
+    w.LevelUnloaded();
+    w.LevelLoaded();  // playing -> ready
+    w.Tick(2);
+    SwipeHandTutorial* second = w.windows()->Get<SwipeHandTutorial>();
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(second->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(TutorialWorld::Alpha(second), 0);
+    ExpectNear(TutorialWorld::HandAt(second), {0, 0});
+    EXPECT_FALSE(w.input()->IsEnabled());  // closed by the unload until it has appeared
+    w.UntilVisible(second);
+    EXPECT_TRUE(w.input()->IsEnabled());
+    w.FirstInput();
+    EXPECT_EQ(w.states->GamesStarted(), 2);
+}
+
+TEST(HandTutorial, ATouchBeforeTheAppearanceCompletedIsIgnored) {
+    TutorialWorld w;
+    auto* t = w.tutorials()->ForceGet<SwipeHandTutorial>();
+    t->Appear();
+    w.FirstInput();
+    EXPECT_FALSE(t->IsDisappearing());
+    EXPECT_EQ(w.states->GamesStarted(), 0);
+}
+
+TEST(HandTutorial, ForceGetGivesTheVisibleTutorialAndWithoutATemplateWhatIsRegistered) {
+    TutorialWorld w;
+    SwipeHandTutorial* t = w.ReadyWithSwipe();
+    EXPECT_EQ(w.tutorials()->ForceGet<SwipeHandTutorial>(), t);
+    EXPECT_EQ(w.tutorials()->handTutorials().size(), 1u);
+
+    w.tutorials()->handTutorialTemplates.clear();
+    t->Disappear();
+    w.Tick(2);
+    EXPECT_EQ(w.tutorials()->ForceGet<SwipeHandTutorial>(), t);
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Error,
+                               "Hand tutorial template can not be found on handTutorialTemplates List. Please add "
+                               "template to list on TutorialService!"));
+    EXPECT_EQ(w.tutorials()->ForceGet<TapHandTutorial>(), nullptr);
+}
+
+TEST(HandTutorial, TheTapHandPressesAndTheRingExpands) {
+    TutorialWorld w;
+    auto* t = w.tutorials()->ForceGet<TapHandTutorial>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->tapRectTransform->localScale(), engine::Vector3(0));
+    t->Appear();
+    w.UntilVisible(t);
+    w.Tick(10);  // the fade-in and the frame after it: the loop begins
+    w.Tick(9 + 60);  // hand fade-in, then pressed over 1 s
+    EXPECT_NEAR(t->handRectTransform->localScale().x, 0.8f, 1e-3f);
+    EXPECT_NEAR(t->tapRectTransform->localScale().x, 0, 0.01f);
+    w.Tick(48);  // the ring grows over 0.8 s while the hand comes back
+    EXPECT_NEAR(t->tapRectTransform->localScale().x, 1, 1e-3f);
+    w.Tick(12);
+    EXPECT_NEAR(t->handRectTransform->localScale().x, 1, 1e-3f);
+}
+
+TEST(HandTutorial, TheEightSlideHandPlaysItsAuthoredAnimationOncePerDuration) {
+    TutorialWorld w;
+    auto* t = w.tutorials()->ForceGet<EightSlideHandTutorial>();
+    ASSERT_NE(t, nullptr);
+    t->duration = 2;
+    t->Appear();
+    w.UntilVisible(t);
+    w.Tick(11);
+    auto* animation = t->GetComponent<engine::Animation>();
+    EXPECT_EQ(animation->currentClip(), "EightSlide");
+    EXPECT_FLOAT_EQ(animation->speed, 0.5f);
+    EXPECT_FLOAT_EQ(t->handImage->color.a, 1);
+}
