@@ -15,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "game/framework/AppSystem.h"
 #include "game/framework/SaveSystem.h"
+#include "game/framework/SavedFields.h"
 
 using Pellora::Orvo;
 using Pellora::Systems::AppSystem;

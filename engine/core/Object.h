@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/TypeInfo.h"
 
@@ -37,12 +38,29 @@ private:
     std::string name_;
 };
 
+namespace detail {
+// Slot table behind Ref: a reference stores (slot, generation); a slot's generation changes when
+// its object dies, so stale references read null without any bookkeeping on the object.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct ObjectSlotTable {
+    std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 is never used: a default Ref reads null
+    std::vector<uint32_t> free;
+};
+inline ObjectSlotTable g_objectSlots;
+}  // namespace detail
+
 /// Weak reference: reads as null once the object is destroyed. Cheap to copy, never allocates.
 class RefBase {
 public:
     RefBase() = default;
     explicit RefBase(const Object* o) { Reset(o); }
-    Object* GetObject() const;
+    Object* GetObject() const {
+        const detail::ObjectSlot& s = detail::g_objectSlots.slots[slot_];
+        return s.generation == generation_ ? s.object : nullptr;
+    }
     void Reset(const Object* o = nullptr);
     explicit operator bool() const { return GetObject() != nullptr; }
     bool operator==(const RefBase& o) const { return GetObject() == o.GetObject(); }

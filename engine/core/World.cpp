@@ -168,17 +168,32 @@ void World::UpdateLive(Component& c) {
 }
 
 void World::Activate(GameObject& go) {
+    RefBase alive(&go);
     for (size_t i = 0; i < go.components_.size(); ++i) {
         if (!go.activeInHierarchy_ || go.destroyed_) return;
         Component& c = *go.components_[i];
         if (c.destroyed_) continue;
         if (!c.awoken_) {
+            RefBase self(&c);
             c.awoken_ = true;
             Guard([&c] { c.Awake(); });
+            // Awake may destroy the object, or this component, at once.
+            if (!alive) return;
+            if (!self) {
+                --i;
+                continue;
+            }
             if (!go.activeInHierarchy_) return;
         }
         UpdateLive(c);
     }
+}
+
+std::vector<RefBase>& World::AcquireRefScratch() {
+    if (refScratchDepth_ == refScratch_.size()) refScratch_.push_back(std::make_unique<std::vector<RefBase>>());
+    auto& v = *refScratch_[refScratchDepth_++];
+    v.clear();
+    return v;
 }
 
 std::vector<GameObject*>& World::AcquireScratch() {
@@ -188,10 +203,7 @@ std::vector<GameObject*>& World::AcquireScratch() {
     return v;
 }
 
-void World::SetLiveTree(GameObject& root, bool parentActive) {
-    // Flags first for the whole subtree, then the calls: a component's creation call may look up
-    // another component of the same subtree that has not had its own call yet.
-    std::vector<GameObject*>& changed = AcquireScratch();
+void World::MarkLiveTree(GameObject& root, bool parentActive, std::vector<GameObject*>& changed) {
     std::vector<GameObject*>& stack = AcquireScratch();
     stack.push_back(&root);
     while (!stack.empty()) {
@@ -206,24 +218,53 @@ void World::SetLiveTree(GameObject& root, bool parentActive) {
         auto& ch = go->transform_->children_;
         for (size_t i = ch.size(); i-- > 0;) stack.push_back(ch[i]->gameObject());
     }
+    --scratchDepth_;
+}
+
+void World::RunLiveCalls(const std::vector<GameObject*>& changed) {
+    // Callbacks may destroy objects of the batch at once: each is checked before its turn.
+    std::vector<RefBase>& refs = AcquireRefScratch();
+    for (GameObject* go : changed) refs.emplace_back(go);
     for (size_t k = 0; k < changed.size(); ++k) {
+        if (!refs[k]) continue;
         GameObject* go = changed[k];
         if (go->activeInHierarchy_) {
             Activate(*go);
         } else {
             for (size_t i = 0; i < go->components_.size(); ++i) {
                 Component& c = *go->components_[i];
+                RefBase self(&c);
                 if (c.live_) LeaveLive(c);
+                if (!refs[k]) break;
+                if (!self) {
+                    --i;
+                    continue;
+                }
                 if (c.routineHead_ >= 0) componentRoutines_.StopOwnedBy(&c);
             }
         }
     }
-    scratchDepth_ -= 2;
+    --refScratchDepth_;
 }
 
-void World::EndBuild(const std::vector<GameObject*>& roots) {
+void World::SetLiveTree(GameObject& root, bool parentActive) {
+    // Flags first for the whole subtree, then the calls: a component's creation call may look up
+    // another component of the same subtree that has not had its own call yet.
+    std::vector<GameObject*>& changed = AcquireScratch();
+    MarkLiveTree(root, parentActive, changed);
+    RunLiveCalls(changed);
+    --scratchDepth_;
+}
+
+void World::EndBuild(const std::vector<GameObject*>& rootsOfThisBuild) {
     assert(building_ > 0);
+    // A nested build finishes with the outermost one.
+    for (GameObject* r : rootsOfThisBuild) pendingBuildRoots_.emplace_back(r);
     if (--building_ > 0) return;
+    std::vector<GameObject*> roots;
+    for (RefBase& r : pendingBuildRoots_)
+        if (auto* go = static_cast<GameObject*>(r.GetObject())) roots.push_back(go);
+    pendingBuildRoots_.clear();
     for (GameObject* root : roots) {
         std::vector<GameObject*> stack{root};
         while (!stack.empty()) {
@@ -233,11 +274,15 @@ void World::EndBuild(const std::vector<GameObject*>& roots) {
             for (Transform* c : go->transform_->children_) stack.push_back(c->gameObject());
         }
     }
+    // Every root's flags before any call, so a service's creation call finds its peers in other roots.
+    std::vector<GameObject*>& changed = AcquireScratch();
     for (GameObject* root : roots) {
         Transform* p = root->transform_->parent_;
         bool pa = p ? p->gameObject()->activeInHierarchy_ : root->scene_ != prototypes_;
-        SetLiveTree(*root, pa);
+        MarkLiveTree(*root, pa, changed);
     }
+    RunLiveCalls(changed);
+    --scratchDepth_;
 }
 
 // ---------------------------------------------------------------- objects

@@ -171,6 +171,8 @@ private:
     friend class Transform;
     void Activate(GameObject& go);
     void SetLiveTree(GameObject& go, bool parentActive);
+    void MarkLiveTree(GameObject& root, bool parentActive, std::vector<GameObject*>& changed);
+    void RunLiveCalls(const std::vector<GameObject*>& changed);
     void UpdateLive(Component& c);
     void GoLive(Component& c);
     void LeaveLive(Component& c);
@@ -186,6 +188,7 @@ private:
     void Compact(std::vector<Component*>& list, bool late);
     void FlushDestroyed();
     std::vector<GameObject*>& AcquireScratch();
+    std::vector<RefBase>& AcquireRefScratch();
     static Component* MatchingComponent(const Component& original, GameObject* copy);
     GameObject* InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
                                 const Vector3* position, const Quaternion* rotation);
@@ -205,6 +208,7 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     int building_ = 0;
+    std::vector<RefBase> pendingBuildRoots_;
     bool quitting_ = false;
     std::vector<std::unique_ptr<WorldModule>> modules_;
     std::unordered_map<std::type_index, size_t> moduleIndex_;
@@ -218,6 +222,8 @@ private:
     World* previous_ = nullptr;
     std::vector<std::unique_ptr<std::vector<GameObject*>>> scratch_;
     size_t scratchDepth_ = 0;
+    std::vector<std::unique_ptr<std::vector<RefBase>>> refScratch_;
+    size_t refScratchDepth_ = 0;
 };
 
 template <class F>

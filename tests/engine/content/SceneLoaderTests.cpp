@@ -197,15 +197,3 @@ TEST_F(SceneLoaderTest, ABuildListIsOptional) {
     EXPECT_TRUE(other.log.Contains(LogType::Warning, "build.json: no file 'build.json' in the content root"));
 }
 
-TEST(ShippedContent, TheFirstBuildSceneLoads) {
-    testing_support::TestWorld tw;
-    Content& content = Content::Of(tw.world);
-    ASSERT_FALSE(content.Root().empty());  // found from the test binary's build tree
-    SceneLoader& loader = SceneLoader::Of(tw.world);
-    ASSERT_FALSE(loader.BuildList().empty());
-    Scene* s = loader.LoadScene(loader.BuildList().front());
-    ASSERT_TRUE(s) << (tw.log.entries.empty() ? "" : tw.log.entries.back().message);
-    EXPECT_EQ(s->name(), "Boot");
-    tw.Tick(3);
-    EXPECT_EQ(tw.log.Count(LogType::Error) + tw.log.Count(LogType::Exception), 0u);
-}

@@ -212,3 +212,30 @@ TEST_F(LifecycleTest, UnloadingASceneTearsDownItsObjectsButNotPersistentOnes) {
     EXPECT_TRUE(b);
     EXPECT_EQ(unloaded, std::vector<std::string>{"Game"});
 }
+
+TEST_F(LifecycleTest, ComponentsThatDestroyThemselvesOrTheirObjectInAwakeAreSafe) {
+    struct SelfDestroyer : Component {
+        ENGINE_OBJECT(SelfDestroyer, Component, "tests.SelfDestroyer")
+    public:
+        bool wholeObject = false;
+        void Awake() override {
+            if (wholeObject) World::Current().DestroyImmediate(gameObject());
+            else World::Current().DestroyImmediate(this);
+        }
+    };
+    GameObject* proto = GameObject::Create("proto");
+    proto->SetActive(false);
+    proto->AddComponent<SelfDestroyer>();
+    proto->AddComponent<Recorder>()->id = "after";
+    GameObject* copy = tw.world.Instantiate(*proto);
+    copy->SetActive(true);
+    EXPECT_EQ(copy->GetComponent<SelfDestroyer>(), nullptr);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "after:Awake"), calls.end());
+
+    proto->GetComponent<SelfDestroyer>()->wholeObject = true;
+    GameObject* gone = tw.world.Instantiate(*proto);
+    Ref<GameObject> ref(gone);
+    gone->SetActive(true);
+    EXPECT_FALSE(ref);
+    tw.Tick();
+}
