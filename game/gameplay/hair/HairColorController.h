@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+namespace Pellora::GamePlay::Events {
+class CollectedHairEvent;
+}
+
+namespace Pellora::GamePlay {
+
+/// Recolours the shared hair materials when a pickup of another colour is collected, so every
+/// piece, cut or not, shows the new colour at once.
+class HairColorController : public engine::Component {
+    ENGINE_OBJECT(HairColorController, engine::Component, "Pellora.GamePlay.HairColorController")
+public:
+    HairColorController() = default;
+    HairColorController(const HairColorController& o) : engine::Component(o), hairMaterials(o.hairMaterials) {}
+    void Describe(engine::FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void ChangeColor(engine::Color baseColor, engine::Color emissionColor);
+    const engine::Color& CurrentHairColor() const { return currentHairColor; }
+
+    std::vector<std::shared_ptr<engine::Material>> hairMaterials;
+
+private:
+    void OnCollectedHair(const Events::CollectedHairEvent& e);
+
+    engine::Color currentHairColor{0, 0, 0, 0};
+};
+
+}  // namespace Pellora::GamePlay

@@ -1,0 +1,3 @@
+#include "game/gameplay/player/Player.h"
+
+ENGINE_REGISTER(Player)
