@@ -48,7 +48,7 @@ public:
         }
         auto& pool = world().Module<engine::ObjectPool>();
         BaseHandTutorial* spawned = pool.Spawn(handTutorialTemplate, safeAreaRectTransform(), false);
-        T* tutorial = dynamic_cast<T*>(static_cast<IHandTutorial*>(spawned));
+        T* tutorial = dynamic_cast<T*>(spawned);
         if (!tutorial) return last;
         tutorial->RectTransform()->SetAsLastSibling();
         return tutorial;

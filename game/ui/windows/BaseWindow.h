@@ -49,7 +49,6 @@ public:
     void SetBlocksRaycasts(bool blocksRaycasts);
     /// Raises or lowers the blocker over the window's controls; nothing without one.
     void SetActiveBlocker(bool activate);
-    engine::GameObject* Blocker() const { return blocker.get(); }
 
     // Lifecycle: creation initialises once, the first frame registers, destruction unregisters.
     void Awake() override;
