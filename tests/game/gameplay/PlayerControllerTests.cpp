@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "RunnerTestWorld.h"
+#include "engine/render/Animator.h"
+#include "engine/tween/TweenManager.h"
+
+using namespace gameplay_tests;
+
+namespace {
+
+struct PlayerTest : ::testing::Test {
+    RunnerWorld w;
+    engine::EventSystem& events() { return w.events(); }
+    /// One sideways step as the input service hands it over.
+    void Drag(float dx) { w.input->DragExecuting({dx, 0}); }
+    /// Metres one drag event of `dx` pixels moves the player in a 1/60 s frame.
+    float Step(float dx) const { return w.settings->slideSpeed * (1.0f / 60) * std::abs(dx) / w.controller->WindowWidth(); }
+};
+
+}  // namespace
+
+TEST_F(PlayerTest, FirstFrameReadsTheWindowWidthAndSubscribesTheFiveCallbacks) {
+    EXPECT_FLOAT_EQ(w.controller->WindowWidth(), 1080);
+    EXPECT_TRUE(w.controller->HasInputs());
+    EXPECT_EQ(w.input->OnPanBegan.listenerCount(), 1u);
+    EXPECT_EQ(w.input->OnPanExecuting.listenerCount(), 1u);
+    EXPECT_EQ(w.input->OnPanEnded.listenerCount(), 1u);
+    EXPECT_EQ(w.input->OnDown.listenerCount(), 1u);
+    EXPECT_EQ(w.input->OnUp.listenerCount(), 1u);
+    EXPECT_EQ(w.input->OnTap.listenerCount(), 0u);
+}
+
+TEST_F(PlayerTest, TheFirstTouchStartsTheRunAndTheDragsSteerBetweenTheBoundaries) {
+    w.Tick(10);
+    EXPECT_FLOAT_EQ(w.player()->position().z, 0) << "no run before the first touch";
+
+    events().InjectPointerDown(0, {540, 960});
+    w.Tick();
+    EXPECT_TRUE(w.controller->IsRunning());
+    EXPECT_TRUE(w.controller->CanMove());
+    w.Tick(60);
+    EXPECT_NEAR(w.player()->position().z, 6.0f * 61 / 60, 1e-3f);
+
+    // Rightwards through the EventSystem: the player moves right, never past x = 2.
+    for (int i = 1; i <= 200; ++i) {
+        events().InjectPointerMove(0, {540.0f + 30 * i, 960});
+        w.Tick();
+        ASSERT_LE(w.player()->position().x, 2.0f);
+    }
+    EXPECT_GT(w.player()->position().x, 2.0f - Step(30) - 1e-4f);
+    events().InjectPointerUp(0, {540.0f + 30 * 200, 960});
+    w.Tick();
+    EXPECT_FALSE(w.controller->CanMove());
+}
+
+TEST_F(PlayerTest, AStepThatWouldCrossABoundaryIsDroppedWholeAndADragBackMovesAgain) {
+    w.input->PointerDown();
+    w.Tick();
+    float step = Step(540);  // 5 world units per event at these settings
+    ASSERT_GT(step, 2.0f);
+    Drag(540);
+    EXPECT_FLOAT_EQ(w.player()->position().x, 0) << "dropped, not clamped to the boundary";
+    Drag(150);
+    float x = w.player()->position().x;
+    EXPECT_NEAR(x, Step(150), 1e-5f);
+    Drag(-150);
+    EXPECT_NEAR(w.player()->position().x, 0, 1e-5f);
+    Drag(-100);
+    EXPECT_NEAR(w.player()->position().x, -Step(100), 1e-5f);
+    EXPECT_FLOAT_EQ(w.player()->position().y, 0) << "the vertical component of a drag is ignored";
+}
+
+TEST_F(PlayerTest, PanBeganMovesLikeADragAndPanEndedNever) {
+    w.input->PointerDown();
+    w.input->DragStart({100, 40});
+    EXPECT_NEAR(w.player()->position().x, Step(100), 1e-5f);
+    w.input->DragEnd({100, 0});
+    EXPECT_NEAR(w.player()->position().x, Step(100), 1e-5f);
+}
+
+TEST_F(PlayerTest, DragsNeedAPointerDownAndAnyUpStopsThemEvenWithASecondFingerDown) {
+    Drag(100);
+    EXPECT_FLOAT_EQ(w.player()->position().x, 0) << "no pointer down yet";
+    events().InjectPointerDown(0, {300, 900});
+    events().InjectPointerDown(1, {700, 900});
+    w.Tick();
+    events().InjectPointerUp(0, {300, 900});
+    w.Tick();
+    EXPECT_FALSE(w.controller->CanMove());
+    events().InjectPointerMove(1, {800, 900});
+    events().InjectPointerMove(1, {900, 900});
+    w.Tick();
+    EXPECT_FLOAT_EQ(w.player()->position().x, 0) << "the other finger's drags do nothing";
+    events().InjectPointerDown(0, {300, 900});
+    events().InjectPointerMove(1, {1000, 900});
+    w.Tick();
+    EXPECT_GT(w.player()->position().x, 0) << "a finger going down again allows steering";
+}
+
+TEST_F(PlayerTest, LevelEndAndFailureStopTheRunAndReleaseTheInputs) {
+    for (bool levelEnd : {true, false}) {
+        RunnerWorld r;
+        r.input->PointerDown();
+        r.Tick(5);
+        ASSERT_TRUE(r.controller->IsRunning());
+        if (levelEnd) {
+            r.world.BeginBuild();
+            engine::GameObject* platform = r.world.CreateGameObject("Platform");
+            platform->SetTag("LevelEndPlatform");
+            platform->transform()->SetPosition({1, 0, 40});
+            r.world.EndBuild({platform});
+            EventManager::Send(ReachedLevelEndEvent::Create(3, 30));
+        } else {
+            r.states->FailGame();
+        }
+        EXPECT_FALSE(r.controller->IsRunning());
+        EXPECT_FALSE(r.controller->HasInputs());
+        EXPECT_EQ(r.input->OnPanExecuting.listenerCount() + r.input->OnDown.listenerCount(), 0u);
+        float x = r.player()->position().x;
+        float z = r.player()->position().z;
+        r.input->PointerDown();
+        r.input->DragExecuting({100, 0});
+        r.Tick(30);
+        if (levelEnd) {
+            // Glided onto the platform: 0.25 × 3 − 1 above the start, in 0.3 s.
+            EXPECT_NEAR(r.player()->position().x, 1, 1e-4f);
+            EXPECT_NEAR(r.player()->position().y, 0.25f * 3 - 1, 1e-4f);
+            EXPECT_NEAR(r.player()->position().z, 40, 1e-4f);
+        } else {
+            EXPECT_FLOAT_EQ(r.player()->position().x, x);
+            EXPECT_FLOAT_EQ(r.player()->position().z, z);
+        }
+    }
+}
+
+TEST_F(PlayerTest, APlayerDestroyedMidRunReleasesTheInputCallbacks) {
+    w.input->PointerDown();
+    w.Tick();
+    w.world.Destroy(w.group);
+    w.Tick();
+    EXPECT_EQ(w.input->OnPanBegan.listenerCount() + w.input->OnPanExecuting.listenerCount() +
+                  w.input->OnPanEnded.listenerCount() + w.input->OnDown.listenerCount() + w.input->OnUp.listenerCount(),
+              0u);
+    w.input->PointerDown();
+    w.input->DragExecuting({100, 0});
+    w.Tick();
+}
+
+TEST_F(PlayerTest, CollectingInQuickSuccessionEndsAtTheFinalCountsHeight) {
+    w.input->PointerDown();
+    auto m = RunnerWorld::MaterialOf({1, 0, 0, 1}, {0.2f, 0, 0, 1});
+    // Three pickups on the track ahead, one per frame of the run.
+    for (int i = 1; i <= 3; ++i) w.PlacePickup({0, 0.5f, 0.1f * i * 3}, m);
+    w.Tick(30);
+    EXPECT_EQ(w.hair->HairAmount(), 4);
+    EXPECT_NEAR(w.player()->position().y, 0.25f * 3, 1e-4f);
+    // Every hop has ended with the model back where it started.
+    EXPECT_NEAR(w.model->localPosition().y, 0.5f, 1e-5f);
+}
+
+TEST_F(PlayerTest, ACutDropsRelativelyAfterItsDelayAndTheModelHopsBack) {
+    w.Collect(4);
+    w.Tick(10);
+    ASSERT_NEAR(w.player()->position().y, 1.0f, 1e-4f);
+    EventManager::Send(MovePlayerVerticalEvent::Create(2, 3, true));
+    w.TickSeconds(0.15f);
+    EXPECT_NEAR(w.player()->position().y, 1.0f, 1e-4f) << "0.2 s delay";
+    w.TickSeconds(0.5f);
+    EXPECT_NEAR(w.player()->position().y, 0.5f, 1e-4f);
+    w.TickSeconds(0.5f);
+    EXPECT_NEAR(w.model->localPosition().y, 0.5f, 1e-5f);
+}
+
+TEST_F(PlayerTest, EachShaveLowersOnePieceHeightOverOneShaveInterval) {
+    w.Collect(2);
+    w.Tick(10);
+    ASSERT_NEAR(w.player()->position().y, 0.5f, 1e-4f);
+    EventManager::Send(ShaveHairEvent::Create(4));
+    w.TickSeconds(0.1f);
+    float mid = w.player()->position().y;
+    EXPECT_LT(mid, 0.5f);
+    EXPECT_GT(mid, 0.25f);
+    w.TickSeconds(0.2f);
+    EXPECT_NEAR(w.player()->position().y, 0.25f, 1e-4f);
+    EXPECT_NEAR(w.model->localPosition().y, 0.5f, 1e-5f);
+}
+
+TEST_F(PlayerTest, TheModelSpinsWholeTurnsWhenTheLevelEndCameraIsReady) {
+    EventManager::Send(LevelEndCameraReadyEvent::Create());
+    w.TickSeconds(0.1f);
+    EXPECT_NEAR(w.model->eulerAngles().y, 0, 1e-3f) << "still in the delay";
+    w.TickSeconds(0.6f);
+    EXPECT_GT(std::abs(w.model->eulerAngles().y), 1.0f) << "turning";
+    EXPECT_TRUE(engine::TweenManager::Current().IsTweening(w.model));
+    w.TickSeconds(1.0f);
+    EXPECT_FALSE(engine::TweenManager::Current().IsTweening(w.model));
+}
+
+TEST(PlayerAnimationTest, SuccessAndFailureSetTheirBooleans) {
+    ui_tests::UiTestWorld w;
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->parameters = {{"LevelSuccess", engine::AnimatorParameterType::Bool, false},
+                              {"LevelFail", engine::AnimatorParameterType::Bool, false}};
+    w.world.BeginBuild();
+    engine::GameObject* go = w.world.CreateGameObject("Model");
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->controller = controller;
+    go->AddComponent<PlayerAnimationController>()->animator = animator;
+    w.world.EndBuild({go});
+    w.Tick();
+    EventManager::Send(NoHairLeftEvent::Create());
+    EXPECT_TRUE(animator->GetBool("LevelFail"));
+    EXPECT_FALSE(animator->GetBool("LevelSuccess"));
+    EventManager::Send(ReachedLevelEndEvent::Create(2, 20));
+    EXPECT_TRUE(animator->GetBool("LevelSuccess"));
+}
