@@ -1,0 +1,17 @@
+#include "game/audio/Music.h"
+
+ENGINE_REGISTER(Pellora::Systems::AudioSystems::MusicSystem::Music)
+
+namespace Pellora::Systems::AudioSystems::MusicSystem {
+
+void Music::Describe(engine::FieldVisitor& v) {
+    Super::Describe(v);
+    v("type", type);
+    v("name", name);
+    v("clip", clip);
+    v("volume", volume);
+    v("pitch", pitch);
+    v("loop", loop);
+}
+
+}  // namespace Pellora::Systems::AudioSystems::MusicSystem

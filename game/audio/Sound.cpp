@@ -1,0 +1,16 @@
+#include "game/audio/Sound.h"
+
+ENGINE_REGISTER(Pellora::Systems::AudioSystems::SoundSystem::Sound)
+
+namespace Pellora::Systems::AudioSystems::SoundSystem {
+
+void Sound::Describe(engine::FieldVisitor& v) {
+    Super::Describe(v);
+    v("type", type);
+    v("name", name);
+    v("clip", clip);
+    v("volume", volume);
+    v("pitch", pitch);
+}
+
+}  // namespace Pellora::Systems::AudioSystems::SoundSystem
