@@ -10,6 +10,10 @@ struct Options {
     std::string contentDir;
     std::string dataDir;
     int fps = 60;
+    std::string screenshot;      ///< PNG written at the end of the run, or at screenshotAt
+    double screenshotAt = -1;    ///< seconds of real time into the run; -1: at the end
+    bool stats = false;
+    bool showcase = false;
 };
 
 /// Parses the command line; prints help or an error and returns an exit code when the run should

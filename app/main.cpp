@@ -1,12 +1,17 @@
 #include <cstdio>
+#include <memory>
 
 #include "app/Options.h"
+#include "app/Showcase.h"
 #include "engine/content/Content.h"
 #include "engine/content/ContentPath.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
+#ifdef PELLORA_HAS_DESKTOP
+#include "app/DesktopRun.h"
+#endif
 
 using namespace engine;
 
@@ -30,6 +35,20 @@ bool LoadFirstScene(World& world) {
     world.SetActiveScene(scene);
     return true;
 }
+
+/// Fixed steps at the target rate, as fast as the machine goes.
+int RunHeadless(World& world, const pellora_app::Options& options) {
+    int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
+    float step = 1.0f / static_cast<float>(options.fps);
+    for (int i = 0; i < frames && !world.isQuitting(); ++i) world.Tick(step);
+    if (!world.isQuitting()) world.Quit();
+    std::printf("pellora: ran %d frames headless\n", frames);
+    if (!options.screenshot.empty()) {
+        std::fprintf(stderr, "pellora: no screenshot written to %s: there is no window\n", options.screenshot.c_str());
+        return 1;
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,19 +58,26 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) DataFolder::SetOverride(options.dataDir);
     World world;
     std::string contentDir = options.contentDir.empty() ? FindDefaultContentDir() : options.contentDir;
-    if (contentDir.empty()) {
+    if (contentDir.empty() && !options.showcase) {
         std::fprintf(stderr, "pellora: no content folder found; pass --content DIR\n");
         return 2;
     }
-    Content::Of(world).SetRoot(contentDir);
+    if (!contentDir.empty()) Content::Of(world).SetRoot(contentDir);
     world.time().targetFrameRate = options.fps;
-    if (!LoadFirstScene(world)) return 2;
 
-    // Headless: fixed steps at the target rate, as fast as the machine goes.
-    int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
-    float step = 1.0f / static_cast<float>(options.fps);
-    for (int i = 0; i < frames && !world.isQuitting(); ++i) world.Tick(step);
-    world.Quit();
-    std::printf("pellora: ran %d frames headless\n", frames);
-    return 0;
+#ifdef PELLORA_HAS_DESKTOP
+    // The backends go in before the content, so that what the scene starts plays on them.
+    std::unique_ptr<pellora_app::DesktopRun> desktop;
+    if (!options.headless) desktop = pellora_app::DesktopRun::Open(world);
+#else
+    if (!options.headless) std::fprintf(stderr, "pellora: built without the desktop backend; running headless\n");
+#endif
+
+    if (options.showcase) pellora_app::BuildShowcase(world);
+    else if (!LoadFirstScene(world)) return 2;
+
+#ifdef PELLORA_HAS_DESKTOP
+    if (desktop) return desktop->Run(world, options);
+#endif
+    return RunHeadless(world, options);
 }

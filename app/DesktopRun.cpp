@@ -1,0 +1,123 @@
+#include "app/DesktopRun.h"
+
+#include <cstdio>
+
+#include "engine/audio/AudioModule.h"
+#include "engine/backend/desktop/DesktopAudioDevice.h"
+#include "engine/backend/null/NullRenderBackend.h"
+#include "engine/backend/desktop/DesktopHaptics.h"
+#include "engine/backend/desktop/DesktopRenderBackend.h"
+#include "engine/backend/desktop/DesktopWindow.h"
+#include "engine/backend/desktop/FramePacer.h"
+#include "engine/backend/desktop/FrameStats.h"
+#include "engine/backend/desktop/Screenshot.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderModule.h"
+
+using namespace engine;
+
+namespace pellora_app {
+namespace {
+constexpr int kDefaultFrameRate = 60;
+const char* const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+bool SaveScreenshot(DesktopRenderBackend& backend, const std::string& file) {
+    Picture p = backend.ReadPixels();
+    if (!WritePng(p, file)) return false;
+    std::printf("pellora: screenshot %s (%dx%d, pixel variance %.1f)\n", file.c_str(), p.width, p.height, PixelVariance(p));
+    return true;
+}
+}  // namespace
+
+struct DesktopRun::Parts {
+    explicit Parts(World& w) : world(w) {}
+    World& world;
+    DesktopWindow window;
+    DesktopRenderBackend* backend = nullptr;     // owned by the render module
+    DesktopAudioDevice* audio = nullptr;         // owned by the audio module, when a device opened
+};
+
+DesktopRun::DesktopRun(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+DesktopRun::~DesktopRun() {
+    // The GL objects go before the context that holds them.
+    RenderModule::Of(parts_->world).SetBackend(std::make_unique<NullRenderBackend>());
+}
+
+std::unique_ptr<DesktopRun> DesktopRun::Open(World& world) {
+    auto parts = std::make_unique<Parts>(world);
+    if (!parts->window.Open(WindowOptions{})) {
+        std::fprintf(stderr, "pellora: no window can be opened (%s); running headless instead\n",
+                     parts->window.error().c_str());
+        return nullptr;
+    }
+    auto backend = std::make_unique<DesktopRenderBackend>(world, std::vector<std::string>(std::begin(kFonts), std::end(kFonts)));
+    if (!backend->valid()) {
+        std::fprintf(stderr, "pellora: the OpenGL shaders do not build on this machine; running headless instead\n");
+        return nullptr;
+    }
+    parts->window.Attach(world);
+    backend->SetDrawableSize(parts->window.pixelWidth(), parts->window.pixelHeight());
+    parts->backend = backend.get();
+    RenderModule::Of(world).SetBackend(std::move(backend));
+    Platform::Of(world).SetHaptics(std::make_unique<DesktopHaptics>());
+
+    std::string audioError;
+    if (auto audio = DesktopAudioDevice::Open(audioError)) {
+        parts->audio = audio.get();
+        AudioModule::Of(world).SetDevice(std::move(audio));
+    } else {
+        std::fprintf(stderr, "pellora: no sound device (%s); playing silently\n", audioError.c_str());
+    }
+    return std::unique_ptr<DesktopRun>(new DesktopRun(std::move(parts)));
+}
+
+int DesktopRun::Run(World& world, const Options& options) {
+    Parts& p = *parts_;
+    FrameStats stats;
+    FramePacer pacer;
+    bool shotTaken = options.screenshot.empty();
+    bool ok = true;
+    double start = FramePacer::Now(), last = start;
+    float delta = 1.0f / static_cast<float>(options.fps);
+    int frames = 0;
+    while (options.frames < 0 || frames < options.frames) {
+        double frameStart = FramePacer::Now();
+        if (!p.window.Pump(world)) break;
+        if (p.audio) p.audio->SetApplicationPaused(p.window.paused());
+        p.backend->SetDrawableSize(p.window.pixelWidth(), p.window.pixelHeight());
+        world.Tick(delta);
+        if (world.isQuitting()) break;
+        ++frames;
+        bool lastFrame = options.frames >= 0 && frames == options.frames;
+        if (!shotTaken && ((options.screenshotAt >= 0 && frameStart - start >= options.screenshotAt) ||
+                           (options.screenshotAt < 0 && lastFrame))) {
+            ok = SaveScreenshot(*p.backend, options.screenshot) && ok;
+            shotTaken = true;
+        }
+        p.window.Swap();
+        stats.Record((FramePacer::Now() - frameStart) * 1000.0, p.backend->drawCalls());
+        int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : kDefaultFrameRate;
+        // Vsync paces the loop when the display runs at the target rate; the pacer covers the rest.
+        pacer.Wait(target);
+        double now = FramePacer::Now();
+        delta = static_cast<float>(now - last);
+        last = now;
+    }
+    if (!shotTaken && !world.isQuitting()) {
+        // The window closed first: draw the last frame again to have a picture.
+        p.backend->Draw(RenderModule::Of(world).frame());
+        ok = SaveScreenshot(*p.backend, options.screenshot) && ok;
+    }
+    if (!world.isQuitting()) world.Quit();
+    std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s)\n", frames, p.window.pixelWidth(),
+                p.window.pixelHeight(), p.window.vsync() ? "on" : "off");
+    if (options.stats)
+        std::printf("pellora: frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
+                    stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(), stats.MaxDrawCalls());
+    return ok ? 0 : 1;
+}
+
+}  // namespace pellora_app
