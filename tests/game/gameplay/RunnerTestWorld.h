@@ -62,7 +62,8 @@ inline std::shared_ptr<GameSettings> MakeSettings() {
     return s;
 }
 
-/// The gameplay events in the order they were sent, with their payloads.
+/// The gameplay events in the order they were sent, with their payloads. Make it after the world:
+/// a world resets the event bus.
 struct GameplayEventLog {
     std::vector<std::string> lines;
     GameplayEventLog() { Register(true); }

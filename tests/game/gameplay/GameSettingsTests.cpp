@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "../framework/FrameworkTestWorld.h"
+#include "engine/content/Content.h"
+#include "game/gameplay/GameSettings.h"
+
+using Pellora::GamePlay::GameSettings;
+
+namespace {
+
+struct GameSettingsTest : ::testing::Test {
+    framework_tests::FrameworkTestWorld w;
+    engine::Content& content = engine::Content::Of(w.world);
+
+    static nlohmann::json Shipped() {
+        std::ifstream in(std::string(PELLORA_SOURCE_CONTENT_DIR) + "/assets/GameSettings.json");
+        return nlohmann::json::parse(in);
+    }
+    /// A content root holding one GameSettings asset with `fields`.
+    std::string Write(const nlohmann::json& fields) {
+        std::filesystem::create_directories(w.dataDir + "/content/assets");
+        std::ofstream(w.dataDir + "/content/assets/GameSettings.json")
+            << nlohmann::json{{"type", "Pellora.GamePlay.GameSettings"}, {"fields", fields}}.dump();
+        content.SetRoot(w.dataDir + "/content");
+        return "assets/GameSettings.json";
+    }
+};
+
+}  // namespace
+
+TEST_F(GameSettingsTest, TheShippedAssetHasAllTwentyOneFieldsAndKeepsTheInvariants) {
+    nlohmann::json shipped = Shipped();
+    EXPECT_EQ(shipped["fields"].size(), 21u);
+    content.SetRoot(PELLORA_SOURCE_CONTENT_DIR);
+    auto settings = content.LoadAsset<GameSettings>("assets/GameSettings.json");
+    ASSERT_TRUE(settings) << w.log.entries.back().message;
+    EXPECT_FLOAT_EQ(settings->RunSpeed(), shipped["fields"]["runSpeed"].get<float>());
+    EXPECT_EQ(settings->LevelEndScorePerPlatform(), shipped["fields"]["levelEndScorePerPlatform"].get<int>());
+    EXPECT_GT(settings->HorizontalObstacleShaveRate(), 0);
+    EXPECT_LE(settings->PlayerCameraFollowZMin(), settings->PlayerCameraFollowZMax());
+}
+
+TEST_F(GameSettingsTest, ABrokenInvariantIsRefusedWithTheFileAndTheField) {
+    struct Case {
+        const char* field;
+        nlohmann::json value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"horizontalObstacleShaveRate", 0, "must be a positive number"},
+        {"horizontalObstacleShaveRate", -2, "must be a positive number"},
+        {"levelEndScorePerPlatform", 0, "must be at least 1"},
+        {"playerCameraFollowZMin", -0.5, "must be a damping of 0 or more"},
+        {"playerCameraFollowZMax", 0.1, "must be at least playerCameraFollowZMin"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json fields = Shipped()["fields"];
+        fields[c.field] = c.value;
+        std::string path = Write(fields);
+        w.log.Clear();
+        EXPECT_FALSE(content.LoadAsset<GameSettings>(path)) << c.field;
+        std::string expected = std::string("assets/GameSettings.json: /fields/") + c.field + ": " + c.why;
+        EXPECT_TRUE(w.log.Contains(engine::LogType::Error, expected)) << c.field << " " << c.value.dump();
+        EXPECT_EQ(content.FindLoadedAsset(path), nullptr) << "nothing half-loaded stays cached";
+    }
+    // Fixed, the same file loads.
+    std::string path = Write(Shipped()["fields"]);
+    EXPECT_TRUE(content.LoadAsset<GameSettings>(path));
+}
