@@ -1,0 +1,126 @@
+#include "game/economy/currency/CurrencyParticleFlow.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIObject.h"
+#include "game/framework/Orvo.h"
+#include "game/framework/cameras/CameraSystem.h"
+
+namespace Pellora::Systems::Currency {
+
+namespace {
+
+constexpr float kMaxBurstDistance = 50;
+constexpr float kPunchDuration = 0.3f;
+constexpr int kPunchVibrato = 4;
+constexpr float kPunchElasticity = 1;
+constexpr float kSettleDuration = 0.1f;
+
+float Draw(float amplitude) {
+    static std::mt19937 engine{std::random_device{}()};
+    if (amplitude <= 0) return 0;
+    return std::uniform_real_distribution<float>(-amplitude, amplitude)(engine);
+}
+
+void Complete(const FlowCompleted& onComplete, std::optional<double> amount) {
+    if (onComplete) onComplete(amount);
+}
+
+// The sprite is a content path the engine cannot draw yet; the icon's name carries it meanwhile.
+engine::Routine Fly(CurrencyParticleFlow flow, std::string sprite, engine::Vector3 from,
+                    engine::Ref<engine::RectTransform> to, engine::Ref<engine::Transform> parent,
+                    FlowCompleted onComplete) {
+    engine::TweenManager& tweens = engine::TweenManager::Current();
+    engine::Canvas* canvas = parent->gameObject()->GetComponentInParent<engine::Canvas>();
+    float burstReach = std::min(canvas ? canvas->planeDistance : kMaxBurstDistance, kMaxBurstDistance);
+
+    std::vector<engine::Ref<engine::RectTransform>> icons;
+    icons.reserve(static_cast<size_t>(std::max(flow.count, 0)));
+    for (int i = 0; i < flow.count; ++i) {
+        engine::RectTransform* icon = engine::ui::CreateUIObject(sprite.empty() ? "CurrencyIcon" : sprite);
+        icon->gameObject()->AddComponent<engine::Image>()->raycastTarget = false;
+        if (canvas) icon->SetPosition(canvas->transform()->position());
+        icon->SetParent(parent.get(), true);
+        icon->SetPosition(from);
+        engine::Vector3 anchored = icon->anchoredPosition3D();
+        icon->SetAnchoredPosition3D({anchored.x, anchored.y, 0});
+        icon->SetLocalScale(engine::Vector3{flow.startScale});
+        icons.emplace_back(icon);
+    }
+    float time = flow.time - CurrencyParticleFlow::REST_DURATION;
+    co_await engine::Wait::Seconds(CurrencyParticleFlow::REST_DURATION);
+
+    for (const auto& icon : icons) {
+        if (!icon) continue;
+        engine::Vector3 offset = icon->up() * Draw(flow.randomizePosition) * burstReach +
+                                 icon->right() * Draw(flow.randomizePosition) * burstReach;
+        tweens.Move(icon.get(), icon->position() + offset, CurrencyParticleFlow::BURST_DURATION);
+    }
+    time -= CurrencyParticleFlow::BURST_DURATION;
+    co_await engine::Wait::Seconds(CurrencyParticleFlow::BURST_DURATION);
+
+    if (to) {
+        engine::Vector3 target = to->position();
+        for (const auto& icon : icons) {
+            if (!icon) continue;
+            tweens.Scale(icon.get(), 1.0f, time * 0.5f);
+            tweens.Move(icon.get(), target, time);
+        }
+    }
+    co_await engine::Wait::Seconds(time);
+
+    if (engine::RectTransform* target = to.get()) {
+        tweens.KillByTarget(engine::TweenId(target));
+        tweens.PunchScale(target, engine::Vector3{1.25f}, kPunchDuration, kPunchVibrato, kPunchElasticity)
+            .OnComplete([target] { engine::TweenManager::Current().Scale(target, 1.0f, kSettleDuration); });
+    }
+    engine::World& world = engine::World::Current();
+    for (const auto& icon : icons)
+        if (icon) world.Destroy(icon->gameObject());
+    Complete(onComplete, flow.currencyAmount);
+}
+
+}  // namespace
+
+void CurrencyParticleFlow::MoveFromTo(const std::string& sprite, engine::Vector3 fromWorldPosition,
+                                      engine::RectTransform* to, engine::Transform* parent, FlowCompleted onComplete) {
+    engine::Vector3 from = Orvo::GetSystem<Cameras::CameraSystem>()->FromMainWorldPointToUIWorldPoint(fromWorldPosition);
+    Start(sprite, from, to, parent, std::move(onComplete));
+}
+
+void CurrencyParticleFlow::MoveFromTo(const std::string& sprite, engine::RectTransform* from,
+                                      engine::RectTransform* to, engine::Transform* parent, FlowCompleted onComplete) {
+    if (!from) {
+        engine::Log::Error("CurrencyParticleFlow: MoveFromTo was given no start rectangle; the amount arrives at once");
+        Complete(onComplete, currencyAmount);
+        return;
+    }
+    from->SetAsLastSibling();
+    Start(sprite, from->position(), to, parent, std::move(onComplete));
+}
+
+void CurrencyParticleFlow::Start(const std::string& sprite, engine::Vector3 from, engine::RectTransform* to,
+                                 engine::Transform* parent, FlowCompleted onComplete) {
+    if (!parent) {
+        // Without a parent the icons have nowhere to be drawn; the amount is still delivered.
+        engine::Log::Error("CurrencyParticleFlow: MoveFromTo was given no parent; the amount arrives at once");
+        Complete(onComplete, currencyAmount);
+        return;
+    }
+    if (!to) engine::Log::Warning("CurrencyParticleFlow: MoveFromTo was given no target; the icons fly nowhere");
+    engine::World::Current().sharedRoutines().Start(
+        Fly(*this, sprite, from, engine::Ref<engine::RectTransform>(to), engine::Ref<engine::Transform>(parent),
+            std::move(onComplete)));
+}
+
+}  // namespace Pellora::Systems::Currency

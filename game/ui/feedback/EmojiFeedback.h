@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/ui/Image.h"
+#include "game/ui/feedback/BaseFeedback.h"
+#include "game/ui/feedback/EmojiSpriteData.h"
+#include "game/ui/feedback/EmojiType.h"
+
+namespace Pellora::Systems::Feedback {
+
+/// A feedback showing one emoji from the authored sprite list.
+class EmojiFeedback : public BaseFeedback {
+    ENGINE_OBJECT(EmojiFeedback, BaseFeedback, "Pellora.Systems.Feedback.EmojiFeedback")
+public:
+    EmojiFeedback() = default;
+    EmojiFeedback(const EmojiFeedback& o) = default;
+    void Describe(engine::FieldVisitor& v) override;
+
+    EmojiFeedback* SetEmojiType(EmojiType type);
+    EmojiType CurrentEmojiType() const { return emojiType; }
+    /// The sprite path the image shows since the last appearance; empty for none.
+    const std::string& ShownSprite() const { return shownSprite; }
+
+    /// Authored.
+    engine::Ref<engine::Image> image;
+    std::shared_ptr<EmojiSpriteData> emojiSpriteData;
+    EmojiType emojiType = EmojiType::None;
+
+protected:
+    void OnPreAppear() override;
+
+private:
+    std::string shownSprite;
+};
+
+}  // namespace Pellora::Systems::Feedback
