@@ -136,6 +136,7 @@ struct RunnerWorld : ui_tests::UiTestWorld {
     engine::Transform* removedParent = nullptr;
     ObstacleCollisionManager* collisions = nullptr;
 
+    /// `startPieces` < 0: no player (a test instantiates the authored one).
     explicit RunnerWorld(int startPieces = 1, float collisionCooldown = 0.5f) {
         BuildInput();
         MakeWindow<Pellora::Systems::Windows::MainUIWindows::GamePlayWindow>("GamePlayWindow");
@@ -147,7 +148,7 @@ struct RunnerWorld : ui_tests::UiTestWorld {
             {{"name", "Hair"},
              {"transform", {{"scale", {0.5, 0.5, 0.5}}}},
              {"components", nlohmann::json::array({{{"type", "Pellora.GamePlay.Hair"}}})}});
-        BuildPlayer(startPieces, collisionCooldown);
+        if (startPieces >= 0) BuildPlayer(startPieces, collisionCooldown);
         Tick();
     }
 
