@@ -152,7 +152,7 @@ TEST(AssetLoaderSystem, ReleasingAllTwiceFindsNothingTheSecondTimeAndLeavesInsta
     EXPECT_TRUE(Assets::Instance().Handles().empty());
     w.service()->ReleaseAllLoadedAssets();
     w.Tick(2);
-    EXPECT_FALSE(w.log.Contains(engine::LogType::Error, "invalid"));
+    EXPECT_FALSE(w.log.Contains("already released"));
     EXPECT_TRUE(chest) << "instances are not loaded assets";
     EXPECT_EQ(w.service()->FindHolder<engine::GameObject>(), nullptr);
 }
@@ -218,5 +218,5 @@ TEST(AssetLoaderSystem, TheSceneNodeHolderReleasesInstancesAndKeepsItsList) {
     w.Tick();
     EXPECT_FALSE(second);
     EXPECT_EQ(holder.Handles().size(), 2u);
-    EXPECT_FALSE(w.log.Contains(engine::LogType::Error, "invalid")) << "released handles are not released twice";
+    EXPECT_FALSE(w.log.Contains("already released")) << "released handles are not released twice";
 }
