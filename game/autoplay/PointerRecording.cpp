@@ -1,0 +1,120 @@
+#include "game/autoplay/PointerRecording.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/EventSystem.h"
+
+namespace Pellora::Autoplay {
+
+namespace {
+constexpr const char* kHeader = "# pellora pointer recording 1";
+
+const char* NameOf(PointerEventKind kind) {
+    switch (kind) {
+        case PointerEventKind::Down: return "down";
+        case PointerEventKind::Move: return "move";
+        case PointerEventKind::Up: return "up";
+    }
+    return "?";
+}
+
+bool KindOf(const std::string& word, PointerEventKind& kind) {
+    if (word == "down") kind = PointerEventKind::Down;
+    else if (word == "move") kind = PointerEventKind::Move;
+    else if (word == "up") kind = PointerEventKind::Up;
+    else return false;
+    return true;
+}
+
+// from_chars keeps the shortest round-trip text fmt writes exact, whatever the locale.
+bool ReadFloat(const std::string& word, float& out) {
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+}
+
+void InjectInto(engine::World& world, const PointerEvent& e) {
+    engine::EventSystem& events = engine::EventSystem::Of(world);
+    switch (e.kind) {
+        case PointerEventKind::Down: events.InjectPointerDown(e.pointerId, e.position); break;
+        case PointerEventKind::Move: events.InjectPointerMove(e.pointerId, e.position); break;
+        case PointerEventKind::Up: events.InjectPointerUp(e.pointerId, e.position); break;
+    }
+}
+}  // namespace
+
+bool PointerRecording::Save(const std::string& file) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        engine::Log::Errorf("PointerRecording: cannot write '{}'; the recording is lost", file);
+        return false;
+    }
+    out << kHeader << '\n';
+    for (const PointerEvent& e : events)
+        out << fmt::format("{} {} {} {} {}\n", e.frame, NameOf(e.kind), e.pointerId, e.position.x, e.position.y);
+    out.flush();
+    if (!out) {
+        engine::Log::Errorf("PointerRecording: writing '{}' failed", file);
+        return false;
+    }
+    return true;
+}
+
+bool PointerRecording::Load(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        engine::Log::Errorf("PointerRecording: cannot open '{}'; nothing to replay", file);
+        return false;
+    }
+    events.clear();
+    std::string line;
+    int number = 0;
+    uint32_t lastFrame = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string frameText, kindText, x, y, rest;
+        PointerEvent e;
+        words >> frameText >> kindText >> e.pointerId >> x >> y;
+        bool ok = !words.fail() && !(words >> rest);
+        auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
+        ok = ok && ec == std::errc() && end == frameText.data() + frameText.size();
+        ok = ok && KindOf(kindText, e.kind) && ReadFloat(x, e.position.x) && ReadFloat(y, e.position.y);
+        if (!ok) {
+            engine::Log::Warningf("{}:{}: expected \"<frame> down|move|up <pointer> <x> <y>\", found \"{}\"; line skipped",
+                                  file, number, line);
+            continue;
+        }
+        if (e.frame < lastFrame) {
+            engine::Log::Warningf("{}:{}: frame {} comes after frame {}; line skipped", file, number, e.frame, lastFrame);
+            continue;
+        }
+        lastFrame = e.frame;
+        events.push_back(e);
+    }
+    return true;
+}
+
+void PointerRecorder::Inject(PointerEventKind kind, int pointerId, engine::Vector2 position) {
+    // Injected now, dispatched in the input stage of the coming frame.
+    PointerEvent e{world_.time().frameCount + 1, kind, pointerId, position};
+    InjectInto(world_, e);
+    if (recording_) recorded_.events.push_back(e);
+}
+
+void PointerReplayer::BeforeTick() {
+    uint32_t coming = world_.time().frameCount + 1;
+    // Events of frames already passed (a replay started late) are dropped, not bunched up.
+    while (next_ < recording_.events.size() && recording_.events[next_].frame < coming) ++next_;
+    while (next_ < recording_.events.size() && recording_.events[next_].frame == coming) InjectInto(world_, recording_.events[next_++]);
+}
+
+}  // namespace Pellora::Autoplay

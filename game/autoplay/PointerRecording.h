@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class World;
+}
+
+namespace Pellora::Autoplay {
+
+enum class PointerEventKind : uint8_t { Down, Move, Up };
+
+/// One injected pointer event and the frame that dispatches it.
+struct PointerEvent {
+    uint32_t frame = 0;
+    PointerEventKind kind = PointerEventKind::Down;
+    int pointerId = 0;
+    engine::Vector2 position{0, 0};
+
+    bool operator==(const PointerEvent&) const = default;
+};
+
+// The pointer events of a run as text, one per line: "<frame> down|move|up <pointer> <x> <y>",
+// after a "# pellora pointer recording 1" header. Positions are written so that they read back
+// bit for bit, which makes a replay at a fixed step give the same run on every machine.
+struct PointerRecording {
+    std::vector<PointerEvent> events;
+
+    /// False (and an error naming the file) when it cannot be written.
+    bool Save(const std::string& file) const;
+    /// Lines that do not read are logged with the file and line number and skipped; false (and
+    /// nothing read) only when the file cannot be opened.
+    bool Load(const std::string& file);
+};
+
+/// Injects pointer events into the world's UI event system and, while recording, writes them
+/// down with their frame numbers. Everything that touches the screen on behalf of the player
+/// (the desktop backend, the steering bot) goes through one of these.
+class PointerRecorder {
+public:
+    explicit PointerRecorder(engine::World& world, bool recording = false) : world_(world), recording_(recording) {}
+
+    void Down(int pointerId, engine::Vector2 position) { Inject(PointerEventKind::Down, pointerId, position); }
+    void Move(int pointerId, engine::Vector2 position) { Inject(PointerEventKind::Move, pointerId, position); }
+    void Up(int pointerId, engine::Vector2 position) { Inject(PointerEventKind::Up, pointerId, position); }
+    void Inject(PointerEventKind kind, int pointerId, engine::Vector2 position);
+
+    bool IsRecording() const { return recording_; }
+    const PointerRecording& Recording() const { return recorded_; }
+
+private:
+    engine::World& world_;
+    bool recording_;
+    PointerRecording recorded_;
+};
+
+/// Plays a recording back: before each frame, the events recorded for it. Drive the world at
+/// the recording's fixed step (1/60 s).
+class PointerReplayer {
+public:
+    PointerReplayer(engine::World& world, PointerRecording recording) : world_(world), recording_(std::move(recording)) {}
+
+    /// Injects the events of the coming frame; call once before every Tick.
+    void BeforeTick();
+    bool IsFinished() const { return next_ >= recording_.events.size(); }
+    /// The frame of the last event; 0 for an empty recording.
+    uint32_t LastFrame() const { return recording_.events.empty() ? 0 : recording_.events.back().frame; }
+
+private:
+    engine::World& world_;
+    PointerRecording recording_;
+    size_t next_ = 0;
+};
+
+}  // namespace Pellora::Autoplay

@@ -1,0 +1,63 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/autoplay/PointerRecording.h"
+
+namespace engine {
+class World;
+class Transform;
+}  // namespace engine
+namespace Pellora::GamePlay {
+class PlayerController;
+}
+
+namespace Pellora::Autoplay {
+
+// Plays the runner with one finger. Once input is open it touches the screen (the first touch
+// starts the run) and keeps the finger down, dragging each frame towards the lane that holds the
+// most hair ahead and no razor or shaver, always inside the boundaries. It lifts the finger when
+// the run stops (level end or failure) and touches again in the next level.
+//
+// The level's pickups and obstacles are gathered once, when a new player appears; each frame
+// only walks those lists.
+class SteeringBot {
+public:
+    /// World units ahead of the player that the bot plans for.
+    static constexpr float LOOK_AHEAD = 14;
+    /// Pixels one frame's drag may move at most.
+    static constexpr float MAX_DRAG_PIXELS = 80;
+
+    SteeringBot(engine::World& world, PointerRecorder& pointer);
+
+    /// Call once before every Tick.
+    void Step();
+
+    bool IsTouching() const { return touching; }
+    /// The X the bot steers towards this frame.
+    float TargetX() const { return targetX; }
+
+private:
+    struct Thing {
+        engine::Ref<engine::Transform> transform;
+        float halfWidth;
+    };
+    void Gather(GamePlay::PlayerController* controller);
+    float ChooseTarget(const engine::Vector3& player, float left, float right) const;
+    float Score(float x, const engine::Vector3& player) const;
+    void Release();
+
+    engine::World& world;
+    PointerRecorder& pointer;
+    engine::Ref<GamePlay::PlayerController> controller;
+    std::vector<Thing> pickups;
+    std::vector<Thing> hazards;
+    engine::Vector2 fingerPosition{0, 0};
+    float targetX = 0;
+    bool touching = false;
+    bool pressedThisLevel = false;
+    bool dragStarted = false;
+};
+
+}  // namespace Pellora::Autoplay

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../gameplay/RunnerTestWorld.h"
+#include "game/autoplay/PointerRecording.h"
+#include "game/autoplay/SteeringBot.h"
+
+using namespace gameplay_tests;
+using Pellora::Autoplay::PointerEvent;
+using Pellora::Autoplay::PointerEventKind;
+using Pellora::Autoplay::PointerRecorder;
+using Pellora::Autoplay::PointerRecording;
+using Pellora::Autoplay::PointerReplayer;
+using Pellora::Autoplay::SteeringBot;
+
+namespace {
+
+// A short track: hair on the right, a razor in the middle, hair on the left and a shaver on the right.
+void LayOutTrack(RunnerWorld& w) {
+    auto blue = RunnerWorld::MaterialOf({0, 0, 1, 1}, {0, 0, 0.3f, 1});
+    for (int i = 0; i < 5; ++i) w.PlacePickup({1.4f, 0.5f, 8.0f + 1.5f * i}, blue);
+    w.PlaceRazor(3, {-0.3f, 0.5f, 22});
+    w.Place<GroundShaver>("Shaver", {0.8f, 0, 31}, {2.2f, 4, 1.5f});
+    for (int i = 0; i < 4; ++i) w.PlacePickup({-1.5f, 0.5f, 26.0f + 1.5f * i}, blue);
+}
+
+/// Runs `frames` frames, stepping the bot (when there is one) and the replayer (when there is one) first.
+void Play(RunnerWorld& w, int frames, SteeringBot* bot, PointerReplayer* replay = nullptr) {
+    for (int i = 0; i < frames; ++i) {
+        if (bot) bot->Step();
+        if (replay) replay->BeforeTick();
+        w.Tick();
+    }
+}
+
+}  // namespace
+
+TEST(SteeringBotTest, ItStartsTheRunCollectsHairAndKeepsClearOfBladesAndShavers) {
+    RunnerWorld w(1);
+    LayOutTrack(w);
+    GameplayEventLog events;
+    PointerRecorder pointer(w.world);
+    SteeringBot bot(w.world, pointer);
+    Play(w, 60 * 7, &bot);
+    EXPECT_EQ(events.Count("FirstInput"), 1u);
+    EXPECT_GE(events.Count("CollectedHair"), 7u);
+    EXPECT_EQ(events.Count("CutHair"), 0u);
+    EXPECT_EQ(events.Count("ShaveHair"), 0u);
+    EXPECT_GT(w.player()->position().z, 35);
+    EXPECT_LE(std::abs(w.player()->position().x), 2.0f);
+    EXPECT_TRUE(bot.IsTouching());
+}
+
+TEST(SteeringBotTest, ItLiftsTheFingerWhenTheRunStops) {
+    RunnerWorld w(1);
+    PointerRecorder pointer(w.world);
+    SteeringBot bot(w.world, pointer);
+    Play(w, 20, &bot);
+    ASSERT_TRUE(bot.IsTouching());
+    w.states->FailGame();
+    Play(w, 2, &bot);
+    EXPECT_FALSE(bot.IsTouching());
+    EXPECT_EQ(w.events().pointersDown(), 0);
+}
+
+TEST(PointerRecordingTest, ARecordedRunReplaysToTheSameOutcome) {
+    std::string file;
+    engine::Vector3 recordedEnd;
+    int recordedHair = 0;
+    {
+        RunnerWorld w(1);
+        LayOutTrack(w);
+        PointerRecorder pointer(w.world, true);
+        SteeringBot bot(w.world, pointer);
+        Play(w, 60 * 6, &bot);
+        recordedEnd = w.player()->position();
+        recordedHair = w.hair->HairAmount();
+        file = (std::filesystem::temp_directory_path() / ("pellora-run-" + std::to_string(::getpid()) + ".rec")).string();
+        ASSERT_GT(pointer.Recording().events.size(), 4u);
+        EXPECT_EQ(pointer.Recording().events.front().kind, PointerEventKind::Down);
+        ASSERT_TRUE(pointer.Recording().Save(file));
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        RunnerWorld w(1);
+        LayOutTrack(w);
+        PointerRecording recording;
+        ASSERT_TRUE(recording.Load(file));
+        PointerReplayer replay(w.world, recording);
+        Play(w, 60 * 6, nullptr, &replay);
+        EXPECT_TRUE(replay.IsFinished());
+        EXPECT_EQ(w.player()->position(), recordedEnd) << "pass " << pass;
+        EXPECT_EQ(w.hair->HairAmount(), recordedHair);
+    }
+    std::remove(file.c_str());
+}
+
+TEST(PointerRecordingTest, PositionsReadBackExactlyAndBadLinesAreSkippedWithTheirLineNumbers) {
+    framework_tests::FrameworkTestWorld w;
+    PointerRecording out;
+    out.events = {{3, PointerEventKind::Down, 0, {540.123456f, 960.1f}},
+                  {4, PointerEventKind::Move, 1, {1.0f / 3, -7.25e-3f}},
+                  {9, PointerEventKind::Up, 0, {0, 1920}}};
+    std::string file = w.dataDir + "/run.rec";
+    ASSERT_TRUE(out.Save(file));
+    PointerRecording in;
+    ASSERT_TRUE(in.Load(file));
+    EXPECT_EQ(in.events, out.events);
+
+    std::ofstream(file, std::ios::app) << "10 hover 0 1 2\n12 move 0 1\n11 move 0 nan 2\n5 up 0 1 2\n13 up 0 4 5\n";
+    ASSERT_TRUE(in.Load(file));
+    ASSERT_EQ(in.events.size(), 4u) << "the good lines are all kept";
+    EXPECT_EQ(in.events.back().frame, 13u);
+    for (int line : {5, 6, 7, 8}) EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, file + ":" + std::to_string(line) + ":")) << line;
+    EXPECT_FALSE(in.Load(w.dataDir + "/missing.rec"));
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "missing.rec"));
+}
