@@ -18,13 +18,14 @@ VoiceId MakeId(int channel, uint32_t generation) {
 }  // namespace
 
 std::unique_ptr<DesktopAudioDevice> DesktopAudioDevice::Open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // The timer too: SDL_mixer marks a paused channel with the tick count, which reads 0 without it.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
         return nullptr;
     }
     int frequency = 0, channels = 0;
@@ -41,7 +42,7 @@ DesktopAudioDevice::~DesktopAudioDevice() {
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
 }
 
 Mix_Chunk* DesktopAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/backend/desktop/DesktopAudioDevice.h"
+
+using namespace engine;
+
+namespace {
+// SDL's dummy driver mixes into nothing, so these run on machines without a sound card.
+struct DesktopAudioDeviceTest : ::testing::Test {
+    std::unique_ptr<DesktopAudioDevice> device;
+    std::shared_ptr<AudioClip> shortClip = AudioClip::Silent("short", 2.0f, 22050, 1);
+    std::shared_ptr<AudioClip> music = AudioClip::Silent("music", 4.0f, 44100, 2);
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        device = DesktopAudioDevice::Open(error);
+        if (!device) GTEST_SKIP() << "no dummy audio driver: " << error;
+    }
+    static int Channel(VoiceId v) { return static_cast<int>(v & 0xFFFFFFFFu) - 1; }
+};
+}  // namespace
+
+TEST_F(DesktopAudioDeviceTest, OneShotsOverlapOnTheirOwnChannels) {
+    VoiceId a = device->Play(shortClip, {});
+    VoiceId b = device->Play(shortClip, {});
+    VoiceId c = device->Play(music, {});
+    ASSERT_NE(a, kNoVoice);
+    ASSERT_NE(b, kNoVoice);
+    EXPECT_NE(Channel(a), Channel(b));
+    EXPECT_NE(Channel(b), Channel(c));
+    EXPECT_TRUE(device->IsAlive(a) && device->IsAlive(b) && device->IsAlive(c));
+    device->Stop(a);
+    EXPECT_FALSE(device->IsAlive(a));
+    EXPECT_TRUE(device->IsAlive(b));
+    EXPECT_EQ(Mix_Playing(Channel(a)), 0);
+}
+
+TEST_F(DesktopAudioDeviceTest, AStoppedVoicesIdDoesNotReachTheVoiceThatReusesItsChannel) {
+    VoiceId a = device->Play(shortClip, {});
+    device->Stop(a);
+    VoiceId b = device->Play(shortClip, {});
+    ASSERT_EQ(Channel(a), Channel(b));
+    EXPECT_NE(a, b);
+    device->Stop(a);
+    EXPECT_TRUE(device->IsAlive(b));
+    device->SetPaused(a, true);
+    EXPECT_EQ(Mix_Paused(Channel(b)), 0);
+}
+
+TEST_F(DesktopAudioDeviceTest, MusicPausesAndResumesFromWhereItWas) {
+    VoiceParams p;
+    p.loop = true;
+    VoiceId m = device->Play(music, p);
+    device->Advance(1.5f);
+    ASSERT_TRUE(device->IsAlive(m)) << Mix_Playing(Channel(m));
+    device->SetPaused(m, true);
+    EXPECT_NE(Mix_Paused(Channel(m)), 0);
+    device->Advance(1.0f);
+    EXPECT_FLOAT_EQ(device->Position(m), 1.5f);
+    EXPECT_TRUE(device->IsAlive(m)) << "a paused voice is still alive";
+    device->SetPaused(m, false);
+    EXPECT_EQ(Mix_Paused(Channel(m)), 0);
+    device->Advance(3.0f);
+    EXPECT_FLOAT_EQ(device->Position(m), 0.5f) << "looping wraps round the clip";
+}
+
+TEST_F(DesktopAudioDeviceTest, GainAndPanGoToTheChannel) {
+    VoiceParams p;
+    p.gain = 0.5f;
+    VoiceId v = device->Play(shortClip, p);
+    EXPECT_EQ(Mix_Volume(Channel(v), -1), MIX_MAX_VOLUME / 2);
+    p.gain = 0;
+    device->SetParams(v, p);
+    EXPECT_EQ(Mix_Volume(Channel(v), -1), 0);
+}
+
+TEST_F(DesktopAudioDeviceTest, TheBackgroundSilencesAllButKeepsOwnPausesOnReturn) {
+    VoiceId music1 = device->Play(music, {});
+    VoiceId paused = device->Play(shortClip, {});
+    device->SetPaused(paused, true);
+    device->SetApplicationPaused(true);
+    EXPECT_NE(Mix_Paused(Channel(music1)), 0);
+    device->Advance(1.0f);
+    EXPECT_FLOAT_EQ(device->Position(music1), 0);
+    device->SetApplicationPaused(false);
+    EXPECT_EQ(Mix_Paused(Channel(music1)), 0);
+    EXPECT_NE(Mix_Paused(Channel(paused)), 0);
+}
+
+TEST_F(DesktopAudioDeviceTest, WithEveryChannelBusyOnlyALessImportantVoiceGivesWay) {
+    VoiceParams low;
+    low.priority = 200;
+    for (int i = 0; i < DesktopAudioDevice::kChannels; ++i) ASSERT_NE(device->Play(shortClip, low), kNoVoice);
+    VoiceParams same = low;
+    EXPECT_EQ(device->Play(shortClip, same), kNoVoice);
+    VoiceParams high;
+    high.priority = 10;
+    VoiceId v = device->Play(shortClip, high);
+    ASSERT_NE(v, kNoVoice);
+    EXPECT_TRUE(device->IsAlive(v));
+    int alive = 0;
+    for (int i = 0; i < DesktopAudioDevice::kChannels; ++i) alive += Mix_Playing(i) ? 1 : 0;
+    EXPECT_EQ(alive, DesktopAudioDevice::kChannels);
+}
