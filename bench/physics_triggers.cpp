@@ -107,16 +107,20 @@ void BM_TriggerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerStep)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// Prints the console report, then the 20,000 : 2,000 ratio.
+// Prints the console report, then the 20,000 : 2,000 ratios. CPU time is the steadier figure on a
+// shared machine, where real time also counts the time the process waited for a core.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Times {
+        double real = 0, cpu = 0;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                microseconds[r.complexity_n] = r.GetAdjustedRealTime();
+                times[r.complexity_n] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<int64_t, double> microseconds;
+    std::map<int64_t, Times> times;
 };
 }  // namespace
 
@@ -126,9 +130,12 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto small = reporter.microseconds.find(2000), large = reporter.microseconds.find(20000);
-    if (small != reporter.microseconds.end() && large != reporter.microseconds.end())
-        std::printf("2,000 colliders: %.1f us per step (limit 500); 20,000: %.1f us; ratio %.2f (limit 15)\n",
-                    small->second, large->second, large->second / small->second);
+    auto small = reporter.times.find(2000), large = reporter.times.find(20000);
+    if (small == reporter.times.end() || large == reporter.times.end()) return 0;
+    const auto& s = small->second;
+    const auto& l = large->second;
+    std::printf("2,000 colliders: %.1f us per step real, %.1f us CPU (limit 500)\n", s.real, s.cpu);
+    std::printf("20,000 colliders: %.1f us per step real, %.1f us CPU\n", l.real, l.cpu);
+    std::printf("20,000 : 2,000 = %.2f real, %.2f CPU (limit 15)\n", l.real / s.real, l.cpu / s.cpu);
     return 0;
 }

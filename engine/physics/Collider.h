@@ -6,9 +6,10 @@ namespace engine {
 
 class TriggerWorld;
 
-/// A shape that takes part in trigger contacts while it is enabled on an active object. A pair of
-/// colliders, at least one of them a trigger, sends OnTriggerEnter and OnTriggerExit to every
-/// live component of both objects, with the other collider as the argument.
+// A shape that takes part in trigger contacts while it is enabled on an active object. A pair of
+// colliders, at least one of them a trigger, sends OnTriggerEnter and OnTriggerExit to every
+// live component of both objects, with the other collider as the argument. Two colliders of the
+// same object never touch each other.
 class Collider : public Component {
     ENGINE_OBJECT(Collider, Component, "engine.Collider")
 public:

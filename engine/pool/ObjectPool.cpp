@@ -50,10 +50,11 @@ GameObject* ObjectPool::SpawnImpl(const GameObject* prefab, Transform* parent, b
     if (!c.used || c.object.get() != go) return nullptr;
     c.spawned = true;
     c.ticket = nextTicket_++;
-    uint32_t ticket = c.ticket;
+    Ref<GameObject> alive(go);
     Notify(*go, true);
+    // Null when a spawn notification gave it back (or destroyed it) at once.
     const Copy& after = copies_[index];
-    return after.used && after.ticket == ticket ? go : nullptr;
+    return alive && after.used && after.object.get() == go && after.spawned ? go : nullptr;
 }
 
 uint32_t ObjectPool::PoolOf(const GameObject& prefab) {
@@ -120,24 +121,9 @@ void ObjectPool::Place(GameObject& go, const GameObject& prefab, Transform* pare
         t->SetPositionAndRotation(pt->position(), pt->rotation());
 }
 
-// The world offers no way to move a root to another scene; a child takes its parent's scene, so
-// the copy passes through a root of the active scene on its way.
 void ObjectPool::MoveToActiveSceneRoot(GameObject& go) {
-    Transform* t = go.transform();
-    Scene* scene = world_.activeScene();
-    if (go.scene() == scene) {
-        t->SetParent(nullptr, false);
-        return;
-    }
-    if (!scene->roots().empty()) {
-        t->SetParent(scene->roots().front()->transform(), false);
-        t->SetParent(nullptr, false);
-        return;
-    }
-    GameObject* stepping = world_.CreateGameObject("[ObjectPool stepping stone]", scene);
-    t->SetParent(stepping->transform(), false);
-    t->SetParent(nullptr, false);
-    world_.DestroyImmediate(stepping);
+    go.transform()->SetParent(nullptr, false);
+    world_.MoveGameObjectToScene(&go, world_.activeScene());
 }
 
 Component* ObjectPool::Matching(const Component& prefab, GameObject* copy) {
@@ -271,8 +257,10 @@ void ObjectPool::Drop(uint32_t index) {
     if (!c.used) return;
     copyByObject_.erase(c.key);
     Pool& p = pools_[c.pool];
-    auto it = std::find(p.idle.begin(), p.idle.end(), index);
-    if (it != p.idle.end()) p.idle.erase(it);
+    if (!c.spawned) {
+        auto it = std::find(p.idle.begin(), p.idle.end(), index);
+        if (it != p.idle.end()) p.idle.erase(it);
+    }
     --p.copies;
     c = Copy{};
     freeCopies_.push_back(index);

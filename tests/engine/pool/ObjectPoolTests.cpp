@@ -28,6 +28,13 @@ public:
     void OnDespawned() override { Record("OnDespawned"); }
 };
 
+// Gives itself back a second after each spawn, as a one-shot effect does.
+struct Expiring : Component, IPoolable {
+    ENGINE_OBJECT(Expiring, Component, "tests.PoolExpiring")
+public:
+    void OnSpawned() override { world().Module<ObjectPool>().Despawn(gameObject(), 1.0f); }
+};
+
 struct Marker : Component {
     ENGINE_OBJECT(Marker, Component, "tests.PoolMarker")
 };
@@ -226,6 +233,18 @@ TEST_F(PoolTest, DelayedDespawnWaitsInGameTime) {
     tw.TickSeconds(2.0f);
     EXPECT_TRUE(pool.IsSpawned(a));
     EXPECT_TRUE(a->activeInHierarchy());
+
+    // A request made by the copy's own spawn notification.
+    world.time().timeScale = 1;
+    GameObject* effect = world.CreateGameObject("Sparkle", world.prototypeScene());
+    effect->AddComponent<Expiring>();
+    GameObject* e = pool.Spawn(effect);
+    ASSERT_NE(e, nullptr);
+    tw.TickSeconds(0.9f);
+    EXPECT_TRUE(pool.IsSpawned(e));
+    tw.TickSeconds(0.2f);
+    EXPECT_FALSE(pool.IsSpawned(e));
+    EXPECT_EQ(pool.Spawn(effect), e);
 }
 
 TEST_F(PoolTest, DespawnAllForOneTemplateOrForEverything) {
