@@ -85,7 +85,9 @@ void CameraController::OnReahedLevelEnd(const ReachedLevelEndEvent&) {
     if (levelEndDollyCamera) levelEndDollyCamera->SetPriority(11);
     if (levelEndVirtualCamera) levelEndVirtualCamera->SetPriority(10);
     isUsingDolly = true;
-    StartRoutine(LevelEndTransition());
+    // The trigger sends on every entry: a second one restarts the sweep instead of running two.
+    StopRoutine(levelEndTransition_);
+    levelEndTransition_ = StartRoutine(LevelEndTransition());
 }
 
 void CameraController::OnMovePlayerVertical(const MovePlayerVerticalEvent& e) {

@@ -69,6 +69,8 @@ private:
     void OnReahedLevelEnd(const Events::ReachedLevelEndEvent& e);
     void OnMovePlayerVertical(const Events::MovePlayerVerticalEvent& e);
     void OnShaveHair(const Events::ShaveHairEvent& e);
+
+    engine::RoutineHandle levelEndTransition_;
 };
 
 }  // namespace Pellora::GamePlay

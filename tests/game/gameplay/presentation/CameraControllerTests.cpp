@@ -91,3 +91,14 @@ TEST(CameraController, TheReadyEventWaitsForTheBlendAndGoesOutOncePerLevelEnd) {
     lw.w.TickSeconds(3);
     EXPECT_EQ(lw.readyEvents, 1);
 }
+
+TEST(CameraController, ASecondEntryRestartsTheSweepAndStillGivesOneReadyEvent) {
+    LevelEndWorld lw(2);
+    Pellora::EventManager::Send(Events::ReachedLevelEndEvent::Create(2, 20));
+    lw.w.Tick(40);
+    Pellora::EventManager::Send(Events::ReachedLevelEndEvent::Create(2, 20));
+    lw.w.Tick();
+    EXPECT_LT(lw.controller()->levelEndDolly->pathPosition(), 1.0f) << "back at the start of the path";
+    lw.w.TickSeconds(6);
+    EXPECT_EQ(lw.readyEvents, 1);
+}
