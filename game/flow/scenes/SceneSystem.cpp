@@ -76,6 +76,8 @@ bool SceneSystem::IsSceneValid(const std::string& sceneNameOrPath) const {
     return !engine::SceneLoader::Of(world()).FindInBuild(sceneNameOrPath).empty();
 }
 
+// The waits are named before they are awaited: g++ 12 destroys a temporary awaited in place twice,
+// which would release the captured operations once too often.
 engine::Routine SceneSystem::LoadSceneRoutine(std::string sceneName, int sceneOrderIndex,
                                               std::function<void()> OnSceneLoaded) {
     if (!IsSceneValid(sceneName)) {
@@ -88,13 +90,15 @@ engine::Routine SceneSystem::LoadSceneRoutine(std::string sceneName, int sceneOr
         for (size_t i = activeScenes.size(); i-- > slot;) {
             engine::AsyncOperation unload = loader.UnloadSceneAsync(activeScenes[i]);
             activeScenes.erase(activeScenes.begin() + static_cast<std::ptrdiff_t>(i));
-            co_await engine::Wait::Until([unload] { return unload.IsDone(); });
+            auto unloaded = engine::Wait::Until([unload] { return unload.IsDone(); });
+            co_await unloaded;
         }
     }
 
     engine::AsyncOperation load = loader.LoadSceneAsync(sceneName);
     loadingOperations.push_back(load);
-    co_await engine::Wait::Until([load] { return load.IsDone(); });
+    auto loaded = engine::Wait::Until([load] { return load.IsDone(); });
+    co_await loaded;
     std::erase(loadingOperations, load);
     activeScenes.push_back(sceneName);
 

@@ -9,7 +9,9 @@
 #include "game/framework/EventManager.h"
 #include "game/framework/events/GameStateEvents.h"
 #include "game/framework/events/LevelEvents.h"
+#include "game/framework/events/InputEvents.h"
 #include "game/framework/events/SceneEvents.h"
+#include "game/framework/events/TutorialEvents.h"
 
 namespace flow_tests {
 
@@ -25,9 +27,10 @@ inline std::vector<std::shared_ptr<BaseGameState>> MakeStates(float readyDelay =
     return states;
 }
 
-/// Every flow event, by name, in the order it was sent.
+/// Every flow event, by name, in the order it was sent, with the frame it was sent in.
 struct EventLog {
     std::vector<std::string> names;
+    std::vector<uint32_t> frames;
     EventLog() { Register(true); }
     ~EventLog() { Register(false); }
     EventLog(const EventLog&) = delete;
@@ -37,6 +40,19 @@ struct EventLog {
         for (auto& s : names) n += s == name;
         return n;
     }
+    /// The frame of the first occurrence, or 0.
+    uint32_t FrameOf(const std::string& name) const {
+        int i = IndexOf(name);
+        return i < 0 ? 0 : frames[static_cast<size_t>(i)];
+    }
+    void Clear() {
+        names.clear();
+        frames.clear();
+    }
+    void Add(std::string name) {
+        names.push_back(std::move(name));
+        frames.push_back(engine::World::HasCurrent() ? engine::World::Current().time().frameCount : 0);
+    }
     /// Index of the first occurrence, or -1.
     int IndexOf(const std::string& name) const {
         for (size_t i = 0; i < names.size(); ++i)
@@ -44,29 +60,33 @@ struct EventLog {
         return -1;
     }
 
-    void OnInitial(const Events::GameInitialEvent&) { names.push_back("GameInitialEvent"); }
-    void OnReady(const Events::GameReadyEvent&) { names.push_back("GameReadyEvent"); }
-    void OnPlaying(const Events::GamePlayingEvent&) { names.push_back("GamePlayingEvent"); }
-    void OnPlayingEnd(const Events::GamePlayingEndEvent&) { names.push_back("GamePlayingEndEvent"); }
-    void OnPaused(const Events::GamePausedEvent&) { names.push_back("GamePausedEvent"); }
-    void OnWon(const Events::GameWonEvent&) { names.push_back("GameWonEvent"); }
-    void OnFailed(const Events::GameFailedEvent&) { names.push_back("GameFailedEvent"); }
-    void OnLevelLoaded(const Pellora::Systems::Levels::Events::LevelLoadedEvent&) { names.push_back("LevelLoadedEvent"); }
+    void OnInitial(const Events::GameInitialEvent&) { Add("GameInitialEvent"); }
+    void OnReady(const Events::GameReadyEvent&) { Add("GameReadyEvent"); }
+    void OnPlaying(const Events::GamePlayingEvent&) { Add("GamePlayingEvent"); }
+    void OnPlayingEnd(const Events::GamePlayingEndEvent&) { Add("GamePlayingEndEvent"); }
+    void OnPaused(const Events::GamePausedEvent&) { Add("GamePausedEvent"); }
+    void OnWon(const Events::GameWonEvent&) { Add("GameWonEvent"); }
+    void OnFailed(const Events::GameFailedEvent&) { Add("GameFailedEvent"); }
+    void OnLevelLoaded(const Pellora::Systems::Levels::Events::LevelLoadedEvent&) { Add("LevelLoadedEvent"); }
     void OnLevelUnloaded(const Pellora::Systems::Levels::Events::LevelUnloadedEvent&) {
-        names.push_back("LevelUnloadedEvent");
+        Add("LevelUnloadedEvent");
     }
     void OnSceneLoaded(const Pellora::Systems::Scenes::Events::SceneLoadedEvent& e) {
-        names.push_back("SceneLoadedEvent:" + e.Scene().name);
+        Add("SceneLoadedEvent:" + e.Scene().name);
     }
     void OnGameSceneLoaded(const Pellora::Systems::Scenes::Events::GameSceneLoadedEvent& e) {
-        names.push_back("GameSceneLoadedEvent:" + e.Scene().name);
+        Add("GameSceneLoadedEvent:" + e.Scene().name);
     }
     void OnSceneUnloaded(const Pellora::Systems::Scenes::Events::SceneUnloadedEvent& e) {
-        names.push_back("SceneUnloadedEvent:" + e.Scene().name);
+        Add("SceneUnloadedEvent:" + e.Scene().name);
     }
     void OnGameSceneUnloaded(const Pellora::Systems::Scenes::Events::GameSceneUnloadedEvent& e) {
-        names.push_back("GameSceneUnloadedEvent:" + e.Scene().name);
+        Add("GameSceneUnloadedEvent:" + e.Scene().name);
     }
+    void OnTutorialAppeared(const Pellora::Systems::Tutorial::TutorialAppearingCompletedEvent&) {
+        Add("TutorialAppearingCompletedEvent");
+    }
+    void OnFirstInput(const Pellora::Systems::Input::FirstInputEvent&) { Add("FirstInputEvent"); }
 
 private:
     template <class E>
@@ -89,6 +109,8 @@ private:
         One(on, &EventLog::OnGameSceneLoaded);
         One(on, &EventLog::OnSceneUnloaded);
         One(on, &EventLog::OnGameSceneUnloaded);
+        One(on, &EventLog::OnTutorialAppeared);
+        One(on, &EventLog::OnFirstInput);
     }
 };
 

@@ -117,7 +117,7 @@ TEST_F(GameStateTest, TwoFailsStartTheFailedStateOnceAndCountTwice) {
     GameStateSystem* s = Launch();
     LevelLoads();
     s->StartGame();
-    events.names.clear();
+    events.Clear();
     s->FailGame();
     s->FailGame();
     EXPECT_EQ(events.Count("GameFailedEvent"), 1u);
@@ -156,7 +156,7 @@ TEST_F(GameStateTest, ALevelLoadInTheReadyStateRestartsItAndCancelsSharedRoutine
     GameStateSystem* s = Launch();
     LevelLoads();
     engine::RoutineHandle other = w.world.sharedRoutines().Start(Forever());
-    events.names.clear();
+    events.Clear();
     LevelLoads();
     EXPECT_EQ(events.names, (std::vector<std::string>{"GameReadyEvent", "LevelLoadedEvent"}));
     EXPECT_FALSE(other.IsRunning());

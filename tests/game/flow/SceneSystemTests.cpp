@@ -87,7 +87,7 @@ TEST_F(SceneSystemTest, ASceneLoadedIntoSlotZeroReplacesEverySlotLastFirstEachUn
     Load("scenes/Beta.json", 1);
     Settle();
     ASSERT_EQ(scenes->ActiveScenes(), (std::vector<std::string>{"scenes/Alpha.json", "scenes/Beta.json"}));
-    events.names.clear();
+    events.Clear();
     std::vector<uint32_t> unloadFrames;
     Load("scenes/Stage.json", 0);
     for (int i = 0; i < 20; ++i) {
@@ -124,7 +124,7 @@ TEST_F(SceneSystemTest, AnEntryUnloadedByOtherCodeIsNotUnloadedAgainAndTheNewSce
     Settle();
     engine::SceneLoader::Of(w.world).UnloadSceneAsync("scenes/Alpha.json");
     Settle();
-    events.names.clear();
+    events.Clear();
     Load("scenes/Beta.json", 0);
     Settle();
     EXPECT_TRUE(Only("SceneUnloadedEvent").empty());
