@@ -65,7 +65,10 @@ engine::AsyncOperation AppSystem::UnloadUnusedAssets() { return Platform().Unloa
 engine::Routine AppSystem::CleanMemory() {
     Platform().CollectGarbage();
     engine::AsyncOperation unload = UnloadUnusedAssets();
-    co_await engine::Wait::Until([unload] { return unload.IsDone(); });
+    // Named before it is awaited: g++ 12 destroys a temporary awaited in place twice, which
+    // released the captured operation once too often (a use after free).
+    auto unloaded = engine::Wait::Until([unload] { return unload.IsDone(); });
+    co_await unloaded;
     Platform().CollectGarbage();
 }
 
