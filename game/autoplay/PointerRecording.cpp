@@ -105,16 +105,16 @@ bool PointerRecording::Load(const std::string& file) {
 
 void PointerRecorder::Inject(PointerEventKind kind, int pointerId, engine::Vector2 position) {
     // Injected now, dispatched in the input stage of the coming frame.
-    PointerEvent e{world_.time().frameCount + 1, kind, pointerId, position};
-    InjectInto(world_, e);
-    if (recording_) recorded_.events.push_back(e);
+    PointerEvent e{world.time().frameCount + 1, kind, pointerId, position};
+    InjectInto(world, e);
+    if (isRecording) recorded.events.push_back(e);
 }
 
 void PointerReplayer::BeforeTick() {
-    uint32_t coming = world_.time().frameCount + 1;
+    uint32_t coming = world.time().frameCount + 1;
     // Events of frames already passed (a replay started late) are dropped, not bunched up.
-    while (next_ < recording_.events.size() && recording_.events[next_].frame < coming) ++next_;
-    while (next_ < recording_.events.size() && recording_.events[next_].frame == coming) InjectInto(world_, recording_.events[next_++]);
+    while (next < recording.events.size() && recording.events[next].frame < coming) ++next;
+    while (next < recording.events.size() && recording.events[next].frame == coming) InjectInto(world, recording.events[next++]);
 }
 
 }  // namespace Pellora::Autoplay

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -41,38 +42,38 @@ struct PointerRecording {
 /// (the desktop backend, the steering bot) goes through one of these.
 class PointerRecorder {
 public:
-    explicit PointerRecorder(engine::World& world, bool recording = false) : world_(world), recording_(recording) {}
+    explicit PointerRecorder(engine::World& world, bool recording = false) : world(world), isRecording(recording) {}
 
     void Down(int pointerId, engine::Vector2 position) { Inject(PointerEventKind::Down, pointerId, position); }
     void Move(int pointerId, engine::Vector2 position) { Inject(PointerEventKind::Move, pointerId, position); }
     void Up(int pointerId, engine::Vector2 position) { Inject(PointerEventKind::Up, pointerId, position); }
     void Inject(PointerEventKind kind, int pointerId, engine::Vector2 position);
 
-    bool IsRecording() const { return recording_; }
-    const PointerRecording& Recording() const { return recorded_; }
+    bool IsRecording() const { return isRecording; }
+    const PointerRecording& Recording() const { return recorded; }
 
 private:
-    engine::World& world_;
-    bool recording_;
-    PointerRecording recorded_;
+    engine::World& world;
+    bool isRecording;
+    PointerRecording recorded;
 };
 
 /// Plays a recording back: before each frame, the events recorded for it. Drive the world at
 /// the recording's fixed step (1/60 s).
 class PointerReplayer {
 public:
-    PointerReplayer(engine::World& world, PointerRecording recording) : world_(world), recording_(std::move(recording)) {}
+    PointerReplayer(engine::World& world, PointerRecording recording) : world(world), recording(std::move(recording)) {}
 
     /// Injects the events of the coming frame; call once before every Tick.
     void BeforeTick();
-    bool IsFinished() const { return next_ >= recording_.events.size(); }
+    bool IsFinished() const { return next >= recording.events.size(); }
     /// The frame of the last event; 0 for an empty recording.
-    uint32_t LastFrame() const { return recording_.events.empty() ? 0 : recording_.events.back().frame; }
+    uint32_t LastFrame() const { return recording.events.empty() ? 0 : recording.events.back().frame; }
 
 private:
-    engine::World& world_;
-    PointerRecording recording_;
-    size_t next_ = 0;
+    engine::World& world;
+    PointerRecording recording;
+    size_t next = 0;
 };
 
 }  // namespace Pellora::Autoplay
