@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/framework/events/GameOpenLoadingEvents.h"
 #include "game/framework/events/SceneEvents.h"
+#include "game/publishing/FrameworkSystem.h"
 #include "game/ui/popups/GameOpenLoading.h"
 
 using Pellora::EventManager;
@@ -123,4 +124,27 @@ TEST(GameOpenLoading, TheBarCreepsWhileGameTimeStandsStillButTheRemovalWaitsForI
     w.world.time().timeScale = 1;
     w.RunUntil(3.45);
     EXPECT_FALSE(w.ref);
+}
+
+TEST(GameOpenLoading, ItHearsThePublishingCeilingsOnlyWhenItComesBeforeThePublishingGlue) {
+    struct Case {
+        bool screenFirst;
+        int holdsAt;
+    };
+    for (Case c : {Case{true, 80}, Case{false, 20}}) {
+        SCOPED_TRACE(c.screenFirst ? "screen first" : "glue first");
+        ui_tests::UiTestWorld w;
+        w.content().SetRoot(PELLORA_SOURCE_CONTENT_DIR);
+        // Objects get their creation and enable calls in hierarchy order, as in a scene.
+        nlohmann::json screen = {{"template", "prefabs/popups/GameOpenLoading.json"}};
+        nlohmann::json glue = {{"name", "FrameworkSystem"},
+                               {"components", {{{"type", "Pellora.Systems.Publishing.FrameworkSystem"}}}}};
+        nlohmann::json children = c.screenFirst ? nlohmann::json{screen, glue} : nlohmann::json{glue, screen};
+        auto t = w.content().AddTemplate("tests/MainSceneOrder.json", {{"name", "Main"}, {"children", children}});
+        ASSERT_NE(t, nullptr);
+        engine::GameObject* root = t->Instantiate();
+        auto* loading = root->GetComponentInChildren<GameOpenLoading>();
+        w.TickSeconds(4.0f);
+        EXPECT_EQ(loading->CurrentPercentage(), c.holdsAt);
+    }
 }
