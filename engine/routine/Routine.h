@@ -82,15 +82,19 @@ Awaiter Until(std::function<bool()> condition);
 Awaiter While(std::function<bool()> condition);
 
 enum class Kind { NextFrame, Seconds, RealSeconds, EndOfFrame, Until };
+// Trivially destructible on purpose: g++ 12 can destroy a temporary awaited in place twice, so
+// the condition is parked in a side table and handed to the routine's task when it suspends.
 struct Awaiter {
     Kind kind;
     float seconds = 0;
-    std::function<bool()> condition;
+    uint32_t condition = 0;  ///< slot in the condition table; 0 = none
     bool invert = false;
-    bool await_ready() const;
+    bool await_ready();
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
+/// Takes the parked condition out of its slot (the slot is free again).
+std::function<bool()> TakeCondition(uint32_t slot);
 }  // namespace Wait
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <cassert>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -17,21 +18,63 @@ void Routine::await_suspend(Handle parent) {
 }
 
 namespace Wait {
-Awaiter Seconds(float s) { return Awaiter{Kind::Seconds, s, {}, false}; }
-Awaiter RealSeconds(float s) { return Awaiter{Kind::RealSeconds, s, {}, false}; }
-Awaiter NextFrame() { return Awaiter{Kind::NextFrame, 0, {}, false}; }
-Awaiter EndOfFrame() { return Awaiter{Kind::EndOfFrame, 0, {}, false}; }
-Awaiter Until(std::function<bool()> c) { return Awaiter{Kind::Until, 0, std::move(c), false}; }
-Awaiter While(std::function<bool()> c) { return Awaiter{Kind::Until, 0, std::move(c), true}; }
+namespace {
+// Main thread only, like every routine.
+struct ConditionTable {
+    std::vector<std::function<bool()>> slots{std::function<bool()>{}};  // slot 0 means none
+    std::vector<uint32_t> free;
+};
+ConditionTable& Conditions() {
+    static ConditionTable t;
+    return t;
+}
+uint32_t Park(std::function<bool()> c) {
+    if (!c) return 0;
+    ConditionTable& t = Conditions();
+    uint32_t slot;
+    if (!t.free.empty()) {
+        slot = t.free.back();
+        t.free.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+    }
+    t.slots[slot] = std::move(c);
+    return slot;
+}
+}  // namespace
 
-bool Awaiter::await_ready() const {
-    if (kind == Kind::Until) return !condition || condition() != invert;
-    return false;
+std::function<bool()> TakeCondition(uint32_t slot) {
+    if (slot == 0) return {};
+    ConditionTable& t = Conditions();
+    std::function<bool()> c = std::move(t.slots[slot]);
+    t.slots[slot] = nullptr;
+    t.free.push_back(slot);
+    return c;
+}
+
+Awaiter Seconds(float s) { return Awaiter{Kind::Seconds, s, 0, false}; }
+Awaiter RealSeconds(float s) { return Awaiter{Kind::RealSeconds, s, 0, false}; }
+Awaiter NextFrame() { return Awaiter{Kind::NextFrame, 0, 0, false}; }
+Awaiter EndOfFrame() { return Awaiter{Kind::EndOfFrame, 0, 0, false}; }
+Awaiter Until(std::function<bool()> c) { return Awaiter{Kind::Until, 0, Park(std::move(c)), false}; }
+Awaiter While(std::function<bool()> c) { return Awaiter{Kind::Until, 0, Park(std::move(c)), true}; }
+
+bool Awaiter::await_ready() {
+    if (kind != Kind::Until) return false;
+    if (condition == 0) return true;
+    bool ready = Conditions().slots[condition]() != invert;
+    if (ready) {
+        TakeCondition(condition);
+        condition = 0;
+    }
+    return ready;
 }
 void Awaiter::await_suspend(Routine::Handle h) {
     RoutineTask* task = h.promise().task;
     assert(task && "waits are only legal inside a started routine");
     task->scheduler->SetWait(*task, *this);
+    condition = 0;
 }
 }  // namespace Wait
 
@@ -83,7 +126,7 @@ bool RoutineScheduler::IsRunning(uint32_t slot, uint32_t generation) const {
 void RoutineScheduler::SetWait(RoutineTask& t, const Wait::Awaiter& a) {
     t.wait = a.kind;
     t.waitFrame = time_.frameCount;
-    t.condition = a.condition;
+    t.condition = Wait::TakeCondition(a.condition);
     t.invert = a.invert;
     t.passStamp = passCount_;
     if (a.kind == Wait::Kind::Seconds) t.resumeAt = time_.time + a.seconds;
