@@ -47,7 +47,11 @@ public:
             return nullptr;
         }
         auto* prefab = dynamic_cast<BaseFeedback*>(feedbackTemplate);
-        if (!prefab) return nullptr;
+        if (!prefab) {
+            engine::Log::Errorf("FeedbackSystem: the template given for a {} is not a BaseFeedback; nothing is created",
+                                T::StaticType().fullName);
+            return nullptr;
+        }
         BaseFeedback* spawned = world().Module<engine::ObjectPool>().Spawn(prefab, canvas->transform(), false);
         T* feedback = dynamic_cast<T*>(static_cast<IFeedback*>(spawned));
         if (!feedback) return nullptr;
