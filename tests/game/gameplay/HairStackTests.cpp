@@ -160,3 +160,15 @@ TEST_F(HairTest, CutAndShaveHapticsAllPlayWithVibrationOnAndNoneWithItOff) {
         EXPECT_EQ(w.haptics().Played(), expected) << (on ? "on" : "off");
     }
 }
+
+TEST_F(HairTest, RipplesEndQuietlyWhenTheColumnIsCutUnderThem) {
+    RunnerWorld w(5);
+    EventManager::Send(CollectedHairEvent::Create(nullptr));
+    EventManager::Send(CollectedHairEvent::Create(nullptr));
+    w.Tick(2);
+    EventManager::Send(CutHairEvent::Create(6));
+    ASSERT_EQ(w.hair->HairAmount(), 1);
+    w.TickSeconds(1.0f);
+    EXPECT_EQ(w.log.Count(engine::LogType::Exception), 0u);
+    EXPECT_NEAR(w.hair->HairStack()[0]->transform()->localScale().x, 0.5f, 1e-5f);
+}
