@@ -6,6 +6,7 @@
 #include "game/audio/MusicSystem.h"
 #include "game/audio/SoundSystem.h"
 #include "game/audio/VibrationSystem.h"
+#include "game/ui/mainwindows/MainMenuWindow.h"
 #include "game/ui/popups/SettingsPanel.h"
 #include "game/ui/popups/SettingsPopUp.h"
 
@@ -134,4 +135,25 @@ TEST(SettingsPopUp, WithoutATemplateTheButtonLogsAndOpensNothing) {
     w.Tick(3);
     EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "Popup template can not be found on popupTemplates List."));
     EXPECT_TRUE(w.popUps->popUps().empty());
+}
+
+TEST(SettingsPopUp, InTheMainMenuATapOnTheSettingsButtonOpensIt) {
+    PopUpTestWorld w;
+    using Pellora::Systems::Windows::MainUIWindows::MainMenuWindow;
+    // The main menu with the settings button nested in it.
+    auto t = w.content().AddTemplate("tests/MainMenuWithSettings.json",
+                                     {{"template", "prefabs/ui/windows/MainMenuWindow.json"},
+                                      {"children", {{{"template", "prefabs/popups/SettingsButton.json"}}}}});
+    ASSERT_NE(t, nullptr);
+    w.windows()->popupTemplates = {engine::Ref<Pellora::Systems::Windows::BaseWindow>(t->Root()->GetComponent<MainMenuWindow>())};
+    MainMenuWindow* menu = w.windows()->ForceGet<MainMenuWindow>();
+    menu->Appear();
+    w.Tick(3);
+
+    w.TapOn(menu, "SettingsButton");
+    w.Tick(30);
+    SettingsPopUp* popUp = w.popUps->Get<SettingsPopUp>();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_TRUE(popUp->IsVisible());
+    w.ExpectCleanLog();
 }
