@@ -1,0 +1,68 @@
+#include "engine/render/Sprite.h"
+
+#include <any>
+#include <stdexcept>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Sprite)
+
+namespace {
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Decoded DecodePng(const std::string& file) {
+    Decoded d;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &d.width, &d.height, &channels, 4);
+    if (!data) throw std::runtime_error(std::string("not a readable PNG image (") + stbi_failure_reason() + ")");
+    d.rgba.assign(data, data + static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
+    stbi_image_free(data);
+    return d;
+}
+
+std::string FileStem(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Content references to .png files load sprites: decoded on the loader's thread, made on the main one.
+const bool kPngLoader = [] {
+    FileLoader loader;
+    loader.decode = [](const std::string& file) { return std::any(DecodePng(file)); };
+    loader.create = [](std::any& decoded, const std::string& contentPath) -> std::shared_ptr<Object> {
+        auto& d = std::any_cast<Decoded&>(decoded);
+        return std::make_shared<Sprite>(FileStem(contentPath), d.width, d.height, std::move(d.rgba));
+    };
+    Content::RegisterFileLoader(".png", std::move(loader));
+    return true;
+}();
+}  // namespace
+
+Sprite::Sprite(std::string name, int width, int height, std::vector<uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {
+    SetName(std::move(name));
+}
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& file) {
+    try {
+        Decoded d = DecodePng(file);
+        return std::make_shared<Sprite>(FileStem(file), d.width, d.height, std::move(d.rgba));
+    } catch (const std::exception& e) {
+        Log::Errorf("Sprite '{}': {}", file, e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace engine
