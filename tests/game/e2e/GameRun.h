@@ -28,7 +28,10 @@ struct GameRun {
         engine::SceneLoader& loader = engine::SceneLoader::Of(w.world);
         engine::Scene* main = loader.LoadScene(loader.BuildList().front());
         if (main) w.world.SetActiveScene(main);
+        // The main scene's app service applies the shipped log filter; the tests read every line.
+        engine::Log::SetFilter(engine::LogType::Log);
     }
+    engine::Scene* mainScene() const { return w.world.FindSceneByName("Main"); }
 
     void Tick(int frames = 1) { w.Tick(frames); }
     /// Ticks until the condition holds; false after `maxFrames`.

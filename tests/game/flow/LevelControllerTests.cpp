@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "../e2e/GameRun.h"
+#include "engine/content/Content.h"
+#include "engine/content/Template.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/flow/levels/LevelData.h"
+#include "game/flow/levels/controllers/BonusLevelController.h"
+#include "game/flow/levels/controllers/DefaultLevelController.h"
+#include "game/flow/scenes/SceneSystem.h"
+#include "game/gameplay/level/LevelLoader.h"
+#include "game/gameplay/pools/WinFXPoolController.h"
+
+using namespace e2e_tests;
+using namespace Pellora::Systems::Levels;
+using Pellora::Orvo;
+
+namespace {
+
+struct LevelControllerTest : ::testing::Test {
+    GameRun run;
+    bool Ready() {
+        return run.states() && run.states()->CurrentGameState()->Type().IsA(
+                                   Pellora::Systems::GameStates::GameReadyState::StaticType()) &&
+               run.coverGone();
+    }
+    void ToReady() { ASSERT_TRUE(run.TickUntil([&] { return Ready(); })); }
+    std::vector<std::shared_ptr<BaseLevel>>& Levels() { return run.levels()->GetAllLevels()->Levels; }
+    std::shared_ptr<LevelData> CodedLevel(const char* path, const nlohmann::json& node) {
+        auto level = std::make_shared<LevelData>();
+        level->id = path;
+        level->levelTemplate = engine::Content::Of(run.w.world).AddTemplate(path, node);
+        return level;
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelControllerTest, RestartingTheSameLevelRemovesItsContentAndThePooledCopiesThenSpawnsItAgain) {
+    ToReady();
+    // A pooled effect in the main scene, registered with the in-game pools.
+    auto effect = engine::Content::Of(run.w.world)
+                      .AddTemplate("code/Effect.json", {{"name", "Effect"}, {"components", {{{"type", "engine.ParticleSystem"}}}}});
+    auto* fx = run.w.world.CreateGameObject("WinFX", run.mainScene())->AddComponent<Pellora::Systems::InGamePoolSystem::WinFXPoolController>();
+    fx->winFXTemplate = effect->Root()->GetComponent<engine::ParticleSystem>();
+    engine::ParticleSystem* copy = fx->SetWinFx({0, 0, 0}, engine::Quaternion(1, 0, 0, 0));
+
+    ILevelController* controller = run.levels()->CurrentLevelController();
+    engine::Ref<engine::GameObject> oldPlayer(run.w.world.FindWithTag("Player"));
+    engine::Ref<engine::Component> oldLoader(run.w.world.FindObjectOfType<Pellora::GamePlay::LevelLoader>());
+    std::string level = run.currentLevelId();
+    run.events.Clear();
+    run.levels()->ConfigureAndLoadLevel();
+    ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }));
+    EXPECT_EQ(run.levels()->CurrentLevelController(), controller);
+    EXPECT_FALSE(oldPlayer);
+    EXPECT_FALSE(oldLoader);  // the game scene was replaced
+    EXPECT_FALSE(run.w.world.Module<engine::ObjectPool>().IsSpawned(copy));
+    EXPECT_TRUE(fx->SpawnedObjects().empty());
+    EXPECT_EQ(run.events.Count("GameSceneUnloadedEvent:Game"), 1u);
+    EXPECT_EQ(run.events.Count("GameSceneLoadedEvent:Game"), 1u);
+    EXPECT_EQ(run.currentLevelId(), level);
+    std::vector<engine::GameObject*> players;
+    run.w.world.FindGameObjectsWithTag("Player", players);
+    EXPECT_EQ(players.size(), 1u);
+    EXPECT_EQ(run.Problems(), "");
+}
+
+TEST_F(LevelControllerTest, ABonusLevelAfterANormalOneIsLoadedByItsControllerWithoutAFadeInAndSpawnsNothing) {
+    ToReady();
+    auto bonus = std::make_shared<BonusLevelData>();
+    bonus->id = "bonus";
+    Levels()[2] = bonus;
+    run.levels()->SetLevelIndex(2);
+    engine::Ref<engine::GameObject> oldPlayer(run.w.world.FindWithTag("Player"));
+    run.events.Clear();
+    uint32_t start = run.frame();
+    bool appeared = false;
+    run.levels()->ConfigureAndLoadLevel();
+    ASSERT_TRUE(run.TickUntil([&] {
+        appeared = appeared || run.cover()->IsAppearing();
+        return run.events.Count("LevelLoadedEvent") > 0;
+    }));
+    EXPECT_FALSE(appeared);
+    EXPECT_LT(run.events.FrameOf("LevelUnloadedEvent") - start, 6u);  // no 0.3 s fade-in first
+    EXPECT_EQ(&dynamic_cast<engine::Component*>(run.levels()->CurrentLevelController())->Type(),
+              &BonusLevelController::StaticType());
+    EXPECT_FALSE(oldPlayer);  // the default controller's spawn managers removed it
+    EXPECT_EQ(run.w.world.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(run.events.Count("GameSceneLoadedEvent:Game"), 1u);
+    EXPECT_EQ(run.currentLevelId(), "bonus");
+
+    // Back to a normal level: the default controller is no longer on its first load, so it fades in.
+    run.levels()->SetLevelIndex(1);
+    run.levels()->ConfigureAndLoadLevel();
+    ASSERT_TRUE(run.TickUntil([&] { return run.cover()->IsAppearing(); }, 10));
+    ASSERT_TRUE(run.TickUntil([&] { return run.w.world.FindWithTag("Player") != nullptr; }));
+    EXPECT_EQ(run.Problems(), "");
+}
+
+TEST_F(LevelControllerTest, ALevelOfAnotherClassIsRefusedByTheController) {
+    ToReady();
+    auto* controller = run.w.world.FindObjectOfType<DefaultLevelController>();
+    ASSERT_NE(controller, nullptr);
+    BonusLevelData bonus;
+    EXPECT_THROW(controller->LoadLevel(&bonus, nullptr), engine::Error);
+}
+
+TEST_F(LevelControllerTest, WithoutGameScenesTheLoadStopsWithAnErrorAndTheCoverStaysUp) {
+    ToReady();
+    Orvo::FindSystem<Pellora::Systems::Scenes::SceneSystem>()->gameScenes.clear();
+    run.events.Clear();
+    run.levels()->ConfigureAndLoadLevel();
+    run.Tick(90);
+    EXPECT_TRUE(run.w.log.Contains(engine::LogType::Exception, "lists no game scene"));
+    EXPECT_EQ(run.events.Count("LevelLoadedEvent"), 0u);
+    EXPECT_TRUE(run.cover()->IsVisible());
+}
+
+TEST_F(LevelControllerTest, TheLevelIsSpawnedAtTheOriginAndALevelWithoutATrackIsReportedAndStillLoads) {
+    Levels()[1] = CodedLevel("code/NoTrack.json", {{"name", "NoTrack"},
+                                                    {"transform", {{"position", {5, 0, 3}}}},
+                                                    {"children", {{{"name", "Player"}, {"tag", "Player"}}}}});
+    ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }));
+    EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, "Platform spline mesh could not be found!"));
+    auto* loader = run.w.world.FindObjectOfType<Pellora::GamePlay::LevelLoader>();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(loader->LoadedLevel(), nullptr);
+    EXPECT_EQ(loader->LoadedLevel()->position(), engine::Vector3(0, 0, 0));
+    EXPECT_EQ(loader->LoadedLevel()->gameObject()->scene()->name(), "Game");
+}
