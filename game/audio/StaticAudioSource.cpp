@@ -11,14 +11,19 @@ namespace Pellora::Systems::AudioSystems::detail {
 engine::AudioSource* CreateSharedAudioSource(const std::string& objectName,
                                              const std::shared_ptr<engine::AudioMixerGroup>& mixerGroup) {
     engine::World& world = engine::World::Current();
+    // The services start before the game scene brings the main camera: asking the camera
+    // service then would report a missing camera that is simply not loaded yet.
     engine::Camera* camera = nullptr;
-    if (auto* cameras = Orvo::GetSystem<Cameras::CameraSystem>()) camera = cameras->MainCamera();
+    engine::GameObject* tagged = world.FindWithTag(Cameras::CameraSystem::kMainCameraTag);
+    if (tagged && tagged->GetComponent<engine::Camera>())
+        if (auto* cameras = Orvo::GetSystem<Cameras::CameraSystem>()) camera = cameras->MainCamera();
     engine::GameObject* go = world.CreateGameObject(objectName);
     if (camera) {
         go->transform()->SetParent(camera->transform(), false);
         go->transform()->SetLocalPosition({0, 0, 0});
     } else {
-        engine::Log::Warningf("{}: no main camera to hear it by; the source stays at the world's origin", objectName);
+        // A shared source plays flat (not positional), so it sounds the same wherever it is.
+        engine::Log::Infof("{}: no main camera loaded yet; the source waits in the persistent scene", objectName);
         world.DontDestroyOnLoad(go);
     }
     auto* source = go->AddComponent<engine::AudioSource>();

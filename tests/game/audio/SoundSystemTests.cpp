@@ -189,3 +189,15 @@ TEST_F(SoundTest, TheSharedSourceIsMadeAgainAfterItsCameraWentWithTheGameScene) 
     EXPECT_EQ(sounds->AudioSource()->transform()->parent(), w.mainCamera->transform());
     EXPECT_EQ(w.StartsOf(click->clip), 1u);
 }
+
+TEST_F(SoundTest, BeforeTheGameSceneBringsACameraTheSharedSourceWaitsInThePersistentScene) {
+    w.world.DestroyImmediate(w.mainCamera);
+    auto click = MakeSound(SoundType::ButtonClick, "click");
+    SoundSystem* sounds = w.LaunchSound({click});
+    ASSERT_TRUE(sounds->AudioSource());
+    EXPECT_EQ(sounds->AudioSource()->gameObject()->scene(), w.world.persistentScene());
+    sounds->PlayUI(click.get());
+    EXPECT_EQ(w.StartsOf(click->clip), 1u);
+    EXPECT_EQ(w.log.Count(engine::LogType::Error), 0u);
+    EXPECT_EQ(w.log.Count(engine::LogType::Warning), 0u);
+}
