@@ -49,7 +49,7 @@ DesktopRun::~DesktopRun() {
 std::unique_ptr<DesktopRun> DesktopRun::Open(World& world) {
     auto parts = std::make_unique<Parts>(world);
     if (!parts->window.Open(WindowOptions{})) {
-        std::fprintf(stderr, "pellora: no window can be opened (%s); running headless instead\n",
+        std::fprintf(stderr, "pellora: no display can be opened (%s); running headless instead\n",
                      parts->window.error().c_str());
         return nullptr;
     }

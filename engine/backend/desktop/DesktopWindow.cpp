@@ -22,6 +22,13 @@ bool DesktopWindow::Open(const WindowOptions& options) {
         return false;
     }
     videoReady_ = true;
+    // SDL falls back to drivers that draw where nobody sees; only a chosen one counts as a display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy" || name == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error_ = "SDL found only its '" + name + "' video driver";
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

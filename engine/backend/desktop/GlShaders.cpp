@@ -4,62 +4,60 @@
 
 namespace engine::gl {
 
+// Lighting and fog are worked out per vertex: directional lights over flat and gently curved
+// shapes look the same, and a software rasteriser spends its time in the fragment stage. Fog runs
+// on the depth along the view, which interpolates exactly across a face.
 const std::string_view kMeshVertex = R"(#version 330 core
 precision highp float;
+const int kMaxLights = 4;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
-uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(model) * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const std::string_view kMeshFragment = R"(#version 330 core
-precision highp float;
-const int kMaxLights = 4;
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+uniform mat4 uView;
+uniform mat4 uProjection;
 uniform int uLit;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDirection[kMaxLights];
 uniform vec3 uLightColor[kMaxLights];
-uniform vec3 uCameraPosition;
 uniform int uFog;
-uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-out vec4 fragColor;
+out vec3 vLight;
+out float vFog;
 void main() {
-    if (uLit == 0) {
-        fragColor = vec4(uColor.rgb + uEmission, uColor.a);
-        return;
-    }
-    float len = length(vNormal);
-    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 eye = uView * (model * vec4(aPosition, 1.0));
+    gl_Position = uProjection * eye;
+    vLight = vec3(1.0);
+    vFog = 0.0;
+    if (uLit == 0) return;
+    vec3 n = mat3(model) * aNormal;
+    float len = length(n);
+    n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
     vec3 light = uAmbient;
     for (int i = 0; i < kMaxLights; ++i) {
         if (i >= uLightCount) break;
         light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
     }
-    vec3 rgb = uColor.rgb * light + uEmission;
-    if (uFog != 0) {
-        float d = distance(vWorld, uCameraPosition);
-        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        rgb = mix(rgb, uFogColor, f);
-    }
-    fragColor = vec4(rgb, uColor.a);
+    vLight = light;
+    if (uFog != 0) vFog = clamp((-eye.z - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+}
+)";
+
+const std::string_view kMeshFragment = R"(#version 330 core
+precision highp float;
+in vec3 vLight;
+in float vFog;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec3 rgb = uColor.rgb * vLight + uEmission;
+    fragColor = vec4(mix(rgb, uFogColor, vFog), uColor.a);
 }
 )";
 

@@ -30,10 +30,10 @@ const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); 
 
 SceneRenderer::SceneRenderer()
     : meshProgram_("mesh", kMeshVertex, kMeshFragment), particleProgram_("particles", kParticleVertex, kParticleFragment) {
-    mesh_ = {meshProgram_.Uniform("uViewProjection"), meshProgram_.Uniform("uColor"), meshProgram_.Uniform("uEmission"),
-             meshProgram_.Uniform("uLit"), meshProgram_.Uniform("uAmbient"), meshProgram_.Uniform("uLightCount"),
-             meshProgram_.Uniform("uLightDirection"), meshProgram_.Uniform("uLightColor"),
-             meshProgram_.Uniform("uCameraPosition"), meshProgram_.Uniform("uFog"), meshProgram_.Uniform("uFogColor"),
+    mesh_ = {meshProgram_.Uniform("uView"), meshProgram_.Uniform("uProjection"), meshProgram_.Uniform("uColor"),
+             meshProgram_.Uniform("uEmission"), meshProgram_.Uniform("uLit"), meshProgram_.Uniform("uAmbient"),
+             meshProgram_.Uniform("uLightCount"), meshProgram_.Uniform("uLightDirection"),
+             meshProgram_.Uniform("uLightColor"), meshProgram_.Uniform("uFog"), meshProgram_.Uniform("uFogColor"),
              meshProgram_.Uniform("uFogRange")};
     particle_ = {particleProgram_.Uniform("uViewProjection"), particleProgram_.Uniform("uRight"),
                  particleProgram_.Uniform("uUp"), particleProgram_.Uniform("uTint")};
@@ -129,7 +129,8 @@ void SceneRenderer::Evict(uint32_t frame) {
 void SceneRenderer::SetCamera(const RenderFrame& frame, const CameraView& cam) {
     viewProjection_ = cam.projection * cam.view;
     glUseProgram(meshProgram_.id());
-    glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+    glUniformMatrix4fv(mesh_.view, 1, GL_FALSE, glm::value_ptr(cam.view));
+    glUniformMatrix4fv(mesh_.projection, 1, GL_FALSE, glm::value_ptr(cam.projection));
     const SceneSettings& s = frame.scene;
     glUniform3f(mesh_.ambient, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
     int lights = std::min<int>(static_cast<int>(frame.lights.size()), kMaxLights);
@@ -146,7 +147,6 @@ void SceneRenderer::SetCamera(const RenderFrame& frame, const CameraView& cam) {
         glUniform3fv(mesh_.lightDirection, lights, lightData_.data());
         glUniform3fv(mesh_.lightColor, lights, lightData_.data() + kMaxLights * 3);
     }
-    glUniform3f(mesh_.cameraPosition, cam.position.x, cam.position.y, cam.position.z);
     glUniform1i(mesh_.fog, s.fog ? 1 : 0);
     glUniform3f(mesh_.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
     glUniform2f(mesh_.fogRange, s.fogStart, s.fogEnd);
@@ -250,16 +250,17 @@ int SceneRenderer::Draw(const RenderFrame& frame, int pixelWidth, int pixelHeigh
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         transparent_.clear();
+        opaque_.clear();
         for (size_t i = 0; i < frame.batches.size(); ++i) {
             const engine::DrawBatch& b = *frame.batches[i];
             if (!cam.Sees(b.layer) || b.instances.empty()) continue;
-            if (b.material && b.material->transparent()) {
-                Vector3 at{b.instances.front()[3]};
-                transparent_.push_back({glm::distance(at, cam.position), &b, nullptr, batchStarts_[i]});
-                continue;
-            }
-            calls += DrawBatch(b, batchStarts_[i], frame.frameCount);
+            float distance = glm::distance(Vector3{b.instances.front()[3]}, cam.position);
+            if (b.material && b.material->transparent()) transparent_.push_back({distance, &b, nullptr, batchStarts_[i]});
+            else opaque_.push_back({distance, i});
         }
+        // Near to far, so that the depth test spares the pixels hidden behind what is drawn first.
+        std::sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
+        for (const Opaque& o : opaque_) calls += DrawBatch(*frame.batches[o.batch], batchStarts_[o.batch], frame.frameCount);
         for (size_t i = 0; i < frame.particles.size(); ++i) {
             const ParticleDraw& p = frame.particles[i];
             if (!cam.Sees(p.layer) || p.particles.empty()) continue;

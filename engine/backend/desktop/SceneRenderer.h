@@ -46,6 +46,10 @@ private:
         const ParticleDraw* particles;
         size_t firstInstance;  ///< matrices or particles, in the frame's staging buffer
     };
+    struct Opaque {
+        float distance;
+        size_t batch;
+    };
 
     GpuMesh* Upload(const Mesh& mesh, uint32_t frame);
     void Evict(uint32_t frame);
@@ -56,8 +60,8 @@ private:
 
     Program meshProgram_, particleProgram_;
     struct {
-        int viewProjection, color, emission, lit, ambient, lightCount, lightDirection, lightColor, cameraPosition,
-            fog, fogColor, fogRange;
+        int view, projection, color, emission, lit, ambient, lightCount, lightDirection, lightColor, fog, fogColor,
+            fogRange;
     } mesh_{};
     struct {
         int viewProjection, right, up, tint;
@@ -70,6 +74,7 @@ private:
     std::vector<float> particles_;
     std::vector<size_t> particleStarts_;
     std::vector<Transparent> transparent_;
+    std::vector<Opaque> opaque_;
     std::vector<float> lightData_;
     std::vector<float> vertexStaging_;
     Matrix4 viewProjection_{1.0f};
