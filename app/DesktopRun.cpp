@@ -1,6 +1,7 @@
 #include "app/DesktopRun.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/audio/AudioModule.h"
 #include "engine/backend/desktop/DesktopAudioDevice.h"
@@ -83,6 +84,7 @@ int DesktopRun::Run(World& world, const Options& options) {
     double start = FramePacer::Now(), last = start;
     float delta = 1.0f / static_cast<float>(options.fps);
     int frames = 0;
+    const int refresh = p.window.refreshRate();
     while (options.frames < 0 || frames < options.frames) {
         double frameStart = FramePacer::Now();
         if (!p.window.Pump(world)) break;
@@ -100,8 +102,10 @@ int DesktopRun::Run(World& world, const Options& options) {
         p.window.Swap();
         stats.Record((FramePacer::Now() - frameStart) * 1000.0, p.backend->drawCalls());
         int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : kDefaultFrameRate;
-        // Vsync paces the loop when the display runs at the target rate; the pacer covers the rest.
-        pacer.Wait(target);
+        // Vsync paces the loop when the display runs at the target rate (waiting on top of it would
+        // now and then miss a refresh); the pacer covers every other case.
+        bool vsyncPaces = p.window.vsync() && std::abs(refresh - target) <= 1;
+        if (!vsyncPaces) pacer.Wait(target);
         double now = FramePacer::Now();
         delta = static_cast<float>(now - last);
         last = now;
@@ -112,8 +116,8 @@ int DesktopRun::Run(World& world, const Options& options) {
         ok = SaveScreenshot(*p.backend, options.screenshot) && ok;
     }
     if (!world.isQuitting()) world.Quit();
-    std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s)\n", frames, p.window.pixelWidth(),
-                p.window.pixelHeight(), p.window.vsync() ? "on" : "off");
+    std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s, %s)\n", frames, p.window.pixelWidth(),
+                p.window.pixelHeight(), p.window.vsync() ? "on" : "off", p.backend->rendererName().c_str());
     if (options.stats)
         std::printf("pellora: frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
                     stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(), stats.MaxDrawCalls());

@@ -36,6 +36,11 @@ void DesktopRenderBackend::Draw(const RenderFrame& frame) {
         drawCalls_ += ui_->Draw(canvases->drawList(), width_, height_, worldCamera);
 }
 
+std::string DesktopRenderBackend::rendererName() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "unknown renderer";
+}
+
 Picture DesktopRenderBackend::ReadPixels() const {
     Picture p;
     p.width = width_, p.height = height_;

@@ -27,6 +27,8 @@ public:
     void Draw(const RenderFrame& frame) override;
     /// OpenGL draw calls of the last frame.
     int drawCalls() const { return drawCalls_; }
+    /// The OpenGL implementation drawing, as it names itself.
+    std::string rendererName() const;
     /// What the last Draw left in the back buffer; call before the window swaps.
     Picture ReadPixels() const;
 

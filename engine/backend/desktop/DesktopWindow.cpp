@@ -115,6 +115,11 @@ bool DesktopWindow::Pump(World& world) {
     return open;
 }
 
+int DesktopWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    return window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 void DesktopWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 }  // namespace engine
