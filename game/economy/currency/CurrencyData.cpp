@@ -4,6 +4,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "game/audio/Sound.h"
 #include "game/framework/Orvo.h"
 #include "game/framework/SaveSystem.h"

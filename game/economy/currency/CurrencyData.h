@@ -8,6 +8,9 @@
 #include "engine/core/Math.h"
 #include "game/economy/currency/CurrencyCallbacks.h"
 
+namespace engine {
+class Sprite;
+}
 namespace Pellora::Systems::AudioSystems::SoundSystem {
 class Sound;
 }
@@ -16,9 +19,6 @@ namespace Pellora::Systems::Currency {
 
 // One soft currency as authored. The amount itself lives in the save data under its own key
 // ("Orvo.Currency." + key): the asset holds no copy, so every reader sees the stored value.
-//
-// The icon is a sprite's content path ("sprites/economy/coin.png"): the engine has no sprite
-// type to hold yet.
 class CurrencyData : public engine::DataAsset {
     ENGINE_OBJECT(CurrencyData, engine::DataAsset, "Pellora.Systems.Currency.CurrencyData")
 public:
@@ -30,7 +30,7 @@ public:
     void Describe(engine::FieldVisitor& v) override;
 
     const std::string& Key() const { return key; }
-    const std::string& IconSprite() const { return icon; }
+    const std::shared_ptr<engine::Sprite>& IconSprite() const { return icon; }
     const std::shared_ptr<AudioSystems::SoundSystem::Sound>& Sound() const { return sound; }
     bool WillAbbrivate() const { return willAbbrivate; }
     bool WillFormat() const { return willFormat; }
@@ -58,7 +58,7 @@ public:
     CurrencyUpdateFlow OnCurrencyUpdateFlow;
 
     std::string key;
-    std::string icon;
+    std::shared_ptr<engine::Sprite> icon;
     std::shared_ptr<AudioSystems::SoundSystem::Sound> sound;
     bool willAbbrivate = true;
     bool willFormat = true;

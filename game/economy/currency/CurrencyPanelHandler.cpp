@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/Sound.h"
 #include "game/audio/SoundSystem.h"
@@ -48,6 +49,7 @@ void CurrencyPanelHandler::OnEnable() {
     animatingCurrency = 0;
     currencyData->OnVisibleCurrencyUpdate.Subscribe(
         this, [this](double currency, bool isInstant) { OnVisibleCurrencyUpdate(currency, isInstant); });
+    if (currencyData->IconSprite() && currencyImage) currencyImage->sprite = currencyData->IconSprite();
     if (currencyData->WillTrackFlow())
         currencyData->OnCurrencyUpdateFlow.Set(this, [this](double currency, engine::Vector2 from, FlowCompleted done) {
             OnCurrencyUpdateFlow(currency, from, std::move(done));

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Sprite.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -36,8 +37,7 @@ void Complete(const FlowCompleted& onComplete, std::optional<double> amount) {
     if (onComplete) onComplete(amount);
 }
 
-// The sprite is a content path the engine cannot draw yet; the icon's name carries it meanwhile.
-engine::Routine Fly(CurrencyParticleFlow flow, std::string sprite, engine::Vector3 from,
+engine::Routine Fly(CurrencyParticleFlow flow, std::shared_ptr<engine::Sprite> sprite, engine::Vector3 from,
                     engine::Ref<engine::RectTransform> to, engine::Ref<engine::Transform> parent,
                     FlowCompleted onComplete) {
     engine::TweenManager& tweens = engine::TweenManager::Current();
@@ -47,8 +47,10 @@ engine::Routine Fly(CurrencyParticleFlow flow, std::string sprite, engine::Vecto
     std::vector<engine::Ref<engine::RectTransform>> icons;
     icons.reserve(static_cast<size_t>(std::max(flow.count, 0)));
     for (int i = 0; i < flow.count; ++i) {
-        engine::RectTransform* icon = engine::ui::CreateUIObject(sprite.empty() ? "CurrencyIcon" : sprite);
-        icon->gameObject()->AddComponent<engine::Image>()->raycastTarget = false;
+        engine::RectTransform* icon = engine::ui::CreateUIObject("CurrencyIcon");
+        auto* image = icon->gameObject()->AddComponent<engine::Image>();
+        image->raycastTarget = false;
+        image->sprite = sprite;
         if (canvas) icon->SetPosition(canvas->transform()->position());
         icon->SetParent(parent.get(), true);
         icon->SetPosition(from);
@@ -92,13 +94,13 @@ engine::Routine Fly(CurrencyParticleFlow flow, std::string sprite, engine::Vecto
 
 }  // namespace
 
-void CurrencyParticleFlow::MoveFromTo(const std::string& sprite, engine::Vector3 fromWorldPosition,
+void CurrencyParticleFlow::MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 fromWorldPosition,
                                       engine::RectTransform* to, engine::Transform* parent, FlowCompleted onComplete) {
     engine::Vector3 from = Orvo::GetSystem<Cameras::CameraSystem>()->FromMainWorldPointToUIWorldPoint(fromWorldPosition);
-    Start(sprite, from, to, parent, std::move(onComplete));
+    Start(std::move(sprite), from, to, parent, std::move(onComplete));
 }
 
-void CurrencyParticleFlow::MoveFromTo(const std::string& sprite, engine::RectTransform* from,
+void CurrencyParticleFlow::MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::RectTransform* from,
                                       engine::RectTransform* to, engine::Transform* parent, FlowCompleted onComplete) {
     if (!from) {
         engine::Log::Error("CurrencyParticleFlow: MoveFromTo was given no start rectangle; the amount arrives at once");
@@ -106,10 +108,10 @@ void CurrencyParticleFlow::MoveFromTo(const std::string& sprite, engine::RectTra
         return;
     }
     from->SetAsLastSibling();
-    Start(sprite, from->position(), to, parent, std::move(onComplete));
+    Start(std::move(sprite), from->position(), to, parent, std::move(onComplete));
 }
 
-void CurrencyParticleFlow::Start(const std::string& sprite, engine::Vector3 from, engine::RectTransform* to,
+void CurrencyParticleFlow::Start(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 from, engine::RectTransform* to,
                                  engine::Transform* parent, FlowCompleted onComplete) {
     if (!parent) {
         // Without a parent the icons have nowhere to be drawn; the amount is still delivered.
@@ -119,7 +121,7 @@ void CurrencyParticleFlow::Start(const std::string& sprite, engine::Vector3 from
     }
     if (!to) engine::Log::Warning("CurrencyParticleFlow: MoveFromTo was given no target; the icons fly nowhere");
     engine::World::Current().sharedRoutines().Start(
-        Fly(*this, sprite, from, engine::Ref<engine::RectTransform>(to), engine::Ref<engine::Transform>(parent),
+        Fly(*this, std::move(sprite), from, engine::Ref<engine::RectTransform>(to), engine::Ref<engine::Transform>(parent),
             std::move(onComplete)));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include <memory>
 #include <optional>
-#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -8,6 +8,7 @@
 #include "game/economy/currency/CurrencyCallbacks.h"
 
 namespace engine {
+class Sprite;
 class RectTransform;
 class Transform;
 }  // namespace engine
@@ -25,10 +26,10 @@ public:
           currencyAmount(currencyAmount) {}
 
     /// From a point of the main camera's world, converted to the UI camera's world.
-    void MoveFromTo(const std::string& sprite, engine::Vector3 fromWorldPosition, engine::RectTransform* to,
+    void MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 fromWorldPosition, engine::RectTransform* to,
                     engine::Transform* parent, FlowCompleted onComplete);
     /// From a UI rectangle, which is drawn on top of its siblings from now on.
-    void MoveFromTo(const std::string& sprite, engine::RectTransform* from, engine::RectTransform* to,
+    void MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::RectTransform* from, engine::RectTransform* to,
                     engine::Transform* parent, FlowCompleted onComplete);
 
     /// Seconds from the start to the completion.
@@ -46,7 +47,7 @@ public:
     static constexpr float BURST_DURATION = 0.2f;
 
 private:
-    void Start(const std::string& sprite, engine::Vector3 from, engine::RectTransform* to, engine::Transform* parent,
+    void Start(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 from, engine::RectTransform* to, engine::Transform* parent,
                FlowCompleted onComplete);
 };
 

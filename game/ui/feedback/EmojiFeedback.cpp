@@ -1,6 +1,7 @@
 #include "game/ui/feedback/EmojiFeedback.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 
 ENGINE_REGISTER(Pellora::Systems::Feedback::EmojiFeedback)
 
@@ -21,12 +22,16 @@ EmojiFeedback* EmojiFeedback::SetEmojiType(EmojiType type) {
 void EmojiFeedback::OnPreAppear() {
     BaseFeedback::OnPreAppear();
     engine::Log::Info(EmojiTypeName(emojiType));
-    if (!emojiSpriteData) {
-        engine::Log::Warningf("EmojiFeedback '{}': emojiSpriteData is not set; no emoji is shown", gameObject()->name());
-        shownSprite.clear();
+    if (!image) {
+        engine::Log::Errorf("EmojiFeedback '{}': image is not set; no emoji is shown", gameObject()->name());
         return;
     }
-    shownSprite = emojiSpriteData->GetSprite(emojiType);
+    if (!emojiSpriteData) {
+        engine::Log::Warningf("EmojiFeedback '{}': emojiSpriteData is not set; no emoji is shown", gameObject()->name());
+        image->sprite = nullptr;
+        return;
+    }
+    image->sprite = emojiSpriteData->GetSprite(emojiType);
 }
 
 }  // namespace Pellora::Systems::Feedback

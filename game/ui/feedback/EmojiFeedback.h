@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <string>
 
 #include "engine/ui/Image.h"
 #include "game/ui/feedback/BaseFeedback.h"
@@ -19,8 +18,6 @@ public:
 
     EmojiFeedback* SetEmojiType(EmojiType type);
     EmojiType CurrentEmojiType() const { return emojiType; }
-    /// The sprite path the image shows since the last appearance; empty for none.
-    const std::string& ShownSprite() const { return shownSprite; }
 
     /// Authored.
     engine::Ref<engine::Image> image;
@@ -29,9 +26,6 @@ public:
 
 protected:
     void OnPreAppear() override;
-
-private:
-    std::string shownSprite;
 };
 
 }  // namespace Pellora::Systems::Feedback

@@ -1,6 +1,7 @@
 #include "game/ui/feedback/EmojiSpriteData.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 
 ENGINE_REGISTER(Pellora::Systems::Feedback::EmojiSpriteData)
 
@@ -32,8 +33,8 @@ void EmojiSpriteData::Reindex() {
     indexed = true;
 }
 
-const std::string& EmojiSpriteData::GetSprite(EmojiType type) {
-    static const std::string kNone;
+const std::shared_ptr<engine::Sprite>& EmojiSpriteData::GetSprite(EmojiType type) {
+    static const std::shared_ptr<engine::Sprite> kNone;
     if (!indexed || indexedCount != emojiDetails.size()) Reindex();
     auto t = static_cast<size_t>(type);
     if (t >= kTypeCount || firstOfType[t] < 0) return kNone;

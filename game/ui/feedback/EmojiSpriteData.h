@@ -1,18 +1,18 @@
 #pragma once
 #include <array>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "engine/content/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "engine/render/Sprite.h"
 #include "game/ui/feedback/EmojiType.h"
 
 namespace Pellora::Systems::Feedback {
 
-/// One emoji's sprite, as a content path ("sprites/feedback/HeartEyes.png"): the engine has no
-/// sprite type to hold yet.
+/// One emoji's sprite.
 struct EmojiDetail {
-    std::string emojiSprite;
+    std::shared_ptr<engine::Sprite> emojiSprite;
     EmojiType type = EmojiType::None;
     void Describe(engine::FieldVisitor& v) {
         v("emojiSprite", emojiSprite);
@@ -29,8 +29,8 @@ public:
     void Describe(engine::FieldVisitor& v) override;
     void OnValidate() override;
 
-    /// The sprite of the first entry of that type; empty when none has it.
-    const std::string& GetSprite(EmojiType type);
+    /// The sprite of the first entry of that type; null when none has it.
+    const std::shared_ptr<engine::Sprite>& GetSprite(EmojiType type);
 
     std::vector<EmojiDetail> emojiDetails;
 

@@ -66,6 +66,7 @@ TEST(CurrencyPanel, ShowsTheStoredAmountWhenEnabledAndCountsAChangeOverOneSecond
     coin->SetCurrencyValue(100);
     CurrencyPanelHandler* panel = w.Panel(coin);
     EXPECT_EQ(CurrencyTestWorld::Label(panel), "100");
+    EXPECT_EQ(panel->currencyImage->sprite, coin->IconSprite());
 
     coin->AddCurrency(100, false);
     EXPECT_TRUE(panel->IsCounting());

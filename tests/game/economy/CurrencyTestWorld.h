@@ -4,6 +4,7 @@
 
 #include "../framework/FrameworkTestWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -37,7 +38,7 @@ struct CurrencyTestWorld : framework_tests::FrameworkTestWorld {
     static std::shared_ptr<Pellora::Systems::Currency::CurrencyData> Currency(const std::string& key) {
         auto data = std::make_shared<Pellora::Systems::Currency::CurrencyData>();
         data->key = key;
-        data->icon = "sprites/economy/" + key + ".png";
+        data->icon = std::make_shared<engine::Sprite>(key, 1, 1, std::vector<uint8_t>{255, 200, 0, 255});
         return data;
     }
 

@@ -20,6 +20,8 @@ TEST(EconomyContent, TheCoinPanelShowsTheStoredCoinsAndCountsAnEarnedFlow) {
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->SaveKey(), "Orvo.Currency.coin");
     EXPECT_NE(coin->Sound(), nullptr);
+    ASSERT_NE(coin->IconSprite(), nullptr);
+    EXPECT_EQ(coin->IconSprite()->width(), 64);
     coin->SetCurrencyValue(1234);
 
     auto panelTemplate = content.LoadTemplate("prefabs/economy/CoinPanel.json");
@@ -29,6 +31,7 @@ TEST(EconomyContent, TheCoinPanelShowsTheStoredCoinsAndCountsAnEarnedFlow) {
     EXPECT_EQ(panel->currencyData.get(), coin) << "the panel and the service share the one asset";
     EXPECT_EQ(CurrencyTestWorld::Label(panel), "1.23k");
     EXPECT_EQ(panel->sound, coin->Sound());
+    EXPECT_EQ(panel->currencyImage->sprite, coin->IconSprite());
 
     coin->AddCurrency(1000, {0, 0}, {});
     w.TickSeconds(0.75f + 1.05f);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "../ui/UiTestWorld.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/Sprite.h"
 #include "game/ui/feedback/EmojiFeedback.h"
 #include "game/ui/feedback/FeedbackSystem.h"
 #include "game/ui/feedback/IFeedbackExtentions.h"
@@ -45,9 +45,9 @@ struct FeedbackWorld : ui_tests::UiTestWorld {
         canvas = root->gameObject()->AddComponent<engine::Canvas>();
         world.EndBuild({root->gameObject()});
 
-        emojis->emojiDetails = {{"sprites/feedback/HeartEyes.png", EmojiType::HeartEyes},
-                                {"sprites/feedback/Shy.png", EmojiType::Shy},
-                                {"sprites/feedback/Other.png", EmojiType::HeartEyes}};
+        emojis->emojiDetails = {{Sprite("HeartEyes"), EmojiType::HeartEyes},
+                                {Sprite("Shy"), EmojiType::Shy},
+                                {Sprite("Other"), EmojiType::HeartEyes}};
         if (!withTemplates) return;
         auto text = content().AddTemplate(
             "prefabs/TestText.json",
@@ -65,6 +65,9 @@ struct FeedbackWorld : ui_tests::UiTestWorld {
         emojiTemplate = TemplateWindow<EmojiFeedback>(emoji);
         emojiTemplate->emojiSpriteData = emojis;
         service()->feedbackTemplates = {textTemplate, emojiTemplate};
+    }
+    static std::shared_ptr<engine::Sprite> Sprite(const std::string& name) {
+        return std::make_shared<engine::Sprite>(name, 1, 1, std::vector<uint8_t>{255, 255, 0, 255});
     }
     FeedbackSystem* service() { return Orvo::GetSystem<FeedbackSystem>(); }
     TextFeedback* Text() { return service()->Create<TextFeedback>(canvas); }
@@ -206,12 +209,10 @@ TEST(Feedback, WithoutATemplateNothingIsCreatedAndTheSettersTakeTheAbsentResult)
 TEST(Feedback, AnEmojiFeedbackShowsTheFirstSpriteOfItsTypeOrNone) {
     struct Case {
         EmojiType type;
-        const char* sprite;
+        int entry;  // -1: none
         const char* logged;
     };
-    const Case cases[] = {{EmojiType::HeartEyes, "sprites/feedback/HeartEyes.png", "HeartEyes"},
-                          {EmojiType::Shy, "sprites/feedback/Shy.png", "Shy"},
-                          {EmojiType::GlassFace, "", "GlassFace"}};
+    const Case cases[] = {{EmojiType::HeartEyes, 0, "HeartEyes"}, {EmojiType::Shy, 1, "Shy"}, {EmojiType::GlassFace, -1, "GlassFace"}};
     FeedbackWorld w;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
@@ -219,7 +220,7 @@ TEST(Feedback, AnEmojiFeedbackShowsTheFirstSpriteOfItsTypeOrNone) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->SetEmojiType(c.type), f);
         IWindowExtentions::Show(f);
-        EXPECT_EQ(f->ShownSprite(), c.sprite);
+        EXPECT_EQ(f->image->sprite, c.entry < 0 ? nullptr : w.emojis->emojiDetails[static_cast<size_t>(c.entry)].emojiSprite);
         EXPECT_TRUE(w.log.Contains(engine::LogType::Log, c.logged));
         w.TickSeconds(1.2f);
     }
@@ -255,8 +256,9 @@ TEST(FeedbackContent, TheAuthoredServiceMakesTextAndEmojiFeedbacksWithTheirSprit
     EmojiFeedback* emoji = feedbacks->Create<EmojiFeedback>(w.canvas);
     ASSERT_NE(emoji, nullptr);
     IWindowExtentions::Show(emoji->SetEmojiType(EmojiType::SphereEyeLaugh));
-    EXPECT_EQ(emoji->ShownSprite(), "sprites/feedback/SphereEyeLaugh.png");
-    EXPECT_TRUE(std::filesystem::exists(std::string(PELLORA_SOURCE_CONTENT_DIR) + "/" + emoji->ShownSprite()));
+    ASSERT_NE(emoji->image->sprite, nullptr);
+    EXPECT_EQ(emoji->image->sprite, w.content().LoadAsset<engine::Sprite>("sprites/feedback/SphereEyeLaugh.png"));
+    EXPECT_EQ(emoji->image->sprite->width(), 64);
     w.TickSeconds(1.2f);
     EXPECT_FALSE(w.pool().IsSpawned(text->gameObject()));
     EXPECT_FALSE(w.pool().IsSpawned(emoji->gameObject()));
