@@ -1,0 +1,163 @@
+#include "game/tools/LevelChecks.h"
+
+#include <fmt/format.h>
+
+#include "engine/content/ContentPath.h"
+#include "engine/content/FieldJson.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/content/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/flow/levels/AllLevels.h"
+#include "game/flow/levels/LevelData.h"
+#include "game/flow/levels/LevelSystem.h"
+#include "game/flow/levels/controllers/BaseLevelController.h"
+#include "game/flow/levels/controllers/ILevelController.h"
+#include "game/tools/LevelContentCheck.h"
+#include "game/tools/ValidationWorld.h"
+
+namespace Pellora::Tools {
+
+using namespace Pellora::Systems::Levels;
+
+namespace {
+
+struct LevelService {
+    bool found = false;
+    std::set<const engine::TypeInfo*> controllers;
+    std::set<std::string> levelLists;
+};
+
+// The level services of the build scenes: the level lists they play and the controllers below them.
+LevelService FindLevelService(ValidationRun& run) {
+    LevelService service;
+    const ContentFile* build = run.Find("build.json");
+    if (!build || !build->json.is_object() || !build->json.contains("scenes") || !build->json["scenes"].is_array())
+        return service;
+    ValidationWorld vw(run.contentDir, run.report, "build.json");
+    for (const nlohmann::json& entry : build->json["scenes"]) {
+        std::string path, why;
+        if (!entry.is_string() || !engine::ContentPath::Normalize(entry.get<std::string>(), path, why)) continue;
+        const ContentFile* file = run.Find(path);
+        if (!file || file->kind != ContentFileKind::Scene) continue;
+        engine::Scene* scene = nullptr;
+        engine::World::Guard([&] { scene = engine::SceneLoader::Of(vw.world()).LoadScene(path); });
+        vw.KeepLogOpen();
+        if (!scene) continue;
+        std::vector<LevelSystem*> systems;
+        vw.world().ForEachLoadedObject(true, [&](engine::GameObject& go) {
+            if (go.scene() == scene) go.GetComponents<LevelSystem>(systems);
+            return true;
+        });
+        for (LevelSystem* system : systems) {
+            service.found = true;
+            if (AllLevels* list = system->GetAllLevels())
+                service.levelLists.insert(list->contentPath());
+            else
+                run.report.Add(path, "/", fmt::format("the LevelSystem on '{}' has no allLeves: no level ever loads",
+                                                      system->gameObject()->name()));
+            std::vector<ILevelController*> found;
+            system->gameObject()->GetComponentsInChildren<ILevelController>(found, true);
+            for (ILevelController* c : found)
+                if (auto* component = dynamic_cast<engine::Component*>(c)) service.controllers.insert(&component->Type());
+        }
+    }
+    return service;
+}
+
+// The level asset class a controller class loads; null when it is no level controller.
+const engine::TypeInfo* LevelClassOf(const engine::TypeInfo& controller) {
+    if (controller.IsA(BaseLevelController<LevelData>::StaticType())) return &LevelData::StaticType();
+    if (controller.IsA(BaseLevelController<BonusLevelData>::StaticType())) return &BonusLevelData::StaticType();
+    return nullptr;
+}
+
+void CheckLevelContent(ValidationRun& run, const std::string& levelPath) {
+    ValidationWorld vw(run.contentDir, run.report, levelPath);
+    auto level = std::dynamic_pointer_cast<LevelData>(vw.content().LoadAsset(levelPath, LevelData::StaticType()));
+    if (!level) return;
+    if (!level->LevelTemplate()) {
+        run.report.Add(levelPath, "/fields/levelTemplate", "a LevelData needs the template of its content");
+        return;
+    }
+    const std::string& templatePath = level->LevelTemplate()->path();
+    const ContentFile* file = run.Find(templatePath);
+    engine::GameObject* root = nullptr;
+    engine::World::Guard([&] { root = level->LevelTemplate()->Instantiate(); });
+    if (!root || !file) return;
+    root->transform()->SetPosition({0, 0, 0});  // where the level loader places it
+    LevelContentCheck(vw.content(), templatePath, file->json, run.report).Run(*root);
+}
+
+}  // namespace
+
+void LevelListCheck::CheckController(const BaseLevel& level, const std::string& file,
+                                     const std::set<const engine::TypeInfo*>* serviceControllers, ValidationReport& report) {
+    const std::string pointer = "/fields/levelControllerType/classRef";
+    const engine::TypeInfo* controller = level.LevelControllerType();
+    if (!controller) {
+        report.Add(file, pointer,
+                   level.levelControllerType.classRef.empty()
+                       ? std::string("no controller class: nothing loads this level")
+                       : fmt::format("'{}' names no registered type: nothing loads this level",
+                                     level.levelControllerType.classRef));
+        return;
+    }
+    const engine::TypeInfo* levelClass = LevelClassOf(*controller);
+    if (!levelClass) {
+        report.Add(file, pointer, fmt::format("'{}' is not a level controller", controller->fullName));
+        return;
+    }
+    if (!level.Type().IsA(*levelClass)) {
+        report.Add(file, pointer, fmt::format("{} loads levels of class {}; this level is a {}", controller->fullName,
+                                              levelClass->fullName, level.Type().fullName));
+        return;
+    }
+    if (serviceControllers && !serviceControllers->count(controller))
+        report.Add(file, pointer,
+                   fmt::format("no {} below the LevelSystem of the build scenes: this level never loads",
+                               controller->shortName));
+}
+
+void LevelListCheck::CheckList(const std::string& file, const std::vector<std::shared_ptr<BaseLevel>>& levels,
+                               const std::set<const engine::TypeInfo*>* serviceControllers, ValidationReport& report) {
+    if (levels.size() < AllLevels::kMinimumLevels)
+        report.Add(file, "/fields/Levels",
+                   fmt::format("{} level(s): the level loop starts again at index 1, so the list needs at least {}",
+                               levels.size(), AllLevels::kMinimumLevels));
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!levels[i]) {
+            report.Add(file, engine::JsonPointer("/fields/Levels", i), "an empty entry: this level number loads nothing");
+            continue;
+        }
+        const std::string& path = levels[i]->contentPath();
+        CheckController(*levels[i], path.empty() ? file : path, serviceControllers, report);
+    }
+}
+
+void LevelListCheck::Run(ValidationRun& run) {
+    LevelService service = FindLevelService(run);
+    std::set<std::string> lists = service.levelLists;
+    for (const ContentFile& f : run.files) {
+        const engine::TypeInfo* type = f.kind == ContentFileKind::DataAsset ? engine::TypeRegistry::Find(f.declaredType) : nullptr;
+        if (type && type->IsA(AllLevels::StaticType())) lists.insert(f.path);
+    }
+    if (lists.empty()) run.report.Add("build.json", "/", "no AllLevels asset: the game has no levels");
+    std::set<std::string> levelsSeen;
+    for (const std::string& listPath : lists) {
+        std::vector<std::string> levelPaths;
+        {
+            ValidationWorld vw(run.contentDir, run.report, listPath);
+            auto list = std::dynamic_pointer_cast<AllLevels>(vw.content().LoadAsset(listPath, AllLevels::StaticType()));
+            if (!list) continue;
+            CheckList(listPath, list->Levels, service.found ? &service.controllers : nullptr, run.report);
+            for (const auto& level : list->Levels)
+                if (level && level->Type().IsA(LevelData::StaticType()) && !level->contentPath().empty())
+                    levelPaths.push_back(level->contentPath());
+        }
+        for (const std::string& levelPath : levelPaths)
+            if (levelsSeen.insert(levelPath).second) CheckLevelContent(run, levelPath);
+    }
+}
+
+}  // namespace Pellora::Tools

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "game/tools/ContentValidator.h"
+
+using namespace Pellora::Tools;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = std::string(PELLORA_TEST_FIXTURES) + "/validator";
+
+// A copy of the clean fixture folder with one broken case's files laid over it.
+struct ContentCopy {
+    std::string dir;
+    explicit ContentCopy(const std::string& brokenCase) {
+        std::string pattern = (fs::temp_directory_path() / "pellora-validator-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        fs::copy(kFixtures + "/good", dir, fs::copy_options::recursive);
+        if (!brokenCase.empty())
+            fs::copy(kFixtures + "/broken/" + brokenCase, dir,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    ~ContentCopy() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+std::string Lines(const ValidationReport& report) {
+    std::string out;
+    for (const Problem& p : report.problems()) out += p.Line() + "\n";
+    return out;
+}
+
+bool HasLineStartingWith(const ValidationReport& report, const std::string& prefix) {
+    for (const Problem& p : report.problems())
+        if (p.Line().rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* expectedLine;  ///< the start of the line the problem gives
+};
+
+constexpr BrokenCase kCases[] = {
+    {"malformed_json", "prefabs/Razor.json: /: line 3, column 1: malformed JSON: "},
+    {"unknown_component", "prefabs/Pickup.json: /components/0/type: unknown component type 'Pellora.GamePlay.NoSuchPickup'"},
+    {"missing_template", "prefabs/Razor.json: /children/0/template: no file 'prefabs/NoSuchRazor.json' in the content root"},
+    {"one_level", "assets/levels/AllLevels.json: /fields/Levels: 1 level(s): the level loop starts again at index 1, "
+                  "so the list needs at least 2"},
+    {"level_without_player", "prefabs/levels/Level.json: /: no active object tagged 'Player' ("},
+    {"shave_rate_zero", "assets/GameSettings.json: /fields/horizontalObstacleShaveRate: "},
+    {"unknown_controller", "assets/levels/Level2.json: /fields/levelControllerType/classRef: "
+                           "'Pellora.Systems.Levels.NoSuchController, Pellora' names no registered type"},
+    {"braid_misses_panels", "prefabs/levels/Level.json: /children/11/children/0/children/0: the braid stops 1.50 below "
+                            "the panel of the player's count"},
+    {"unreachable_end", "prefabs/levels/Level.json: /: a bot that meets everything on the track reaches the level end "
+                        "with -1 pieces (1 at the start + 2 pickups - 4 cut by razors - 0 shaved)"},
+    {"missing_scene", "build.json: /scenes/1: no scene file 'scenes/NoSuchScene.json' in the content folder"},
+    {"player_without_collider", "prefabs/levels/Level.json: /children/1: the object tagged 'Player' has no collider"},
+};
+
+}  // namespace
+
+TEST(ContentValidator, TheCleanFixtureHasNoProblemsAndExitsWithZero) {
+    ContentCopy content("");
+    std::ostringstream out;
+    EXPECT_EQ(RunContentValidation(content.dir, out), 0) << out.str();
+    EXPECT_NE(out.str().find("no problems"), std::string::npos);
+}
+
+class ContentValidatorBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(ContentValidatorBroken, ReportsTheProblemWithFileAndPathAndExitsWithOne) {
+    ContentCopy content(GetParam().name);
+    ContentValidator validator(content.dir);
+    const ValidationReport& report = validator.Run();
+    EXPECT_TRUE(HasLineStartingWith(report, GetParam().expectedLine)) << Lines(report);
+
+    std::ostringstream out;
+    EXPECT_EQ(RunContentValidation(content.dir, out), 1);
+    EXPECT_NE(out.str().find(GetParam().expectedLine), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentValidator, ContentValidatorBroken, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentValidator, AMissingFolderIsOneProblem) {
+    std::ostringstream out;
+    EXPECT_EQ(RunContentValidation(kFixtures + "/no-such-folder", out), 1);
+    EXPECT_NE(out.str().find("no such content folder"), std::string::npos);
+}
+
+// The shipped content is still being written: this prints what it yields and does not judge it.
+TEST(ContentValidatorShipped, PrintsWhatTheShippedContentYields) {
+    std::ostringstream out;
+    int code = RunContentValidation(PELLORA_SOURCE_CONTENT_DIR, out);
+    std::cout << out.str() << "exit code " << code << "\n";
+}
