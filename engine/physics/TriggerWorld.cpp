@@ -108,29 +108,36 @@ void TriggerWorld::Refresh() {
     free_.insert(free_.end(), released_.begin(), released_.end());
     released_.clear();
 
-    // Colliders and transforms lie scattered in memory: the ones some steps ahead are requested
-    // early, so that the walk does not wait for each in turn.
+    // Shapes are taken in slot order, which is close to the order the objects were made in, and
+    // so close to their order in memory; the ones some slots ahead are requested early, so that
+    // the walk does not wait for each in turn. Then they are copied into sweep order.
     constexpr size_t kAhead = 8;
+    const size_t slots = proxies_.size();
+    shapes_.resize(slots);
+    for (size_t i = 0; i < slots; ++i) {
+        if (i + 2 * kAhead < slots && proxies_[i + 2 * kAhead].collider) {
+            Prefetch(proxies_[i + 2 * kAhead].collider, 2);
+            Prefetch(proxies_[i + 2 * kAhead].object, 2);
+        }
+        if (i + kAhead < slots && proxies_[i + kAhead].collider)
+            Prefetch(proxies_[i + kAhead].object->transform(), 4);
+        const Proxy& p = proxies_[i];
+        if (!p.collider) continue;
+        Body& body = shapes_[i];
+        body.shape = p.collider->ComputeWorldShape();
+        body.object = p.object;
+        body.trigger = p.collider->isTrigger;
+    }
     const size_t n = intervals_.size();
     bodies_.resize(n);
     double sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
     size_t counted = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 3 * kAhead < n) Prefetch(&proxies_[intervals_[i + 3 * kAhead].proxy], 1);
-        if (i + 2 * kAhead < n) {
-            const Proxy& later = proxies_[intervals_[i + 2 * kAhead].proxy];
-            Prefetch(later.collider, 2);
-            Prefetch(later.object, 2);
-        }
-        if (i + kAhead < n) Prefetch(proxies_[intervals_[i + kAhead].proxy].object->transform(), 4);
-
+        if (i + kAhead < n) Prefetch(&shapes_[intervals_[i + kAhead].proxy], 2);
         Interval& iv = intervals_[i];
-        const Proxy& p = proxies_[iv.proxy];
-        Body& body = bodies_[i];
-        body.shape = p.collider->ComputeWorldShape();
-        body.object = p.object;
+        const Body& body = bodies_[i] = shapes_[iv.proxy];
         iv.body = static_cast<uint32_t>(i);
-        iv.trigger = p.collider->isTrigger;
+        iv.trigger = body.trigger;
         const Vector3& lo = body.shape.min;
         const Vector3& hi = body.shape.max;
         if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) {

@@ -49,11 +49,10 @@ private:
         uint32_t body;  // its shape in bodies_
         bool trigger;
     };
-    // Shapes of a step, laid out in the sweep order of the step before: nearly the order in which
-    // the sweep reads them.
     struct Body {
         WorldShape shape;
         GameObject* object;
+        bool trigger;
     };
     struct Event {
         Ref<Collider> a, b;  // a registered before b
@@ -85,7 +84,8 @@ private:
     std::vector<uint32_t> released_;  // freed since the last step; still named in intervals_
     std::vector<uint32_t> added_;     // registered since the last step
     std::vector<Interval> intervals_;
-    std::vector<Body> bodies_;
+    std::vector<Body> shapes_;  // by proxy slot
+    std::vector<Body> bodies_;  // in the sweep order of the step before: nearly the order the sweep reads
     std::vector<uint64_t> contacts_, next_;
     std::vector<Event> queue_, exits_, enters_;
     uint64_t nextSerial_ = 1;
