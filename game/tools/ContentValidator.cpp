@@ -67,7 +67,6 @@ int RunContentValidation(const std::string& contentDir, std::ostream& out) {
     // The loads log every problem as it happens; the report prints each once, in order.
     engine::Log::SetStderr(false);
     const ValidationReport& report = validator.Run();
-    engine::Log::SetStderr(true);
     report.Print(out);
     if (report.clean()) {
         out << "content in " << contentDir << ": no problems\n";

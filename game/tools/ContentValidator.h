@@ -31,7 +31,8 @@ private:
 };
 
 /// `pellora --validate-content`: prints one line per problem and a summary to `out`; the exit
-/// code is 0 when the content is clean and 1 otherwise.
+/// code is 0 when the content is clean and 1 otherwise. The engine's stderr log stays off from
+/// the call on: the lines printed here are the report.
 int RunContentValidation(const std::string& contentDir, std::ostream& out);
 
 }  // namespace Pellora::Tools

@@ -8,11 +8,13 @@
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/rig/CameraBrain.h"
 #include "game/flow/levels/AllLevels.h"
 #include "game/flow/levels/LevelData.h"
 #include "game/flow/levels/LevelSystem.h"
 #include "game/flow/levels/controllers/BaseLevelController.h"
 #include "game/flow/levels/controllers/ILevelController.h"
+#include "game/gameplay/TagManager.h"
 #include "game/tools/LevelContentCheck.h"
 #include "game/tools/ValidationWorld.h"
 
@@ -24,6 +26,7 @@ namespace {
 
 struct LevelService {
     bool found = false;
+    bool mainCameraBrain = false;
     std::set<const engine::TypeInfo*> controllers;
     std::set<std::string> levelLists;
 };
@@ -49,6 +52,11 @@ LevelService FindLevelService(ValidationRun& run) {
             if (go.scene() == scene) go.GetComponents<LevelSystem>(systems);
             return true;
         });
+        vw.world().ForEachLoadedObject(true, [&](engine::GameObject& go) {
+            if (go.CompareTag(Pellora::GamePlay::TagManager::MainCameraTag) && go.GetComponent<engine::CameraBrain>())
+                service.mainCameraBrain = true;
+            return true;
+        });
         for (LevelSystem* system : systems) {
             service.found = true;
             if (AllLevels* list = system->GetAllLevels())
@@ -72,7 +80,7 @@ const engine::TypeInfo* LevelClassOf(const engine::TypeInfo& controller) {
     return nullptr;
 }
 
-void CheckLevelContent(ValidationRun& run, const std::string& levelPath) {
+void CheckLevelContent(ValidationRun& run, const std::string& levelPath, const LevelService& service) {
     ValidationWorld vw(run.contentDir, run.report, levelPath);
     auto level = std::dynamic_pointer_cast<LevelData>(vw.content().LoadAsset(levelPath, LevelData::StaticType()));
     if (!level) return;
@@ -86,7 +94,9 @@ void CheckLevelContent(ValidationRun& run, const std::string& levelPath) {
     engine::World::Guard([&] { root = level->LevelTemplate()->Instantiate(); });
     if (!root || !file) return;
     root->transform()->SetPosition({0, 0, 0});  // where the level loader places it
-    LevelContentCheck(vw.content(), templatePath, file->json, run.report).Run(*root);
+    LevelContentCheck check(vw.content(), templatePath, file->json, run.report);
+    check.SetSceneHasMainCameraBrain(service.mainCameraBrain);
+    check.Run(*root);
 }
 
 }  // namespace
@@ -156,7 +166,7 @@ void LevelListCheck::Run(ValidationRun& run) {
                     levelPaths.push_back(level->contentPath());
         }
         for (const std::string& levelPath : levelPaths)
-            if (levelsSeen.insert(levelPath).second) CheckLevelContent(run, levelPath);
+            if (levelsSeen.insert(levelPath).second) CheckLevelContent(run, levelPath, service);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/rig/CameraBody.h"
+#include "engine/rig/CameraBrain.h"
 #include "engine/rig/FollowBody.h"
 #include "engine/rig/TrackedDollyBody.h"
 #include "engine/rig/VirtualCamera.h"
@@ -26,6 +27,7 @@
 #include "game/gameplay/obstacles/GroundShaver.h"
 #include "game/gameplay/obstacles/Razor.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/gameplay/presentation/CameraController.h"
 #include "game/tools/TemplatePointer.h"
 
 namespace Pellora::Tools {
@@ -93,6 +95,19 @@ void LevelContentCheck::Run(engine::GameObject& level) {
     CheckTags(level);
     CheckLevelEnd(level);
     CheckReach(level);
+    CheckSettingsReferences(level);
+}
+
+void LevelContentCheck::CheckSettingsReferences(engine::GameObject& level) {
+    auto need = [&](auto* component, const std::shared_ptr<GameSettings>& settings) {
+        if (!settings)
+            Add(PointerOf(level, *component->gameObject()),
+                fmt::format("the {} has no gameSettings", component->Type().shortName));
+    };
+    for (auto* c : All<PlayerController>(level)) need(c, c->gameSettings);
+    for (auto* c : All<HairManager>(level)) need(c, c->gameSettings);
+    for (auto* c : All<LevelEndCollider>(level)) need(c, c->gameSettings);
+    for (auto* c : All<CameraController>(level)) need(c, c->gameSettings);
 }
 
 void LevelContentCheck::CheckTags(engine::GameObject& level) {
@@ -123,6 +138,12 @@ void LevelContentCheck::CheckTags(engine::GameObject& level) {
         Add(PointerOf(level, *braid), "the object tagged 'LevelEndBraid' has no LevelEndBraid: nothing wins the level");
 
     if (All<PlayerController>(level).empty()) Add("/", "no PlayerController: nothing moves the player");
+    std::vector<CameraController*> cameras = All<CameraController>(level);
+    engine::GameObject* main = FindTagged(level, TagManager::MainCameraTag);
+    bool hasBrain = sceneHasMainCameraBrain_ || (main && main->GetComponent<engine::CameraBrain>());
+    if (!cameras.empty() && !hasBrain)
+        Add(PointerOf(level, *cameras.front()->gameObject()),
+            "the CameraController finds no CameraBrain on an object tagged 'MAINCamera' in the level or the build scenes");
     if (All<engine::SplineMesh>(level).empty())
         Add("/", "no SplineMesh: the level loader finds no platform spline mesh to build the track");
 }

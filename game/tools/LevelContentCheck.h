@@ -18,12 +18,15 @@ class LevelContentCheck {
 public:
     LevelContentCheck(engine::Content& content, std::string file, const nlohmann::json& doc, ValidationReport& report)
         : content_(content), file_(std::move(file)), doc_(doc), report_(report) {}
+    /// Whether the scenes the level is played in hold a CameraBrain tagged "MAINCamera".
+    void SetSceneHasMainCameraBrain(bool has) { sceneHasMainCameraBrain_ = has; }
 
     void Run(engine::GameObject& level);
 
     void CheckTags(engine::GameObject& level);
     void CheckLevelEnd(engine::GameObject& level);
     void CheckReach(engine::GameObject& level);
+    void CheckSettingsReferences(engine::GameObject& level);
 
 private:
     std::string PointerOf(engine::GameObject& level, const engine::GameObject& object) const;
@@ -33,6 +36,7 @@ private:
     std::string file_;
     const nlohmann::json& doc_;
     ValidationReport& report_;
+    bool sceneHasMainCameraBrain_ = true;
 };
 
 }  // namespace Pellora::Tools

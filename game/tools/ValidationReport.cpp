@@ -6,11 +6,20 @@ namespace Pellora::Tools {
 
 std::string Problem::Line() const { return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message; }
 
+namespace {
+// A file that breaks is named once per place that references it; one line per break is enough.
+std::string WithoutReferencePlace(std::string line) {
+    if (size_t at = line.find(" (referenced at "); at != std::string::npos) line.erase(at);
+    return line;
+}
+}  // namespace
+
 void ValidationReport::Add(std::string file, std::string pointer, std::string message) {
     Problem p{std::move(file), std::move(pointer), std::move(message)};
     if (p.pointer.empty()) p.pointer = "/";
-    std::string line = p.Line();
-    if (Contains(line)) return;
+    std::string key = WithoutReferencePlace(p.Line());
+    for (const Problem& known : problems_)
+        if (WithoutReferencePlace(known.Line()) == key) return;
     problems_.push_back(std::move(p));
 }
 

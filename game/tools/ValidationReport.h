@@ -16,7 +16,8 @@ struct Problem {
     std::string Line() const;
 };
 
-// The problems of one validation run, in the order found, each reported once.
+// The problems of one validation run, in the order found, each reported once (a broken file
+// referenced from several places gives one line).
 class ValidationReport {
 public:
     void Add(std::string file, std::string pointer, std::string message);
