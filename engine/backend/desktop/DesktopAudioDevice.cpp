@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,27 @@
 
 namespace engine {
 namespace {
+/// ALSA's library writes its own lines to stderr when there is no sound card; the caller says it
+/// once instead, from the error SDL returns.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
 VoiceId MakeId(int channel, uint32_t generation) {
     return (static_cast<VoiceId>(generation) << 32) | static_cast<VoiceId>(channel + 1);
 }
@@ -19,11 +42,16 @@ VoiceId MakeId(int channel, uint32_t generation) {
 
 std::unique_ptr<DesktopAudioDevice> DesktopAudioDevice::Open(std::string& error) {
     // The timer too: SDL_mixer marks a paused channel with the tick count, which reads 0 without it.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
-        error = SDL_GetError();
-        return nullptr;
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        opened = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (!opened) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
         return nullptr;

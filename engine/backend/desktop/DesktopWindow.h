@@ -38,8 +38,6 @@ public:
     bool vsync() const { return vsync_; }
     /// The display's refresh rate in Hz; 0 when unknown.
     int refreshRate() const;
-    /// Minimised: there is nothing to draw into.
-    bool hidden() const { return minimized_; }
     /// The application is in the background (unfocused or minimised).
     bool paused() const { return paused_; }
 

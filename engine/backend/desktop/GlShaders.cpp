@@ -70,11 +70,9 @@ uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec4 vColor;
-out vec2 vCorner;
 void main() {
     vec3 p = aCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCenterSize.w;
     vColor = aColor;
-    vCorner = aCorner;
     gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
@@ -82,7 +80,6 @@ void main() {
 const std::string_view kParticleFragment = R"(#version 330 core
 precision highp float;
 in vec4 vColor;
-in vec2 vCorner;
 uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
