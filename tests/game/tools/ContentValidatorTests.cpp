@@ -66,6 +66,9 @@ constexpr BrokenCase kCases[] = {
                         "with -1 pieces (1 at the start + 2 pickups - 4 cut by razors - 0 shaved)"},
     {"missing_scene", "build.json: /scenes/1: no scene file 'scenes/NoSuchScene.json' in the content folder"},
     {"player_without_collider", "prefabs/levels/Level.json: /children/1: the object tagged 'Player' has no collider"},
+    {"no_camera_brain", "prefabs/levels/Level.json: /children/12: the CameraController finds no CameraBrain on an "
+                        "object tagged 'MAINCamera'"},
+    {"finish_without_settings", "prefabs/levels/Level.json: /children/11: the LevelEndCollider has no gameSettings"},
 };
 
 }  // namespace
