@@ -104,7 +104,10 @@ const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(Face& face, uint32_t codepoint) {
     if (!TTF_GlyphIsProvided32(face.font, codepoint) ||
         TTF_GlyphMetrics32(face.font, codepoint, &minx, &maxx, &miny, &maxy, &advance) != 0) {
         if (codepoint == '?') return nullptr;
-        return GlyphFor(face, '?');
+        // Drawn as a question mark, remembered under its own code so the font is asked once.
+        const Glyph* fallback = GlyphFor(face, '?');
+        if (!fallback) return nullptr;
+        return &(face.glyphs[codepoint] = *fallback);
     }
     g.advance = static_cast<float>(advance);
     SDL_Surface* s = codepoint == ' ' ? nullptr : TTF_RenderGlyph32_Blended(face.font, codepoint, SDL_Color{255, 255, 255, 255});

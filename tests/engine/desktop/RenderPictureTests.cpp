@@ -168,3 +168,36 @@ TEST_F(RenderPictureTest, TextIsDrawnInItsColourInsideItsRectangleAndItsAlignmen
         EXPECT_GT(other, 0) << "antialiased edges";
     }
 }
+
+TEST_F(RenderPictureTest, WordWrapBreaksAtTheSpaceThatNoLongerFits) {
+    Camera({0, 0, -5});
+    RectTransform* root = ui::CreateUIObject("Canvas");
+    root->gameObject()->AddComponent<CanvasScaler>();
+    root->gameObject()->AddComponent<Canvas>();
+    RectTransform* rt = ui::CreateUIObject("Label", root);
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "HHH HHH";  // one word fits the width, two do not
+    text->fontSize = 400;
+    text->color = {1, 1, 0, 1};
+    text->alignment = TextAlignment::UpperLeft;
+    const struct {
+        bool wrap;
+        int lines;
+    } kCases[] = {{true, 2}, {false, 1}};
+    for (const auto& c : kCases) {
+        text->wordWrap = c.wrap;
+        tw.Tick();
+        Picture p = backend->ReadPixels();
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 0; y < p.height; ++y) {
+            bool lit = false;
+            for (int x = 0; x < p.width && !lit; ++x) lit = Pixel(p, x, y) == std::array<int, 3>{255, 255, 0};
+            if (lit && !inBand) ++bands;
+            inBand = lit;
+        }
+        EXPECT_EQ(bands, c.lines) << (c.wrap ? "wrapped" : "one line");
+    }
+}
