@@ -58,8 +58,10 @@ void Transform::MarkDirty() {
 
 void Transform::DetachFromParent() {
     if (parent_) {
+        // From the back: the pool and teardown remove the newest children first.
         auto& sib = parent_->children_;
-        sib.erase(std::find(sib.begin(), sib.end(), this));
+        auto it = std::find(sib.rbegin(), sib.rend(), this);
+        sib.erase(std::next(it).base());
         parent_ = nullptr;
     } else {
         gameObject()->world().RemoveRoot(gameObject());
@@ -73,9 +75,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                     parent->gameObject()->name());
         return;
     }
-    Vector3 pos = position();
-    Quaternion rot = rotation();
-    Vector3 scale = lossyScale();
+    Vector3 pos{}, scale{};
+    Quaternion rot{};
+    if (worldPositionStays) {
+        pos = position();
+        rot = rotation();
+        scale = lossyScale();
+    }
     GameObject* go = gameObject();
     World& world = go->world();
     DetachFromParent();

@@ -305,8 +305,8 @@ void World::AddRoot(Scene* scene, GameObject* go) {
 
 void World::RemoveRoot(GameObject* go) {
     auto& r = go->scene_->roots_;
-    auto it = std::find(r.begin(), r.end(), go);
-    if (it != r.end()) r.erase(it);
+    auto it = std::find(r.rbegin(), r.rend(), go);
+    if (it != r.rend()) r.erase(std::next(it).base());
 }
 
 void World::SetSceneTree(GameObject& go, Scene* scene) {
