@@ -41,7 +41,7 @@ VoiceId MakeId(int channel, uint32_t generation) {
 }  // namespace
 
 std::unique_ptr<DesktopAudioDevice> DesktopAudioDevice::Open(std::string& error) {
-    // The timer too: SDL_mixer marks a paused channel with the tick count, which reads 0 without it.
+    // The timer too: SDL_mixer marks paused channels with its tick count.
     bool opened = false;
     {
         QuietStderr quiet;
@@ -56,6 +56,9 @@ std::unique_ptr<DesktopAudioDevice> DesktopAudioDevice::Open(std::string& error)
         SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
         return nullptr;
     }
+    // SDL_mixer marks a paused channel with the tick count, and a count of 0 reads as not paused:
+    // the timer must have moved on from its start before anything pauses.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
