@@ -1,5 +1,7 @@
 #include "app/DesktopRun.h"
 
+#include "app/Autoplay.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -90,8 +92,13 @@ int DesktopRun::Run(World& world, const Options& options) {
         if (!p.window.Pump(world)) break;
         if (p.audio) p.audio->SetApplicationPaused(p.window.paused());
         p.backend->SetDrawableSize(p.window.pixelWidth(), p.window.pixelHeight());
+        if (options.player) options.player->BeforeTick();
         world.Tick(delta);
         if (world.isQuitting()) break;
+        if (options.player) {
+            options.player->AfterTick();
+            if (options.player->Finished()) break;
+        }
         ++frames;
         bool lastFrame = options.frames >= 0 && frames == options.frames;
         if (!shotTaken && ((options.screenshotAt >= 0 && frameStart - start >= options.screenshotAt) ||

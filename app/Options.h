@@ -4,6 +4,8 @@
 
 namespace pellora_app {
 
+class Autoplay;
+
 struct Options {
     bool headless = false;
     int frames = -1;  ///< -1: until the window closes (headless: a default run length)
@@ -14,6 +16,13 @@ struct Options {
     double screenshotAt = -1;    ///< seconds of real time into the run; -1: at the end
     bool stats = false;
     bool showcase = false;
+    bool autoplay = false;       ///< the steering bot plays from the first touch
+    int levels = 1;              ///< with a player that is not a person: levels to play
+    std::string record;          ///< pointer events of the run written here
+    std::string replay;          ///< pointer events read from here and played at 1/60 s
+    bool editor = false;         ///< development-editor behaviour of the publishing glue
+    bool validateContent = false;
+    Autoplay* player = nullptr;  ///< set by main when something other than a person plays
 };
 
 /// Parses the command line; prints help or an error and returns an exit code when the run should

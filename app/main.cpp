@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Showcase.h"
 #include "engine/content/Content.h"
@@ -9,6 +10,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
+#include "game/publishing/FrameworkSystem.h"
+#include "game/tools/ContentValidator.h"
+
+#include <iostream>
 #ifdef PELLORA_HAS_DESKTOP
 #include "app/DesktopRun.h"
 #endif
@@ -38,11 +43,24 @@ bool LoadFirstScene(World& world) {
 
 /// Fixed steps at the target rate, as fast as the machine goes.
 int RunHeadless(World& world, const pellora_app::Options& options) {
-    int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
-    float step = 1.0f / static_cast<float>(options.fps);
-    for (int i = 0; i < frames && !world.isQuitting(); ++i) world.Tick(step);
+    pellora_app::Autoplay* player = options.player;
+    // A player other than a person plays until its levels are done; recordings replay at 1/60 s.
+    int frames = options.frames >= 0 ? options.frames : (player ? -1 : kDefaultHeadlessFrames);
+    float step = player ? 1.0f / 60 : 1.0f / static_cast<float>(options.fps);
+    int ran = 0;
+    for (; (frames < 0 || ran < frames) && !world.isQuitting(); ++ran) {
+        if (player) player->BeforeTick();
+        world.Tick(step);
+        if (player) {
+            player->AfterTick();
+            if (player->Finished()) {
+                ++ran;
+                break;
+            }
+        }
+    }
     if (!world.isQuitting()) world.Quit();
-    std::printf("pellora: ran %d frames headless\n", frames);
+    std::printf("pellora: ran %d frames headless\n", ran);
     if (!options.screenshot.empty()) {
         std::fprintf(stderr, "pellora: no screenshot written to %s: there is no window\n", options.screenshot.c_str());
         return 1;
@@ -56,8 +74,16 @@ int main(int argc, char** argv) {
     if (auto code = pellora_app::ParseOptions(argc, argv, options)) return *code;
 
     if (!options.dataDir.empty()) DataFolder::SetOverride(options.dataDir);
-    World world;
     std::string contentDir = options.contentDir.empty() ? FindDefaultContentDir() : options.contentDir;
+    if (options.validateContent) {
+        if (contentDir.empty()) {
+            std::fprintf(stderr, "pellora: no content folder found; pass --content DIR\n");
+            return 2;
+        }
+        return Pellora::Tools::RunContentValidation(contentDir, std::cout);
+    }
+    Pellora::Systems::Publishing::FrameworkSystem::SetIsEditor(options.editor);
+    World world;
     if (contentDir.empty() && !options.showcase) {
         std::fprintf(stderr, "pellora: no content folder found; pass --content DIR\n");
         return 2;
@@ -73,11 +99,35 @@ int main(int argc, char** argv) {
     if (!options.headless) std::fprintf(stderr, "pellora: built without the desktop backend; running headless\n");
 #endif
 
+    std::unique_ptr<pellora_app::Autoplay> player;
+    if (options.autoplay || !options.replay.empty() || !options.record.empty()) {
+        pellora_app::Autoplay::Settings s;
+        s.bot = options.autoplay;
+        s.replayFile = options.replay;
+        s.recordFile = options.record;
+        s.levels = options.levels;
+        player = pellora_app::Autoplay::Create(world, s);
+        if (!player) return 2;
+        options.player = player.get();
+    }
+
     if (options.showcase) pellora_app::BuildShowcase(world);
     else if (!LoadFirstScene(world)) return 2;
 
 #ifdef PELLORA_HAS_DESKTOP
-    if (desktop) return desktop->Run(world, options);
+    if (desktop) {
+        int code = desktop->Run(world, options);
+        if (player) {
+            int finish = player->Finish();
+            if (code == 0) code = finish;
+        }
+        return code;
+    }
 #endif
-    return RunHeadless(world, options);
+    int code = RunHeadless(world, options);
+    if (player) {
+        int finish = player->Finish();
+        if (code == 0) code = finish;
+    }
+    return code;
 }
