@@ -1,6 +1,8 @@
 #pragma once
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/tools/ContentCheck.h"
 
