@@ -11,6 +11,7 @@
 #include "engine/backend/desktop/Utf8.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -56,6 +57,7 @@ UIRenderer::UIRenderer(std::vector<std::string> fontFiles)
 }
 
 UIRenderer::~UIRenderer() {
+    for (auto& [key, t] : sprites_) glDeleteTextures(1, &t.texture);
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
@@ -80,23 +82,50 @@ void UIRenderer::AddQuad(const Vector3 (&p)[4], const Vector2 (&uv)[4], const Co
     for (int i = 0; i < 4; ++i) vertices_.push_back({p[i], uv[i], c});
 }
 
+unsigned UIRenderer::TextureOf(const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite || sprite->width() <= 0 || sprite->height() <= 0) return 0;
+    SpriteTexture& t = sprites_[sprite.get()];
+    if (t.sprite.lock() != sprite) t.version = 0;  // a new sprite where a freed one lived
+    if (t.texture && t.version == sprite->version()) return t.texture;
+    if (!t.texture) glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width(), sprite->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 sprite->pixels().data());
+    t.sprite = sprite;
+    t.version = sprite->version();
+    return t.texture;
+}
+
 void UIRenderer::AddImage(const ui::UIDrawItem& item, const Image& image) {
+    unsigned texture = TextureOf(image.sprite);
+    itemTexture_ = texture ? texture : atlas_.texture();
     Vector2 w = atlas_.whiteUV();
-    const Vector2 uv[4] = {w, w, w, w};
+    // Sprite rows run from the top: the top of the rectangle reads v = 0.
+    auto uvAt = [&](float u, float v) { return texture ? Vector2{u, 1.0f - v} : w; };
     float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (image.type != ImageType::Filled || fill >= 1.0f) {
         const Vector3 p[4] = {item.corners[0], item.corners[1], item.corners[2], item.corners[3]};
+        const Vector2 uv[4] = {uvAt(0, 0), uvAt(0, 1), uvAt(1, 1), uvAt(1, 0)};
         AddQuad(p, uv, item.color);
         return;
     }
     if (fill <= 0.0f) return;
     if (image.fillMethod == FillMethod::Horizontal) {
         const Vector3 p[4] = {At(item, 0, 0), At(item, 0, 1), At(item, fill, 1), At(item, fill, 0)};
+        const Vector2 uv[4] = {uvAt(0, 0), uvAt(0, 1), uvAt(fill, 1), uvAt(fill, 0)};
         AddQuad(p, uv, item.color);
     } else if (image.fillMethod == FillMethod::Vertical) {
         const Vector3 p[4] = {At(item, 0, 0), At(item, 0, fill), At(item, 1, fill), At(item, 1, 0)};
+        const Vector2 uv[4] = {uvAt(0, 0), uvAt(0, fill), uvAt(1, fill), uvAt(1, 0)};
         AddQuad(p, uv, item.color);
     } else {
+        const Vector2 uv[4] = {w, w, w, w};
+        itemTexture_ = atlas_.texture();
         // Round from the top, clockwise: a fan of triangles out to the rectangle's edge, breaking
         // at its corners (each triangle a quad with its last corner doubled).
         static constexpr float kBreaks[] = {0.0f, 0.125f, 0.375f, 0.625f, 0.875f, 1.0f};
@@ -192,12 +221,14 @@ int UIRenderer::Draw(const std::vector<ui::UIDrawItem>& items, int pixelWidth, i
             continue;
         }
         size_t before = vertices_.size() / 4;
+        itemTexture_ = atlas_.texture();
         const TypeInfo& type = item.graphic->Type();
         if (&type == &Text::StaticType()) AddText(item, static_cast<const Text&>(*item.graphic));
         else if (&type == &Image::StaticType()) AddImage(item, static_cast<const Image&>(*item.graphic));
         size_t after = vertices_.size() / 4;
         if (after == before) continue;
-        if (runs_.empty() || runs_.back().worldSpace != item.worldSpace) runs_.push_back({item.worldSpace, before, 0});
+        if (runs_.empty() || runs_.back().worldSpace != item.worldSpace || runs_.back().texture != itemTexture_)
+            runs_.push_back({item.worldSpace, itemTexture_, before, 0});
         runs_.back().quadCount += after - before;
     }
     if (runs_.empty()) return 0;
@@ -213,7 +244,6 @@ int UIRenderer::Draw(const std::vector<ui::UIDrawItem>& items, int pixelWidth, i
 
     glUseProgram(program_.id());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
     glUniform1i(sampler_, 0);
     glViewport(0, 0, pixelWidth, pixelHeight);
     glDisable(GL_CULL_FACE);
@@ -223,6 +253,7 @@ int UIRenderer::Draw(const std::vector<ui::UIDrawItem>& items, int pixelWidth, i
     Matrix4 screen = glm::ortho(0.0f, static_cast<float>(pixelWidth), 0.0f, static_cast<float>(pixelHeight), -1.0f, 1.0f);
     int calls = 0;
     for (const Run& run : runs_) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
         if (run.worldSpace) {
             Matrix4 vp = worldCamera->projection * worldCamera->view;
             glEnable(GL_DEPTH_TEST);

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backend/desktop/GlProgram.h"
@@ -10,6 +12,7 @@ namespace engine {
 
 struct CameraView;
 class Image;
+class Sprite;
 class Text;
 
 namespace ui {
@@ -19,10 +22,10 @@ struct UIDrawItem;
 namespace gl {
 
 // The UI draw list, back to front as the canvases sort it: images as tinted quads (filled ones
-// cut to their fill), texts as glyph quads laid out in their rectangles. Screen-space canvases
+// cut to their fill; with a sprite, its texture), texts as glyph quads laid out in their rectangles. Screen-space canvases
 // draw over everything; world-space ones are seen by the main camera and hidden by what stands in
 // front of them. Every quad of a frame goes up in one buffer and consecutive quads of the same
-// space are one draw.
+// space and texture are one draw.
 class UIRenderer {
 public:
     explicit UIRenderer(std::vector<std::string> fontFiles);
@@ -42,7 +45,13 @@ private:
     };
     struct Run {
         bool worldSpace;
+        unsigned texture;
         size_t firstQuad, quadCount;
+    };
+    struct SpriteTexture {
+        std::weak_ptr<Sprite> sprite;  ///< a freed sprite's address may come back as another's
+        unsigned texture = 0;
+        uint32_t version = 0;
     };
     struct Line {
         size_t begin, end;  ///< codepoints
@@ -53,6 +62,8 @@ private:
     void AddImage(const ui::UIDrawItem& item, const Image& image);
     void AddText(const ui::UIDrawItem& item, const Text& text);
     void EnsureIndices(size_t quads);
+    /// The texture of a sprite, uploaded on first use and again when its pixels change.
+    unsigned TextureOf(const std::shared_ptr<Sprite>& sprite);
 
     Program program_;
     int viewProjection_ = -1, sampler_ = -1;
@@ -65,6 +76,8 @@ private:
     std::vector<uint32_t> codepoints_;
     std::vector<Line> lines_;
     bool worldSpaceWarned_ = false;
+    std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+    unsigned itemTexture_ = 0;  ///< the texture the item being added draws with
 };
 
 }  // namespace gl
