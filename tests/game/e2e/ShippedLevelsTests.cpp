@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "GameRun.h"
+#include "game/tools/ContentValidator.h"
+#include "game/autoplay/PointerRecording.h"
+#include "game/autoplay/SteeringBot.h"
+#include "game/gameplay/hair/HairManager.h"
+#include "game/gameplay/player/PlayerController.h"
+#include "game/ui/mainwindows/GameWonWindow.h"
+
+using namespace e2e_tests;
+using Pellora::Autoplay::PointerRecorder;
+using Pellora::Autoplay::SteeringBot;
+using Pellora::Systems::Windows::MainUIWindows::GameWonWindow;
+
+namespace {
+
+// The shipped main scene from the build list, its first level played by the steering bot.
+struct ShippedLevels : ::testing::Test {
+    GameRun run;
+    PointerRecorder recorder{run.w.world};
+    SteeringBot bot{run.w.world, recorder};
+
+    /// Bot-driven frames until the condition holds; false after `maxFrames`.
+    bool PlayUntil(const std::function<bool()>& condition, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (condition()) return true;
+            bot.Step();
+            run.Tick();
+        }
+        return condition();
+    }
+    int HairPieces() {
+        auto* hair = run.w.world.FindObjectOfType<Pellora::GamePlay::HairManager>();
+        if (!hair) return -1;
+        int n = 0;
+        for (const auto& piece : hair->HairStack()) n += piece ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(ShippedLevels, TheBotWinsTheFirstLevelAndNextEntersTheSecond) {
+    ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }));
+    EXPECT_EQ(run.levels()->CurrentLevelNumber(), 1);
+    const std::string first = run.currentLevelId();
+    ASSERT_NE(run.w.world.FindObjectOfType<Pellora::GamePlay::PlayerController>(), nullptr);
+    EXPECT_EQ(HairPieces(), 1);
+    // The bot's touch goes in once input is open and the cover, which swallows touches, is gone.
+    ASSERT_TRUE(run.TickUntil([&] { return run.input()->IsEnabled() && run.coverGone(); }));
+    const uint32_t start = run.frame();
+
+    // Collecting must outweigh what the razors and shavers take: the bot reaches the finish with
+    // more hair than it started with, and the level is won well inside a minute of play.
+    int mostPieces = 0;
+    ASSERT_TRUE(PlayUntil([&] {
+        mostPieces = std::max(mostPieces, HairPieces());
+        return run.events.Count("GameWonEvent") > 0 || run.events.Count("GameFailedEvent") > 0;
+    }, 60 * 60)) << "neither won nor failed; pieces " << HairPieces() << "\n" << run.Problems();
+    EXPECT_EQ(run.events.Count("GameFailedEvent"), 0u);
+    ASSERT_EQ(run.events.Count("GameWonEvent"), 1u);
+    std::printf("level %s won by the bot in %u frames with at most %d pieces\n", first.c_str(), run.frame() - start, mostPieces);
+    EXPECT_TRUE(run.states()->IsGameWon());
+    EXPECT_GT(mostPieces, 5);
+    EXPECT_EQ(run.levels()->HighestLevelNumber(), 2);
+    EXPECT_EQ(run.Problems(), "");
+
+    ASSERT_TRUE(PlayUntil([&] {
+        auto* won = run.windows()->Get<GameWonWindow>();
+        return won && won->IsVisible();
+    }, 600));
+    run.events.Clear();
+    run.windows()->Get<GameWonWindow>()->_NextButton();
+    ASSERT_TRUE(PlayUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }, 120));
+    EXPECT_EQ(run.levels()->CurrentLevelNumber(), 2);
+    EXPECT_NE(run.currentLevelId(), first);
+    EXPECT_EQ(HairPieces(), 1);
+
+    // Entered: the bot's first touch of the new level, once the cover is gone, starts the run.
+    ASSERT_TRUE(run.TickUntil([&] { return run.input()->IsEnabled() && run.coverGone(); }));
+    ASSERT_TRUE(PlayUntil([&] { return run.states()->IsGamePlaying(); }, 300));
+    EXPECT_EQ(run.events.Count("FirstInputEvent"), 1u);
+    PlayUntil([] { return false; }, 120);
+    EXPECT_TRUE(run.states()->IsGamePlaying());
+    EXPECT_EQ(run.Problems(), "");
+}
+
+TEST(ShippedLevelsValidation, TheContentValidatorFindsNoProblemInTheShippedContent) {
+    std::ostringstream out;
+    EXPECT_EQ(Pellora::Tools::RunContentValidation(PELLORA_SOURCE_CONTENT_DIR, out), 0) << out.str();
+}
