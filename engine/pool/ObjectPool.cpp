@@ -310,9 +310,9 @@ void ObjectPool::Notify(GameObject& root, bool spawned) {
         auto [component, p] = listeners_[depth][i];
         if (!component) continue;
         if (spawned)
-            World::Guard([p] { p->OnSpawned(); });
+            World::Guard([p = p] { p->OnSpawned(); });
         else
-            World::Guard([p] { p->OnDespawned(); });
+            World::Guard([p = p] { p->OnDespawned(); });
     }
     --listenerDepth_;
 }
