@@ -64,7 +64,7 @@ TEST_F(ShippedLevels, TheBotWinsTheFirstLevelAndNextEntersTheSecond) {
     ASSERT_EQ(run.events.Count("GameWonEvent"), 1u);
     std::printf("level %s won by the bot in %u frames with at most %d pieces\n", first.c_str(), run.frame() - start, mostPieces);
     EXPECT_TRUE(run.states()->IsGameWon());
-    EXPECT_GT(mostPieces, 5);
+    EXPECT_GT(mostPieces, 10);
     EXPECT_EQ(run.levels()->HighestLevelNumber(), 2);
     EXPECT_EQ(run.Problems(), "");
 
