@@ -83,8 +83,12 @@ TEST_F(ShippedLevels, TheBotWinsTheFirstLevelAndNextEntersTheSecond) {
     ASSERT_TRUE(run.TickUntil([&] { return run.input()->IsEnabled() && run.coverGone(); }));
     ASSERT_TRUE(PlayUntil([&] { return run.states()->IsGamePlaying(); }, 300));
     EXPECT_EQ(run.events.Count("FirstInputEvent"), 1u);
+    auto* player = run.w.world.FindObjectOfType<Pellora::GamePlay::PlayerController>();
+    ASSERT_NE(player, nullptr);
+    float z = player->transform()->position().z;
     PlayUntil([] { return false; }, 120);
     EXPECT_TRUE(run.states()->IsGamePlaying());
+    EXPECT_GT(player->transform()->position().z, z + 5);  // two seconds of running
     EXPECT_EQ(run.Problems(), "");
 }
 
