@@ -71,7 +71,13 @@ void SteeringBot::Step() {
         Release();
         return;
     }
+    if (pressedThisLevel && !controller->IsRunning() && ++framesSincePress > kRetouchFrames) {
+        // The touch was swallowed (the loading cover still fading takes touches): lift and try again.
+        Release();
+        pressedThisLevel = false;
+    }
     if (!pressedThisLevel) {
+        framesSincePress = 0;
         const engine::Screen& screen = engine::Screen::Of(world);
         fingerPosition = {screen.width() * 0.5f, screen.height() * 0.4f};
         pointer.Down(0, fingerPosition);

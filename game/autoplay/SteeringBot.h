@@ -58,6 +58,9 @@ private:
     bool touching = false;
     bool pressedThisLevel = false;
     bool dragStarted = false;
+    int framesSincePress = 0;
+    /// Frames a touch may go unanswered before the bot lifts and touches again.
+    static constexpr int kRetouchFrames = 20;
 };
 
 }  // namespace Pellora::Autoplay

@@ -181,11 +181,16 @@ TEST_F(GameStateTest, TheReadyStateRunsItsStartActionsOneFrameLaterUnlessLeftMea
 
 TEST_F(GameStateTest, StartAndStopActionsRunAfterTheEventAndAtTheStop) {
     static std::vector<std::string>* calls = nullptr;
-    static bool registered = GameStateActions::OnStart<GameWonState>([](BaseGameState&) { calls->push_back("start"); }) &&
-                             GameStateActions::OnStop<GameWonState>([](BaseGameState&) { calls->push_back("stop"); });
+    // The actions stay registered for the process: they write only while this test runs.
+    static bool registered =
+        GameStateActions::OnStart<GameWonState>([](BaseGameState&) { if (calls) calls->push_back("start"); }) &&
+        GameStateActions::OnStop<GameWonState>([](BaseGameState&) { if (calls) calls->push_back("stop"); });
     ASSERT_TRUE(registered);
     std::vector<std::string> seen;
     calls = &seen;
+    struct Forget {
+        ~Forget() { calls = nullptr; }
+    } forget;
     GameStateSystem* s = Launch();
     LevelLoads();
     s->StartGame();
