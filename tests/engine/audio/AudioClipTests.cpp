@@ -55,9 +55,9 @@ std::vector<uint8_t> Wav(const WavSpec& s) {
 }  // namespace
 
 TEST(WavDecoding, ReadsSixteenBitPcmAcrossOtherChunks) {
-    WavSpec spec;
-    spec.extraChunk = true;
-    PcmData pcm = DecodeWav(Wav(spec));
+    WavSpec format;
+    format.extraChunk = true;
+    PcmData pcm = DecodeWav(Wav(format));
     EXPECT_EQ(pcm.channels, 2);
     EXPECT_EQ(pcm.frequency, 8000);
     EXPECT_EQ(pcm.frames(), 4);
