@@ -2,7 +2,6 @@
 // in a steady frame (global operator new is replaced in this program).
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <atomic>
 #include <cstdlib>
@@ -10,17 +9,7 @@
 
 #include "engine/core/World.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/support/CountingAllocator.h"
 
 using namespace engine;
 

@@ -2,7 +2,6 @@
 // once the pool holds enough copies (global operator new is replaced in this program).
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <atomic>
 #include <cstdlib>
@@ -14,21 +13,7 @@
 #include "engine/pool/IPoolable.h"
 #include "engine/pool/ObjectPool.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/support/CountingAllocator.h"
 
 using namespace engine;
 

@@ -3,7 +3,6 @@
 // the gameplay camera and presentation (global operator new is replaced in this program).
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <stdlib.h>
 
@@ -27,17 +26,7 @@
 #include "game/framework/events/GamePlayEvents.h"
 #include "game/framework/events/LevelEvents.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/support/CountingAllocator.h"
 
 namespace {
 
