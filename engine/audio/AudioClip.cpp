@@ -5,25 +5,19 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
 ENGINE_REGISTER(AudioClip)
 
 namespace {
-std::string FileStem(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 // Content references to .wav files load clips: decoded on the loader's thread, made on the main one.
 const bool kWavLoader = [] {
     FileLoader loader;
     loader.decode = [](const std::string& file) { return std::any(ReadWavFile(file)); };
     loader.create = [](std::any& decoded, const std::string& contentPath) -> std::shared_ptr<Object> {
-        return std::make_shared<AudioClip>(FileStem(contentPath), std::move(std::any_cast<PcmData&>(decoded)));
+        return std::make_shared<AudioClip>(Scene::NameFromPath(contentPath), std::move(std::any_cast<PcmData&>(decoded)));
     };
     Content::RegisterFileLoader(".wav", std::move(loader));
     return true;
@@ -42,7 +36,7 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds, in
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
     try {
-        return std::make_shared<AudioClip>(FileStem(file), ReadWavFile(file));
+        return std::make_shared<AudioClip>(Scene::NameFromPath(file), ReadWavFile(file));
     } catch (const std::exception& e) {
         Log::Errorf("AudioClip '{}': {}", file, e.what());
         return nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -30,20 +31,13 @@ Decoded DecodePng(const std::string& file) {
     return d;
 }
 
-std::string FileStem(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 // Content references to .png files load sprites: decoded on the loader's thread, made on the main one.
 const bool kPngLoader = [] {
     FileLoader loader;
     loader.decode = [](const std::string& file) { return std::any(DecodePng(file)); };
     loader.create = [](std::any& decoded, const std::string& contentPath) -> std::shared_ptr<Object> {
         auto& d = std::any_cast<Decoded&>(decoded);
-        return std::make_shared<Sprite>(FileStem(contentPath), d.width, d.height, std::move(d.rgba));
+        return std::make_shared<Sprite>(Scene::NameFromPath(contentPath), d.width, d.height, std::move(d.rgba));
     };
     Content::RegisterFileLoader(".png", std::move(loader));
     return true;
@@ -58,7 +52,7 @@ Sprite::Sprite(std::string name, int width, int height, std::vector<uint8_t> rgb
 std::shared_ptr<Sprite> Sprite::Load(const std::string& file) {
     try {
         Decoded d = DecodePng(file);
-        return std::make_shared<Sprite>(FileStem(file), d.width, d.height, std::move(d.rgba));
+        return std::make_shared<Sprite>(Scene::NameFromPath(file), d.width, d.height, std::move(d.rgba));
     } catch (const std::exception& e) {
         Log::Errorf("Sprite '{}': {}", file, e.what());
         return nullptr;
