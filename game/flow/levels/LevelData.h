@@ -16,11 +16,17 @@ public:
     std::shared_ptr<engine::Template> levelTemplate;
 };
 
-/// A level that spawns nothing of its own; loaded by BonusLevelController.
+/// A level loaded by BonusLevelController, outside the game scene's spawn managers. Its content
+/// is its own `levelTemplate`: without one the level has no player and can never be played past
+/// the ready state, so nothing but an empty game scene loads.
 class BonusLevelData : public BaseLevel {
     ENGINE_OBJECT(BonusLevelData, BaseLevel, "Pellora.Systems.Levels.BonusLevelData")
 public:
     BonusLevelData();
+    void Describe(engine::FieldVisitor& v) override;
+    const std::shared_ptr<engine::Template>& LevelTemplate() const { return levelTemplate; }
+
+    std::shared_ptr<engine::Template> levelTemplate;
 };
 
 }  // namespace Pellora::Systems::Levels
