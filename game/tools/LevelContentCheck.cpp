@@ -94,7 +94,7 @@ std::string LevelContentCheck::PointerOf(engine::GameObject& level, const engine
 void LevelContentCheck::Run(engine::GameObject& level) {
     CheckTags(level);
     CheckLevelEnd(level);
-    CheckReach(level);
+    if (checkReach_) CheckReach(level);
     CheckSettingsReferences(level);
 }
 

@@ -20,6 +20,9 @@ public:
         : content_(content), file_(std::move(file)), doc_(doc), report_(report) {}
     /// Whether the scenes the level is played in hold a CameraBrain tagged "MAINCamera".
     void SetSceneHasMainCameraBrain(bool has) { sceneHasMainCameraBrain_ = has; }
+    /// Off when the level is played by the bot instead: the sum of everything on the track is
+    /// then only a rough stand-in for what a player meets.
+    void SetCheckReach(bool check) { checkReach_ = check; }
 
     void Run(engine::GameObject& level);
 
@@ -37,6 +40,7 @@ private:
     const nlohmann::json& doc_;
     ValidationReport& report_;
     bool sceneHasMainCameraBrain_ = true;
+    bool checkReach_ = true;
 };
 
 }  // namespace Pellora::Tools
