@@ -13,7 +13,8 @@ namespace Pellora::Tools {
 
 // What the runner looks up or relies on inside one level's content, checked on an instance of
 // its template at the origin: the tagged objects and their components, the track, the finish,
-// the panel column against the braid's descent, and the hair a bot has left at the finish.
+// the panel column against the braid's descent, triggers that reach the player however tall its
+// column grows, and the hair a bot has left at the finish.
 class LevelContentCheck {
 public:
     LevelContentCheck(engine::Content& content, std::string file, const nlohmann::json& doc, ValidationReport& report)
@@ -29,6 +30,7 @@ public:
     void CheckTags(engine::GameObject& level);
     void CheckLevelEnd(engine::GameObject& level);
     void CheckReach(engine::GameObject& level);
+    void CheckTriggerHeights(engine::GameObject& level);
     void CheckSettingsReferences(engine::GameObject& level);
 
 private:

@@ -69,6 +69,9 @@ constexpr BrokenCase kCases[] = {
     {"no_camera_brain", "prefabs/levels/Level.json: /children/12: the CameraController finds no CameraBrain on an "
                         "object tagged 'MAINCamera'"},
     {"finish_without_settings", "prefabs/levels/Level.json: /children/11: the LevelEndCollider has no gameSettings"},
+    {"tall_column", "prefabs/levels/Level.json: /children/5: the pickup trigger reaches up to y = 0.50, but with 3 "
+                    "pieces (all 2 pickups collected) the player's collider starts at y = 1.50: a tall column passes "
+                    "over it (1 more like it)"},
     {"bonus_without_template", "assets/levels/Level2.json: /fields/levelTemplate: a bonus level without a levelTemplate "
                                "loads an empty game scene"},
 };
