@@ -153,7 +153,8 @@ def layout(spec, settings, seed):
     colour = 0
 
     z = FIRST_Z
-    # Opening: a pickup on the centre line, three in each side lane.
+    # Opening: a pickup on the centre line, three in each side lane, then a razor on the centre
+    # line that cuts the two pieces a runner who never steers holds by then.
     if spec["trap"]:
         pickups.append((colours[0], 0.0, z))
         for side in (lanes[0], lanes[2]):
@@ -230,6 +231,9 @@ def layout(spec, settings, seed):
                     obstacles.append(candidate)
                     break
         z = r(z + run + STRETCH_GAP)
+    for fraction, kind, amount in walls:
+        print(f"gen_levels: the {kind} wall of {amount} at {fraction} of the track was left out: "
+              f"a runner would not keep {WALL_RESERVE} pieces after it", file=sys.stderr)
     return pickups, obstacles
 
 

@@ -16,9 +16,9 @@ struct LevelCase {
     bool meetsObstacles;  ///< a wall on the way costs even the bot hair
 };
 
-// The middle levels hold walls across the whole track, so cuts and shaves happen on every way.
+// From the third level on, walls across the whole track cost every runner hair.
 constexpr LevelCase kLevels[] = {{1, false}, {2, false}, {3, true},  {4, true},  {5, true},  {6, true},  {7, true},
-                                 {8, true},  {9, true},  {10, true}, {11, true}, {12, true}, {13, false}};
+                                 {8, true},  {9, true},  {10, true}, {11, true}, {12, true}, {13, true}};
 
 class TheBotWins : public ::testing::TestWithParam<LevelCase> {};
 
