@@ -16,9 +16,8 @@ public:
     std::shared_ptr<engine::Template> levelTemplate;
 };
 
-/// A level loaded by BonusLevelController, outside the game scene's spawn managers. Its content
-/// is its own `levelTemplate`: without one the level has no player and can never be played past
-/// the ready state, so nothing but an empty game scene loads.
+/// A level loaded by BonusLevelController, not by the game scene's spawn managers. Its content is
+/// its own `levelTemplate`; without one only the bare game scene loads, with no player to play.
 class BonusLevelData : public BaseLevel {
     ENGINE_OBJECT(BonusLevelData, BaseLevel, "Pellora.Systems.Levels.BonusLevelData")
 public:

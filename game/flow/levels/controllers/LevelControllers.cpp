@@ -53,10 +53,6 @@ engine::Routine DefaultLevelController::UnLoadLevelAssetsAndConfiguration() {
     co_await engine::Wait::NextFrame();
 }
 
-}  // namespace Pellora::Systems::Levels
-
-namespace Pellora::Systems::Levels {
-
 engine::Routine BonusLevelController::LoadLevelAssetsAndConfiguration() {
     BonusLevelData* level = currentLevel.get();
     if (level && level->LevelTemplate()) {
