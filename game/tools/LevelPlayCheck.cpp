@@ -44,13 +44,15 @@ bool LevelPlayCheck::Run(ValidationRun& run) {
     if (!scene) return false;
     world.SetActiveScene(scene);
     auto* levels = Orvo::FindSystem<LevelSystem>();
-    if (!levels || !Orvo::FindSystem<Systems::GameStates::GameStateSystem>() || !levels->GetAllLevels()) return false;
+    if (!levels || !Orvo::FindSystem<Systems::GameStates::GameStateSystem>() || !levels->GetAllLevels())
+        return false;
     std::shared_ptr<Systems::Levels::AllLevels> list = levels->allLeves;  // kept alive for the run
 
     LevelPlaythrough play(world, LevelPlaythrough::Runner::SteeringBot);
     if (!play.WaitForStartUp()) {
-        run.report.Add(scenePath, "/", fmt::format("the game loads no level within {} s of starting: no level was played",
-                                                   LevelPlaythrough::kLoadFrames / 60));
+        run.report.Add(scenePath, "/",
+                       fmt::format("the game loads no level within {} s of starting: no level was played",
+                                   LevelPlaythrough::kLoadFrames / 60));
         return true;
     }
     for (size_t i = 0; i < list->Levels.size(); ++i) {
@@ -61,20 +63,25 @@ bool LevelPlayCheck::Run(ValidationRun& run) {
         PlayOutcome o = play.Play(static_cast<int>(i));
         switch (o.result) {
             case PlayOutcome::Result::NotLoaded:
-                run.report.Add(file, "/", fmt::format("the level does not load within {} s: the steering bot could not play it",
-                                                      LevelPlaythrough::kLoadFrames / 60));
+                run.report.Add(
+                    file, "/",
+                    fmt::format("the level does not load within {} s: the steering bot could not play it",
+                                LevelPlaythrough::kLoadFrames / 60));
                 break;
             case PlayOutcome::Result::Failed:
-                run.report.Add(file, "/",
-                               fmt::format("the steering bot loses all its hair at z = {:.1f} before the level end at z = "
-                                           "{:.1f} ({} cuts, {} pieces shaved, at most {} pieces): every level must be "
-                                           "winnable with hair left",
-                                           o.playerZ, o.levelEndZ, o.cuts, o.shaves, o.mostPieces));
+                run.report.Add(
+                    file, "/",
+                    fmt::format(
+                        "the steering bot loses all its hair at z = {:.1f} before the level end at z = "
+                        "{:.1f} ({} cuts, {} pieces shaved, at most {} pieces): every level must be "
+                        "winnable with hair left",
+                        o.playerZ, o.levelEndZ, o.cuts, o.shaves, o.mostPieces));
                 break;
             case PlayOutcome::Result::TimedOut:
-                run.report.Add(file, "/", fmt::format("the steering bot neither wins nor fails within {} s of play "
-                                                      "(stopped at z = {:.1f}, the level end is at z = {:.1f})",
-                                                      LevelPlaythrough::kPlayFrames / 60, o.playerZ, o.levelEndZ));
+                run.report.Add(file, "/",
+                               fmt::format("the steering bot neither wins nor fails within {} s of play "
+                                           "(stopped at z = {:.1f}, the level end is at z = {:.1f})",
+                                           LevelPlaythrough::kPlayFrames / 60, o.playerZ, o.levelEndZ));
                 break;
             case PlayOutcome::Result::Won:
                 if (o.piecesAtEnd < 1)

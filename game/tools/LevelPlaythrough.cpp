@@ -46,14 +46,28 @@ LevelPlaythrough::~LevelPlaythrough() {
     EventManager::UnregisterHandler(Handler(this, &LevelPlaythrough::OnReachedLevelEnd));
 }
 
-void LevelPlaythrough::OnLevelLoaded(const LevelLoadedEvent&) { ++loads; }
-void LevelPlaythrough::OnWon(const GameWonEvent&) { won = true; }
-void LevelPlaythrough::OnFailed(const GameFailedEvent&) { failed = true; }
-void LevelPlaythrough::OnCut(const CutHairEvent&) { ++current.cuts; }
-void LevelPlaythrough::OnShave(const ShaveHairEvent&) { ++current.shaves; }
-void LevelPlaythrough::OnReachedLevelEnd(const ReachedLevelEndEvent& e) { current.piecesAtEnd = e.HairStackCount; }
+void LevelPlaythrough::OnLevelLoaded(const LevelLoadedEvent&) {
+    ++loads;
+}
+void LevelPlaythrough::OnWon(const GameWonEvent&) {
+    won = true;
+}
+void LevelPlaythrough::OnFailed(const GameFailedEvent&) {
+    failed = true;
+}
+void LevelPlaythrough::OnCut(const CutHairEvent&) {
+    ++current.cuts;
+}
+void LevelPlaythrough::OnShave(const ShaveHairEvent&) {
+    ++current.shaves;
+}
+void LevelPlaythrough::OnReachedLevelEnd(const ReachedLevelEndEvent& e) {
+    current.piecesAtEnd = e.HairStackCount;
+}
 
-void LevelPlaythrough::Tick() { world.Tick(1.0f / 60); }
+void LevelPlaythrough::Tick() {
+    world.Tick(1.0f / 60);
+}
 
 bool LevelPlaythrough::WaitForStartUp() {
     for (int i = 0; i < kLoadFrames && loads == 0; ++i) Tick();
@@ -69,7 +83,8 @@ int LevelPlaythrough::Pieces() const {
 
 void LevelPlaythrough::StepStraight() {
     auto* input = Orvo::FindSystem<Systems::Input::InputSystem>();
-    engine::Vector2 centre{engine::Screen::Of(world).width() * 0.5f, engine::Screen::Of(world).height() * 0.5f};
+    engine::Vector2 centre{engine::Screen::Of(world).width() * 0.5f,
+                           engine::Screen::Of(world).height() * 0.5f};
     if (!straightPlayer) {
         if (straightDown) pointer.Up(0, centre);
         straightDown = false;
@@ -78,7 +93,8 @@ void LevelPlaythrough::StepStraight() {
         return;
     }
     if (!input || !input->IsEnabled()) return;
-    if (straightDown && !straightPlayer->IsRunning() && straightPlayer->HasInputs() && ++straightWait > kRetouchFrames) {
+    if (straightDown && !straightPlayer->IsRunning() && straightPlayer->HasInputs() &&
+        ++straightWait > kRetouchFrames) {
         pointer.Up(0, centre);
         straightDown = false;
         return;
@@ -110,7 +126,8 @@ PlayOutcome LevelPlaythrough::Play(int index) {
 
     hair = world.FindObjectOfType<GamePlay::HairManager>();
     engine::Ref<GamePlay::PlayerController> player(world.FindObjectOfType<GamePlay::PlayerController>());
-    if (auto* end = world.FindObjectOfType<GamePlay::LevelEndCollider>()) current.levelEndZ = end->transform()->position().z;
+    if (auto* end = world.FindObjectOfType<GamePlay::LevelEndCollider>())
+        current.levelEndZ = end->transform()->position().z;
     current.result = PlayOutcome::Result::TimedOut;
     for (int i = 0; i < kPlayFrames && !won && !failed; ++i, ++current.frames) {
         Step();

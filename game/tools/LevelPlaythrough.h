@@ -31,13 +31,13 @@ namespace Pellora::Tools {
 struct PlayOutcome {
     enum class Result { NotLoaded, Won, Failed, TimedOut };
     Result result = Result::NotLoaded;
-    int piecesAtEnd = 0;   ///< the column at the level end (a win)
-    int mostPieces = 0;    ///< the tallest the column was
-    int cuts = 0;          ///< razor cuts that reached the column
-    int shaves = 0;        ///< pieces shaved
-    float playerZ = 0;     ///< where the player was when the level ended
-    float levelEndZ = 0;   ///< where the level end trigger stands
-    int frames = 0;        ///< frames from the load to the end
+    int piecesAtEnd = 0;  ///< the column at the level end (a win)
+    int mostPieces = 0;   ///< the tallest the column was
+    int cuts = 0;         ///< razor cuts that reached the column
+    int shaves = 0;       ///< pieces shaved
+    float playerZ = 0;    ///< where the player was when the level ended
+    float levelEndZ = 0;  ///< where the level end trigger stands
+    int frames = 0;       ///< frames from the load to the end
 };
 
 // Plays the levels of a running game (the main scene loaded, its services up) at a fixed 1/60 s,

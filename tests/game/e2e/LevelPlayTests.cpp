@@ -17,17 +17,22 @@ struct LevelCase {
 };
 
 // From the third level on, walls across the whole track cost every runner hair.
-constexpr LevelCase kLevels[] = {{1, false}, {2, false}, {3, true},  {4, true},  {5, true},  {6, true},  {7, true},
-                                 {8, true},  {9, true},  {10, true}, {11, true}, {12, true}, {13, true}};
+constexpr LevelCase kLevels[] = {{1, false}, {2, false}, {3, true}, {4, true}, {5, true},
+                                 {6, true},  {7, true},  {8, true}, {9, true}, {10, true},
+                                 {11, true}, {12, true}, {13, true}};
 
 class TheBotWins : public ::testing::TestWithParam<LevelCase> {};
 
 const char* ResultName(PlayOutcome::Result r) {
     switch (r) {
-        case PlayOutcome::Result::NotLoaded: return "not loaded";
-        case PlayOutcome::Result::Won: return "won";
-        case PlayOutcome::Result::Failed: return "failed";
-        case PlayOutcome::Result::TimedOut: return "timed out";
+        case PlayOutcome::Result::NotLoaded:
+            return "not loaded";
+        case PlayOutcome::Result::Won:
+            return "won";
+        case PlayOutcome::Result::Failed:
+            return "failed";
+        case PlayOutcome::Result::TimedOut:
+            return "timed out";
     }
     return "?";
 }
@@ -41,7 +46,8 @@ TEST_P(TheBotWins, TheLevelWithHairLeft) {
     ASSERT_TRUE(play.WaitForStartUp()) << run.Problems();
     PlayOutcome o = play.Play(GetParam().index);
     ASSERT_EQ(o.result, PlayOutcome::Result::Won)
-        << ResultName(o.result) << " at z = " << o.playerZ << " of " << o.levelEndZ << "\n" << run.Problems();
+        << ResultName(o.result) << " at z = " << o.playerZ << " of " << o.levelEndZ << "\n"
+        << run.Problems();
     EXPECT_EQ(run.currentLevelId(), "level-" + std::to_string(GetParam().index));
     EXPECT_GE(o.piecesAtEnd, 1);
     EXPECT_GT(o.mostPieces, 10);
@@ -61,7 +67,8 @@ TEST_P(AStraightRun, FailsBeforeTheLevelEnd) {
     LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::Straight);
     ASSERT_TRUE(play.WaitForStartUp());
     PlayOutcome o = play.Play(GetParam());
-    ASSERT_EQ(o.result, PlayOutcome::Result::Failed) << ResultName(o.result) << " with " << o.piecesAtEnd << " pieces";
+    ASSERT_EQ(o.result, PlayOutcome::Result::Failed)
+        << ResultName(o.result) << " with " << o.piecesAtEnd << " pieces";
     EXPECT_EQ(run.currentLevelId(), "level-" + std::to_string(GetParam()));
     EXPECT_GT(o.cuts, 0);
     EXPECT_GT(o.playerZ, 2.0f);  // it ran
