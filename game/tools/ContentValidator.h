@@ -11,8 +11,9 @@ namespace Pellora::Tools {
 
 // Loads every file of a content folder and checks what the code relies on. The default checks:
 // every file loads as what it is (FileLoadCheck), build.json names existing scenes
-// (BuildListCheck), the tuning invariants (GameSettingsCheck), the level list and each level's
-// content (LevelListCheck). More families join with AddCheck.
+// (BuildListCheck), the tuning invariants (GameSettingsCheck), the level list, each level's
+// content and, when the content holds a playable game, each level played by the steering bot
+// (LevelListCheck). More families join with AddCheck.
 //
 // Scenes hold services that read and write saves: a run keeps them in a temporary data folder.
 class ContentValidator {

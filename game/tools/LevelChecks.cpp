@@ -16,6 +16,7 @@
 #include "game/flow/levels/controllers/ILevelController.h"
 #include "game/gameplay/TagManager.h"
 #include "game/tools/LevelContentCheck.h"
+#include "game/tools/LevelPlayCheck.h"
 #include "game/tools/ValidationWorld.h"
 
 namespace Pellora::Tools {
@@ -80,22 +81,39 @@ const engine::TypeInfo* LevelClassOf(const engine::TypeInfo& controller) {
     return nullptr;
 }
 
-void CheckLevelContent(ValidationRun& run, const std::string& levelPath, const LevelService& service) {
+// The content template of a level asset: LevelData and BonusLevelData each hold one.
+std::shared_ptr<engine::Template> TemplateOf(const BaseLevel& level) {
+    if (auto* data = dynamic_cast<const LevelData*>(&level)) return data->LevelTemplate();
+    if (auto* bonus = dynamic_cast<const BonusLevelData*>(&level)) return bonus->LevelTemplate();
+    return nullptr;
+}
+
+bool HasContent(const BaseLevel& level) {
+    return level.Type().IsA(LevelData::StaticType()) || level.Type().IsA(BonusLevelData::StaticType());
+}
+
+void CheckLevelContent(ValidationRun& run, const std::string& levelPath, const LevelService& service, bool played) {
     ValidationWorld vw(run.contentDir, run.report, levelPath);
-    auto level = std::dynamic_pointer_cast<LevelData>(vw.content().LoadAsset(levelPath, LevelData::StaticType()));
+    auto level = std::dynamic_pointer_cast<BaseLevel>(vw.content().LoadAsset(levelPath, BaseLevel::StaticType()));
     if (!level) return;
-    if (!level->LevelTemplate()) {
-        run.report.Add(levelPath, "/fields/levelTemplate", "a LevelData needs the template of its content");
+    std::shared_ptr<engine::Template> content = TemplateOf(*level);
+    if (!content) {
+        run.report.Add(levelPath, "/fields/levelTemplate",
+                       level->Type().IsA(BonusLevelData::StaticType())
+                           ? "a bonus level without a levelTemplate loads an empty game scene: there is no player, so "
+                             "the game waits in the ready state for good"
+                           : "a LevelData needs the template of its content");
         return;
     }
-    const std::string& templatePath = level->LevelTemplate()->path();
+    const std::string& templatePath = content->path();
     const ContentFile* file = run.Find(templatePath);
     engine::GameObject* root = nullptr;
-    engine::World::Guard([&] { root = level->LevelTemplate()->Instantiate(); });
+    engine::World::Guard([&] { root = content->Instantiate(); });
     if (!root || !file) return;
     root->transform()->SetPosition({0, 0, 0});  // where the level loader places it
     LevelContentCheck check(vw.content(), templatePath, file->json, run.report);
     check.SetSceneHasMainCameraBrain(service.mainCameraBrain);
+    check.SetCheckReach(!played);
     check.Run(*root);
 }
 
@@ -153,6 +171,8 @@ void LevelListCheck::Run(ValidationRun& run) {
         if (type && type->IsA(AllLevels::StaticType())) lists.insert(f.path);
     }
     if (lists.empty()) run.report.Add("build.json", "/", "no AllLevels asset: the game has no levels");
+    // Played first: a level that plays is not judged by the rough sum of its track as well.
+    bool played = service.found && LevelPlayCheck().Run(run);
     std::set<std::string> levelsSeen;
     for (const std::string& listPath : lists) {
         std::vector<std::string> levelPaths;
@@ -162,11 +182,11 @@ void LevelListCheck::Run(ValidationRun& run) {
             if (!list) continue;
             CheckList(listPath, list->Levels, service.found ? &service.controllers : nullptr, run.report);
             for (const auto& level : list->Levels)
-                if (level && level->Type().IsA(LevelData::StaticType()) && !level->contentPath().empty())
+                if (level && HasContent(*level) && !level->contentPath().empty())
                     levelPaths.push_back(level->contentPath());
         }
         for (const std::string& levelPath : levelPaths)
-            if (levelsSeen.insert(levelPath).second) CheckLevelContent(run, levelPath, service);
+            if (levelsSeen.insert(levelPath).second) CheckLevelContent(run, levelPath, service, played);
     }
 }
 

@@ -16,8 +16,9 @@ class BaseLevel;
 namespace Pellora::Tools {
 
 // The level list the level service plays and every level on it: enough entries for the loop,
-// a controller class that exists, suits the level and sits under the level service, and for
-// template levels the content checks of LevelContentCheck.
+// a controller class that exists, suits the level and sits under the level service, for levels
+// with a template (normal and bonus) the content checks of LevelContentCheck, and, when the
+// content holds a game to play, every level played by the steering bot (LevelPlayCheck).
 class LevelListCheck : public ContentCheck {
 public:
     void Run(ValidationRun& run) override;

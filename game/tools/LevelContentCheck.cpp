@@ -1,5 +1,6 @@
 #include "game/tools/LevelContentCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -85,6 +86,15 @@ constexpr TagNeed kLevelTags[] = {
     {TagManager::RemovedHairParentTag, "cut and shaved hair is kept under it"},
 };
 
+// Pieces at the start of the level's column.
+int StartingPieces(PlayerController& player) {
+    int start = 0;
+    if (HairManager* hair = player.GetComponentInChildren<HairManager>())
+        for (const auto& piece : hair->HairStack())
+            if (piece) ++start;
+    return start;
+}
+
 }  // namespace
 
 std::string LevelContentCheck::PointerOf(engine::GameObject& level, const engine::GameObject& object) const {
@@ -94,7 +104,8 @@ std::string LevelContentCheck::PointerOf(engine::GameObject& level, const engine
 void LevelContentCheck::Run(engine::GameObject& level) {
     CheckTags(level);
     CheckLevelEnd(level);
-    CheckReach(level);
+    CheckTriggerHeights(level);
+    if (checkReach_) CheckReach(level);
     CheckSettingsReferences(level);
 }
 
@@ -205,10 +216,7 @@ void LevelContentCheck::CheckReach(engine::GameObject& level) {
         float z = c->transform()->position().z;
         return z >= startZ && z <= endZ;
     };
-    int start = 0;
-    if (HairManager* hair = players.front()->GetComponentInChildren<HairManager>())
-        for (const auto& piece : hair->HairStack())
-            if (piece) ++start;
+    int start = StartingPieces(*players.front());
     int pickups = 0, cuts = 0, shaves = 0;
     for (auto* c : All<CollectibleHair>(level))
         if (onTrack(c)) ++pickups;
@@ -226,6 +234,66 @@ void LevelContentCheck::CheckReach(engine::GameObject& level) {
         Add("/", fmt::format("a bot that meets everything on the track reaches the level end with {} pieces "
                              "({} at the start + {} pickups - {} cut by razors - {} shaved); it needs more than 0",
                              left, start, pickups, cuts, shaves));
+}
+
+}  // namespace Pellora::Tools
+
+namespace Pellora::Tools {
+
+// Every pickup lifts the player one piece height, and the hair hangs below it: a trigger meets
+// the player only if it reaches from the ground up to where the player's own collider is with
+// the tallest column the level can give.
+void LevelContentCheck::CheckTriggerHeights(engine::GameObject& level) {
+    std::vector<PlayerController*> players = All<PlayerController>(level);
+    engine::GameObject* tagged = FindTagged(level, TagManager::PlayerTag);
+    std::shared_ptr<GameSettings> settings = LevelSettings(level);
+    if (players.empty() || !tagged || !settings) return;
+    auto* body = tagged->GetComponent<engine::Collider>();
+    if (!body) return;  // reported with the tags
+    std::vector<CollectibleHair*> pickups = All<CollectibleHair>(level);
+    int pieces = StartingPieces(*players.front()) + static_cast<int>(pickups.size());
+    float lift = settings->SingleStackHeight() * static_cast<float>(std::max(pieces - 1, 0));
+    engine::WorldShape start = body->ComputeWorldShape();
+    float tallestBottom = start.min.y + lift;
+
+    auto check = [&](const char* what, const std::vector<engine::Component*>& triggers) {
+        engine::Component* over = nullptr;   // the first one a tall column passes over
+        engine::Component* under = nullptr;  // the first one a short column runs under
+        float overTop = 0, underBottom = 0;
+        int overCount = 0, underCount = 0;
+        for (engine::Component* c : triggers) {
+            auto* collider = c->GetComponent<engine::Collider>();
+            if (!collider) continue;
+            engine::WorldShape shape = collider->ComputeWorldShape();
+            if (shape.max.y < tallestBottom && overCount++ == 0) {
+                over = c;
+                overTop = shape.max.y;
+            }
+            if (shape.min.y > start.max.y && underCount++ == 0) {
+                under = c;
+                underBottom = shape.min.y;
+            }
+        }
+        auto more = [](int n) { return n > 1 ? fmt::format(" ({} more like it)", n - 1) : std::string(); };
+        if (over)
+            Add(PointerOf(level, *over->gameObject()),
+                fmt::format("the {} trigger reaches up to y = {:.2f}, but with {} pieces (all {} pickups collected) "
+                            "the player's collider starts at y = {:.2f}: a tall column passes over it{}",
+                            what, overTop, pieces, pickups.size(), tallestBottom, more(overCount)));
+        if (under)
+            Add(PointerOf(level, *under->gameObject()),
+                fmt::format("the {} trigger starts at y = {:.2f}, above the player's collider at the start (up to "
+                            "y = {:.2f}): a short column runs under it{}",
+                            what, underBottom, start.max.y, more(underCount)));
+    };
+    auto components = [](const auto& list) {
+        std::vector<engine::Component*> out(list.begin(), list.end());
+        return out;
+    };
+    check("pickup", components(pickups));
+    check("razor", components(All<Razor>(level)));
+    check("ground shaver", components(All<GroundShaver>(level)));
+    check("level end", components(All<LevelEndCollider>(level)));
 }
 
 }  // namespace Pellora::Tools

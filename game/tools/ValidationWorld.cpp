@@ -19,6 +19,11 @@ ValidationWorld::~ValidationWorld() {
 // Scenes hold the app service, which applies the authored log filter when it starts.
 void ValidationWorld::KeepLogOpen() { engine::Log::SetFilter(engine::LogType::Log); }
 
+void ValidationWorld::SetFile(std::string file) {
+    Flush();
+    file_ = std::move(file);
+}
+
 void ValidationWorld::Flush() {
     report_.AddLogEntries(log_.entries, file_);
     log_.Clear();

@@ -21,6 +21,8 @@ public:
     engine::Content& content() { return engine::Content::Of(world_); }
     /// Turns the errors logged so far into problems.
     void Flush();
+    /// Flushes, then blames what is logged from now on on `file`.
+    void SetFile(std::string file);
     /// Every log level reaches the capture again, whatever filter the loaded content applied.
     void KeepLogOpen();
 

@@ -16,11 +16,16 @@ public:
     std::shared_ptr<engine::Template> levelTemplate;
 };
 
-/// A level that spawns nothing of its own; loaded by BonusLevelController.
+/// A level loaded by BonusLevelController, not by the game scene's spawn managers. Its content is
+/// its own `levelTemplate`; without one only the bare game scene loads, with no player to play.
 class BonusLevelData : public BaseLevel {
     ENGINE_OBJECT(BonusLevelData, BaseLevel, "Pellora.Systems.Levels.BonusLevelData")
 public:
     BonusLevelData();
+    void Describe(engine::FieldVisitor& v) override;
+    const std::shared_ptr<engine::Template>& LevelTemplate() const { return levelTemplate; }
+
+    std::shared_ptr<engine::Template> levelTemplate;
 };
 
 }  // namespace Pellora::Systems::Levels

@@ -29,6 +29,11 @@ void LevelData::Describe(engine::FieldVisitor& v) {
 
 BonusLevelData::BonusLevelData() { levelControllerType = ClassTypeReference(BonusLevelController::StaticType()); }
 
+void BonusLevelData::Describe(engine::FieldVisitor& v) {
+    Super::Describe(v);
+    v("levelTemplate", levelTemplate);
+}
+
 void AllLevels::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
     v("Levels", Levels);

@@ -6,7 +6,12 @@
 #include "game/tools/ContentValidator.h"
 #include "game/autoplay/PointerRecording.h"
 #include "game/autoplay/SteeringBot.h"
+#include "game/flow/levels/AllLevels.h"
+#include "game/flow/levels/LevelData.h"
+#include "game/gameplay/TagManager.h"
+#include "game/gameplay/hair/CollectibleHair.h"
 #include "game/gameplay/hair/HairManager.h"
+#include "game/gameplay/levelend/LevelEndCollider.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/ui/mainwindows/GameWonWindow.h"
 
@@ -89,6 +94,55 @@ TEST_F(ShippedLevels, TheBotWinsTheFirstLevelAndNextEntersTheSecond) {
     PlayUntil([] { return false; }, 120);
     EXPECT_TRUE(run.states()->IsGamePlaying());
     EXPECT_GT(player->transform()->position().z, z + 5);  // two seconds of running
+    EXPECT_EQ(run.Problems(), "");
+}
+
+// Every entry of the list, loaded by the level service as Next or Retry loads it: its controller,
+// the tagged objects gameplay looks up, one piece of hair to start with. Along the loop the
+// levels grow longer, hold more hair and narrow the track.
+TEST_F(ShippedLevels, EveryListedLevelLoadsWithItsTaggedObjectsAndTheLoopGetsHarder) {
+    using namespace Pellora::Systems::Levels;
+    using Pellora::GamePlay::TagManager;
+    ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }));
+    const auto& list = run.levels()->GetAllLevels()->Levels;
+    ASSERT_GE(list.size(), 14u);
+    EXPECT_TRUE(list[0]->Type().IsA(BonusLevelData::StaticType()));
+    const char* tags[] = {TagManager::PlayerTag,        TagManager::PlayerCameraTag,   TagManager::LevelEndCameraTag,
+                          TagManager::LevelEndDollyCameraTag, TagManager::LevelEndBraidTag, TagManager::LevelEndPlatformTag,
+                          TagManager::RemovedHairParentTag};
+    float lastEnd = 0, lastBoundary = 1e9f;
+    size_t lastPickups = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE("level list entry " + std::to_string(i) + " (" + list[i]->ID() + ")");
+        if (i > 0) {
+            EXPECT_TRUE(list[i]->Type().IsA(LevelData::StaticType()));
+            EXPECT_EQ(list[i]->ID(), "level-" + std::to_string(i));
+        }
+        run.events.Clear();
+        run.levels()->SetLevelIndex(static_cast<int>(i));
+        run.levels()->ConfigureAndLoadLevel();
+        ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }));
+        auto* controller = dynamic_cast<engine::Component*>(run.levels()->CurrentLevelController());
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(&controller->Type(), list[i]->LevelControllerType());
+        for (const char* tag : tags) EXPECT_NE(run.w.world.FindWithTag(tag), nullptr) << tag;
+        EXPECT_EQ(HairPieces(), 1);
+        auto* end = run.w.world.FindObjectOfType<Pellora::GamePlay::LevelEndCollider>();
+        auto* player = run.w.world.FindObjectOfType<Pellora::GamePlay::PlayerController>();
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->rightBoundary);
+        std::vector<Pellora::GamePlay::CollectibleHair*> pickups;
+        run.w.world.FindObjectsOfType(pickups);
+        if (i == 0) continue;  // the bonus level stands outside the loop
+        float endZ = end->transform()->position().z, boundary = player->rightBoundary->position().x;
+        EXPECT_GT(endZ, lastEnd);
+        EXPECT_LE(boundary, lastBoundary);
+        EXPECT_GE(pickups.size(), lastPickups);
+        lastEnd = endZ;
+        lastBoundary = boundary;
+        lastPickups = pickups.size();
+    }
     EXPECT_EQ(run.Problems(), "");
 }
 

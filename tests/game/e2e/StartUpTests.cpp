@@ -56,7 +56,7 @@ TEST_F(StartUp, TheFirstLevelLoadsWithoutAFadeInThenTheCoverFadesOutOverAThirdOf
     ASSERT_GE(unloaded, 0);
     EXPECT_LT(unloaded, sceneLoaded);
     EXPECT_LT(sceneLoaded, loaded);
-    EXPECT_EQ(run.currentLevelId(), "level-2");  // progression starts at list index 1
+    EXPECT_EQ(run.currentLevelId(), "level-1");  // progression starts at list index 1, after the bonus level
 
     // The level's content exists, with its track built, in the frame the level is announced.
     EXPECT_NE(run.w.world.FindWithTag("Player"), nullptr);
@@ -149,7 +149,7 @@ TEST_F(StartUp, NextLoadsTheNextLevelBehindTheCover) {
     EXPECT_LT(unloaded, run.events.IndexOf("GameSceneUnloadedEvent:Game"));
     EXPECT_LT(run.events.IndexOf("GameSceneUnloadedEvent:Game"), run.events.IndexOf("GameSceneLoadedEvent:Game"));
     EXPECT_LT(run.events.IndexOf("GameSceneLoadedEvent:Game"), run.events.IndexOf("LevelLoadedEvent"));
-    EXPECT_EQ(run.currentLevelId(), "level-3");
+    EXPECT_EQ(run.currentLevelId(), "level-2");
     EXPECT_NE(run.w.world.FindWithTag("Player"), nullptr);
     EXPECT_TRUE(run.states()->CurrentGameState()->Type().IsA(
         Pellora::Systems::GameStates::GameReadyState::StaticType()));

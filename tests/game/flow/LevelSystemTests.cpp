@@ -229,6 +229,11 @@ TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultControl
     ASSERT_GE(list->Levels.size(), 3u);
     for (const auto& level : list->Levels) {
         ASSERT_TRUE(level);
+        if (auto* bonus = dynamic_cast<BonusLevelData*>(level.get())) {
+            EXPECT_EQ(level->LevelControllerType(), &BonusLevelController::StaticType());
+            EXPECT_TRUE(bonus->LevelTemplate());
+            continue;
+        }
         EXPECT_EQ(level->LevelControllerType(), &DefaultLevelController::StaticType());
         auto* data = dynamic_cast<LevelData*>(level.get());
         ASSERT_TRUE(data);

@@ -69,6 +69,11 @@ constexpr BrokenCase kCases[] = {
     {"no_camera_brain", "prefabs/levels/Level.json: /children/12: the CameraController finds no CameraBrain on an "
                         "object tagged 'MAINCamera'"},
     {"finish_without_settings", "prefabs/levels/Level.json: /children/11: the LevelEndCollider has no gameSettings"},
+    {"tall_column", "prefabs/levels/Level.json: /children/5: the pickup trigger reaches up to y = 0.50, but with 3 "
+                    "pieces (all 2 pickups collected) the player's collider starts at y = 1.50: a tall column passes "
+                    "over it (1 more like it)"},
+    {"bonus_without_template", "assets/levels/Level2.json: /fields/levelTemplate: a bonus level without a levelTemplate "
+                               "loads an empty game scene"},
 };
 
 }  // namespace
@@ -100,6 +105,24 @@ TEST(ContentValidator, AMissingFolderIsOneProblem) {
     std::ostringstream out;
     EXPECT_EQ(RunContentValidation(kFixtures + "/no-such-folder", out), 1);
     EXPECT_NE(out.str().find("no such content folder"), std::string::npos);
+}
+
+// A playable game: the levels are played by the steering bot, and a level it cannot win is
+// reported by its file instead of by the sum of what lies on its track.
+TEST(ContentValidatorPlay, ALevelTheBotLosesAllItsHairOnIsReportedByItsFile) {
+    std::string pattern = (fs::temp_directory_path() / "pellora-validator-XXXXXX").string();
+    std::string dir = mkdtemp(pattern.data());
+    fs::copy(PELLORA_SOURCE_CONTENT_DIR, dir, fs::copy_options::recursive);
+    fs::copy(kFixtures + "/shipped_broken/unwinnable_level", dir,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ContentValidator validator(dir);
+    const ValidationReport& report = validator.Run();
+    EXPECT_TRUE(HasLineStartingWith(report, "assets/levels/Walled.json: /: the steering bot loses all its hair at z = "))
+        << Lines(report);
+    EXPECT_FALSE(HasLineStartingWith(report, "prefabs/levels/Walled.json: /: a bot that meets everything")) << Lines(report);
+    EXPECT_FALSE(HasLineStartingWith(report, "assets/levels/Level1.json")) << Lines(report);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 // The shipped content is still being written: this prints what it yields and does not judge it.

@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/spline/SplineMesh.h"
 #include "game/flow/levels/controllers/BonusLevelController.h"
 #include "game/flow/levels/controllers/DefaultLevelController.h"
 #include "game/gameplay/pools/GamePlayPoolSystem.h"
@@ -47,6 +49,29 @@ engine::Routine DefaultLevelController::UnLoadLevelAssetsAndConfiguration() {
     std::vector<engine::Ref<LevelDataSpawnController>> managers = SpawnControllers();
     for (const auto& manager : managers)
         if (manager) manager->Desapwn();
+    if (auto* pools = Orvo::GetSystem<InGamePoolSystem::GamePlayPoolSystem>()) pools->DespawnAll();
+    co_await engine::Wait::NextFrame();
+}
+
+engine::Routine BonusLevelController::LoadLevelAssetsAndConfiguration() {
+    BonusLevelData* level = currentLevel.get();
+    if (level && level->LevelTemplate()) {
+        if (engine::GameObject* content = level->LevelTemplate()->Instantiate()) {
+            loadedLevel = content->transform();
+            content->transform()->SetPosition(engine::Vector3(0, 0, 0));
+            // Built now, so that the track exists in the level's first frame.
+            if (auto* track = content->GetComponentInChildren<engine::SplineMesh>())
+                track->Rebuild();
+            else
+                engine::Log::Error("Platform spline mesh could not be found!");
+        }
+    }
+    co_await engine::Wait::NextFrame();
+}
+
+engine::Routine BonusLevelController::UnLoadLevelAssetsAndConfiguration() {
+    if (loadedLevel) world().Destroy(loadedLevel->gameObject());
+    loadedLevel = nullptr;
     if (auto* pools = Orvo::GetSystem<InGamePoolSystem::GamePlayPoolSystem>()) pools->DespawnAll();
     co_await engine::Wait::NextFrame();
 }

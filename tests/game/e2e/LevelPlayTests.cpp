@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "GameRun.h"
+#include "game/flow/levels/LevelData.h"
+#include "game/flow/levels/controllers/BonusLevelController.h"
+#include "game/tools/LevelPlaythrough.h"
+
+using namespace e2e_tests;
+using Pellora::Tools::LevelPlaythrough;
+using Pellora::Tools::PlayOutcome;
+
+namespace {
+
+struct LevelCase {
+    int index;            ///< entry of the shipped level list
+    bool meetsObstacles;  ///< a wall on the way costs even the bot hair
+};
+
+// From the third level on, walls across the whole track cost every runner hair.
+constexpr LevelCase kLevels[] = {{1, false}, {2, false}, {3, true}, {4, true}, {5, true},
+                                 {6, true},  {7, true},  {8, true}, {9, true}, {10, true},
+                                 {11, true}, {12, true}, {13, true}};
+
+class TheBotWins : public ::testing::TestWithParam<LevelCase> {};
+
+const char* ResultName(PlayOutcome::Result r) {
+    switch (r) {
+        case PlayOutcome::Result::NotLoaded:
+            return "not loaded";
+        case PlayOutcome::Result::Won:
+            return "won";
+        case PlayOutcome::Result::Failed:
+            return "failed";
+        case PlayOutcome::Result::TimedOut:
+            return "timed out";
+    }
+    return "?";
+}
+
+}  // namespace
+
+// The shipped levels, played through the real content from their load, as the app's bot plays.
+TEST_P(TheBotWins, TheLevelWithHairLeft) {
+    GameRun run;
+    LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::SteeringBot);
+    ASSERT_TRUE(play.WaitForStartUp()) << run.Problems();
+    PlayOutcome o = play.Play(GetParam().index);
+    ASSERT_EQ(o.result, PlayOutcome::Result::Won)
+        << ResultName(o.result) << " at z = " << o.playerZ << " of " << o.levelEndZ << "\n"
+        << run.Problems();
+    EXPECT_EQ(run.currentLevelId(), "level-" + std::to_string(GetParam().index));
+    EXPECT_GE(o.piecesAtEnd, 1);
+    EXPECT_GT(o.mostPieces, 10);
+    if (GetParam().meetsObstacles) EXPECT_GT(o.cuts + o.shaves, 0);
+    EXPECT_EQ(run.levels()->HighestLevelNumber(), 2);
+    EXPECT_EQ(run.Problems(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, TheBotWins, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.index); });
+
+class AStraightRun : public ::testing::TestWithParam<int> {};
+
+// From the second level on, a runner that never steers loses its hair before the finish.
+TEST_P(AStraightRun, FailsBeforeTheLevelEnd) {
+    GameRun run;
+    LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::Straight);
+    ASSERT_TRUE(play.WaitForStartUp());
+    PlayOutcome o = play.Play(GetParam());
+    ASSERT_EQ(o.result, PlayOutcome::Result::Failed)
+        << ResultName(o.result) << " with " << o.piecesAtEnd << " pieces";
+    EXPECT_EQ(run.currentLevelId(), "level-" + std::to_string(GetParam()));
+    EXPECT_GT(o.cuts, 0);
+    EXPECT_GT(o.playerZ, 2.0f);  // it ran
+    EXPECT_LT(o.playerZ, o.levelEndZ);
+    EXPECT_TRUE(run.states()->IsGameFailed());
+    EXPECT_EQ(run.levels()->HighestLevelNumber(), 1);
+    EXPECT_EQ(run.Problems(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, AStraightRun, ::testing::Range(2, 14),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// The bonus level sits outside the loop, found by its identifier; its controller spawns its
+// template, the bot wins it, and the next level replaces its content.
+TEST(ShippedBonusLevel, IsFoundByItsIdLoadedByTheBonusControllerAndWonThenLeftCleanly) {
+    GameRun run;
+    LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::SteeringBot);
+    ASSERT_TRUE(play.WaitForStartUp());
+    run.levels()->SetCurrentLevelNumberViaID("bonus");
+    ASSERT_EQ(run.levels()->CurrentLevelNumber(), 0);
+    PlayOutcome o = play.Play(run.levels()->CurrentLevelNumber());
+    auto* controller = dynamic_cast<engine::Component*>(run.levels()->CurrentLevelController());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(&controller->Type(), &Pellora::Systems::Levels::BonusLevelController::StaticType());
+    ASSERT_EQ(o.result, PlayOutcome::Result::Won) << ResultName(o.result) << "\n" << run.Problems();
+    EXPECT_GT(o.piecesAtEnd, 20);
+    EXPECT_EQ(o.cuts + o.shaves, 0);
+    // The win advances from the bonus entry to the first level of the loop.
+    EXPECT_EQ(run.levels()->CurrentLevelNumber(), 1);
+
+    engine::Ref<engine::GameObject> bonusPlayer(run.w.world.FindWithTag("Player"));
+    ASSERT_TRUE(bonusPlayer);
+    PlayOutcome next = play.Play(1);
+    EXPECT_EQ(next.result, PlayOutcome::Result::Won);
+    EXPECT_FALSE(bonusPlayer);
+    EXPECT_EQ(run.Problems(), "");
+}

@@ -1,0 +1,404 @@
+#!/usr/bin/env python3
+"""Writes the runner's levels: every level template under content/prefabs/levels/, every level
+asset under content/assets/levels/ with AllLevels.json, and the pickup, razor and shaver templates
+under content/prefabs/gameplay/ with trigger colliders as tall as the tallest hair column a level
+can give. New hair colours get their material under content/assets/gameplay/materials/.
+
+Tune the tables below and run it again; the output depends on nothing but these tables and
+content/assets/GameSettings.json, so the same tables always give the same bytes.
+Usage: tools/gen_levels.py [content folder]   (default: content next to this tool)
+
+Every level but the first opens with a trap for a runner that never steers: the first pickup lies
+on the centre line and a razor on the centre line cuts more than that runner holds. The pickups
+of each stretch lie in one lane and the obstacles in the others, so a steering player always has
+a way through; walls span the whole track and cost every runner some hair. A wall goes in only
+where a runner who took every safe lane so far keeps WALL_RESERVE pieces after it.
+"""
+import json
+import math
+import os
+import sys
+
+# Hair colours: base colour and emission, RGBA. Each colour has one shared material and one pickup.
+COLOURS = [
+    ("Red", [0.85, 0.2, 0.15, 1], [0.3, 0.05, 0.03, 1]),
+    ("Blue", [0.2, 0.4, 0.95, 1], [0.05, 0.1, 0.3, 1]),
+    ("Pink", [0.95, 0.45, 0.7, 1], [0.3, 0.1, 0.2, 1]),
+    ("Blonde", [0.95, 0.8, 0.35, 1], [0.25, 0.18, 0.05, 1]),
+    ("Green", [0.25, 0.75, 0.35, 1], [0.06, 0.22, 0.08, 1]),
+    ("Purple", [0.6, 0.3, 0.85, 1], [0.18, 0.07, 0.26, 1]),
+    ("Brown", [0.5, 0.3, 0.15, 1], [0.15, 0.08, 0.03, 1]),
+    ("Silver", [0.85, 0.87, 0.92, 1], [0.22, 0.22, 0.26, 1]),
+]
+
+# Razors: pieces one hit cuts -> blade width (world units). The template is Razor<count>.json.
+RAZORS = {1: 1.0, 2: 1.4, 3: 1.8, 4: 2.0, 5: 2.4, 6: 2.4, 8: 2.4}
+
+# Ground shaver template: collider footprint (x, z) and where its rollers sit.
+SHAVER_SIZE = (2.2, 1.8)
+
+# One row per level, easiest first.
+#   length    z of the level end (the player starts at z = 1)
+#   boundary  |x| of the boundaries the player slides between
+#   colours   how many of COLOURS the pickups cycle through
+#   group     pickups in each stretch
+#   razors    razor counts used in the lanes
+#   shaver    depth (z) of the ground shavers in the lanes
+#   hazards   obstacles per stretch besides the safe lane: 1 or 2
+#   walls     whole-width obstacles: (fraction of the track, "cut", count) or (fraction, "shave", depth)
+#   trap      whether a straight runner is cut to nothing right after the first pickup
+LEVELS = [
+    dict(length=60, boundary=2.1, colours=2, group=3, razors=[1], shaver=1.8, hazards=1, walls=[], trap=False),
+    dict(length=70, boundary=2.1, colours=3, group=3, razors=[1, 2], shaver=1.8, hazards=1, walls=[], trap=True),
+    dict(length=80, boundary=2.05, colours=3, group=3, razors=[1, 2], shaver=1.8, hazards=1,
+         walls=[(0.6, "shave", 1.8)], trap=True),
+    dict(length=90, boundary=2.0, colours=4, group=4, razors=[2, 3], shaver=2.4, hazards=1,
+         walls=[(0.55, "cut", 1)], trap=True),
+    dict(length=100, boundary=1.95, colours=4, group=4, razors=[2, 3], shaver=2.4, hazards=2,
+         walls=[(0.45, "shave", 2.4), (0.75, "cut", 1)], trap=True),
+    dict(length=110, boundary=1.9, colours=5, group=4, razors=[2, 3, 4], shaver=3.0, hazards=2,
+         walls=[(0.4, "cut", 2), (0.7, "shave", 3.0)], trap=True),
+    dict(length=120, boundary=1.9, colours=5, group=4, razors=[3, 4], shaver=3.0, hazards=2,
+         walls=[(0.35, "shave", 3.0), (0.65, "cut", 2)], trap=True),
+    dict(length=130, boundary=1.85, colours=6, group=4, razors=[3, 4, 5], shaver=3.6, hazards=2,
+         walls=[(0.3, "cut", 2), (0.55, "shave", 3.6), (0.8, "cut", 3)], trap=True),
+    dict(length=140, boundary=1.8, colours=6, group=4, razors=[3, 4, 5], shaver=3.6, hazards=2,
+         walls=[(0.3, "shave", 3.6), (0.55, "cut", 3), (0.8, "shave", 3.6)], trap=True),
+    dict(length=150, boundary=1.8, colours=7, group=5, razors=[4, 5, 6], shaver=4.2, hazards=2,
+         walls=[(0.3, "cut", 3), (0.55, "shave", 4.2), (0.8, "cut", 4)], trap=True),
+    dict(length=160, boundary=1.75, colours=7, group=5, razors=[4, 5, 6], shaver=4.2, hazards=2,
+         walls=[(0.25, "shave", 4.2), (0.5, "cut", 4), (0.75, "shave", 4.2)], trap=True),
+    dict(length=175, boundary=1.75, colours=8, group=5, razors=[5, 6, 8], shaver=4.8, hazards=2,
+         walls=[(0.25, "cut", 4), (0.5, "shave", 4.8), (0.75, "cut", 5)], trap=True),
+    dict(length=190, boundary=1.7, colours=8, group=5, razors=[5, 6, 8], shaver=5.4, hazards=2,
+         walls=[(0.25, "shave", 5.4), (0.45, "cut", 5), (0.65, "shave", 5.4), (0.85, "cut", 6)], trap=True),
+]
+
+# The bonus level: no obstacles, every colour, pickups along a weaving path.
+BONUS = dict(length=90, boundary=2.1, colours=8, group=5, razors=[], shaver=0, hazards=0, walls=[], trap=False)
+
+START_Z = 1.0          # the player's start
+FIRST_Z = 5.0          # the first pickups
+PICKUP_STEP = 1.5      # z between pickups of one stretch
+STRETCH_GAP = 5.0      # z between the last pickup of a stretch and the first of the next
+END_GAP = 6.0          # free run before the level end
+WALL_GAP = 3.0         # free run before and after a wall
+WALL_RESERVE = 3       # pieces a careful runner keeps after every wall
+BOT_CLEARANCE = 0.55   # how far a safe lane keeps from an obstacle's edge
+PLAYER_HALF_WIDTH = 0.35
+TRIGGER_MARGIN = 1.5   # above the player's stand height with the tallest column
+
+SHARED = [
+    {"template": "prefabs/presentation/PlayerCamera.json",
+     "overrides": {"components": {"engine.VirtualCamera": {"follow": {"ref": "PlayerRoot/Player"}}}}},
+    {"template": "prefabs/presentation/LevelEndCameras.json"},
+    {"template": "prefabs/presentation/Presentation.json"},
+    {"template": "prefabs/presentation/ParticleSpawners.json",
+     "overrides": {"objects": {
+         "RazorParticleSpawner": {"components": {"Pellora.GamePlay.RazorParticleSpawner": {
+             "hairStackParent": {"ref": "PlayerRoot/Player/HairStack"}}}},
+         "ShaveParticleSpawner": {"components": {"Pellora.GamePlay.ShaveParticleSpawner": {
+             "hairStackParent": {"ref": "PlayerRoot/Player/HairStack"}}}}}}},
+    {"template": "prefabs/gameplay/ObstacleCollisionManager.json"},
+]
+
+
+class Lcg:
+    """A small fixed generator, so the layout never depends on the Python version."""
+
+    def __init__(self, seed):
+        self.state = (seed * 2654435761 + 12345) & 0xFFFFFFFF
+
+    def next(self, n):
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return (self.state >> 8) % n
+
+
+def r(value, digits=2):
+    return round(value, digits)
+
+
+def lanes_of(boundary):
+    a = round(min(1.5, boundary - 0.5), 2)
+    return [-a, 0.0, a]
+
+
+def shave_pieces(depth, settings):
+    # Time inside is the shaver's depth plus the player's, at run speed; one piece per full interval.
+    inside = (depth + 2 * 0.3) / settings["runSpeed"]
+    return int(inside * settings["horizontalObstacleShaveRate"] - 1e-6)
+
+
+def safe_x_exists(safe_lane, hazards, boundary):
+    """Whether a runner can stand somewhere that reaches the safe lane's pickups and clears every
+    obstacle of the stretch by BOT_CLEARANCE."""
+    lo = max(-boundary + 0.15, safe_lane - 0.7)
+    hi = min(boundary - 0.15, safe_lane + 0.7)
+    x = lo
+    while x <= hi + 1e-9:
+        if all(abs(x - hx) >= hw + BOT_CLEARANCE for hx, hw in hazards):
+            return True
+        x += 0.05
+    return False
+
+
+def layout(spec, settings, seed):
+    """Pickups (colour, x, z) and obstacles (kind, amount, x, z, scale x, scale z) of one level."""
+    rng = Lcg(seed)
+    b = spec["boundary"]
+    lanes = lanes_of(b)
+    colours = [c[0] for c in COLOURS[:spec["colours"]]]
+    pickups, obstacles = [], []
+    held = 1  # what a runner who takes every safe lane holds
+    colour = 0
+
+    z = FIRST_Z
+    # Opening: a pickup on the centre line, three in each side lane, then a razor on the centre
+    # line that cuts the two pieces a runner who never steers holds by then.
+    if spec["trap"]:
+        pickups.append((colours[0], 0.0, z))
+        for side in (lanes[0], lanes[2]):
+            for i in range(3):
+                pickups.append((colours[0], side, z + i * PICKUP_STEP))
+        held += 3
+        trap = min(c for c in RAZORS if c >= 2)
+        obstacles.append(("cut", trap, 0.0, z + 4.0, 1, 1))
+        z += 4.0 + STRETCH_GAP
+        colour = 1
+
+    walls = sorted(spec["walls"])
+    end = spec["length"] - END_GAP
+    previous = 1
+    weave = 0
+    while True:
+        run = (spec["group"] - 1) * PICKUP_STEP
+        if z + run > end:
+            break
+        if walls and z >= walls[0][0] * spec["length"]:
+            _, kind, amount = walls[0]
+            cost = amount if kind == "cut" else shave_pieces(amount, settings)
+            if held - cost >= WALL_RESERVE:
+                walls.pop(0)
+                depth = 0.3 if kind == "cut" else amount
+                wall_z = z + depth / 2
+                width = 2 * b + 1.0
+                base = RAZORS[amount] if kind == "cut" else SHAVER_SIZE[0]
+                scale_z = 1 if kind == "cut" else amount / SHAVER_SIZE[1]
+                obstacles.append((kind, amount, 0.0, r(wall_z), r(width / base, 3), r(scale_z, 3)))
+                held -= cost
+                z = r(z + depth + WALL_GAP)
+                continue
+        # One stretch: pickups in the safe lane, obstacles in others.
+        if spec["hazards"] == 0:
+            weave = (weave + 1) % 4
+            safe = [1, 2, 1, 0][weave]
+        else:
+            choices = [i for i in range(3) if i != previous] if rng.next(3) else [0, 1, 2]
+            safe = choices[rng.next(len(choices))]
+        previous = safe
+        name = colours[colour % len(colours)]
+        colour += 1
+        for i in range(spec["group"]):
+            pickups.append((name, lanes[safe], r(z + i * PICKUP_STEP)))
+        held += spec["group"]
+        others = [i for i in range(3) if i != safe]
+        if spec["hazards"] == 1:
+            others = [others[rng.next(2)]]
+        placed = []
+        mid = z + run / 2
+        for lane in others:
+            x = lanes[lane]
+            options = []
+            if spec["razors"]:
+                counts = sorted(spec["razors"], reverse=True)
+                start = rng.next(len(counts))
+                options += [("cut", c) for c in counts[start:] + counts[:start]]
+            if spec["shaver"] > 0 and rng.next(3) == 0:
+                options.insert(0, ("shave", spec["shaver"]))
+            for kind, amount in options:
+                if kind == "cut":
+                    half = RAZORS[amount] / 2
+                    candidate = (kind, amount, x, r(mid), 1, 1)
+                else:
+                    # As wide as the lane allows, never wider than the template.
+                    half = SHAVER_SIZE[0] / 2
+                    while half > 0.4 and not safe_x_exists(lanes[safe], placed + [(x, half)], b):
+                        half -= 0.05
+                    candidate = (kind, amount, x, r(mid), r(2 * half / SHAVER_SIZE[0], 3),
+                                 r(amount / SHAVER_SIZE[1], 3))
+                if safe_x_exists(lanes[safe], placed + [(x, half)], b):
+                    placed.append((x, half))
+                    obstacles.append(candidate)
+                    break
+        z = r(z + run + STRETCH_GAP)
+    for fraction, kind, amount in walls:
+        print(f"gen_levels: the {kind} wall of {amount} at {fraction} of the track was left out: "
+              f"a runner would not keep {WALL_RESERVE} pieces after it", file=sys.stderr)
+    return pickups, obstacles
+
+
+def vec(*values):
+    return [r(v, 3) for v in values]
+
+
+def pickup_node(colour, x, z, index):
+    return {"template": f"prefabs/gameplay/HairPickup{colour}.json",
+            "overrides": {"name": f"Pickup{index:02d}", "transform": {"position": vec(x, 0, z)}}}
+
+
+def obstacle_node(kind, amount, x, z, scale_x, scale_z, index):
+    template = f"prefabs/gameplay/Razor{amount}.json" if kind == "cut" else "prefabs/gameplay/GroundShaver.json"
+    name = f"Razor{index}" if kind == "cut" else f"GroundShaver{index}"
+    transform = {"position": vec(x, 0, z)}
+    if scale_x != 1 or scale_z != 1:
+        transform["scale"] = vec(scale_x, 1, scale_z)
+    return {"template": template, "overrides": {"name": name, "transform": transform}}
+
+
+def stand_height(pieces, settings):
+    return settings["singleStackHeight"] * (pieces - 1)
+
+
+def trigger_height(pieces, settings):
+    return math.ceil((stand_height(pieces, settings) + TRIGGER_MARGIN) * 2) / 2
+
+
+def level_template(name, spec, pickups, obstacles, settings):
+    b = spec["boundary"]
+    length = spec["length"]
+    pieces = 1 + len(pickups)
+    end_height = trigger_height(pieces, settings)
+    razors = [o for o in obstacles if o[0] == "cut"]
+    shavers = [o for o in obstacles if o[0] == "shave"]
+    children = [
+        {"name": "Platform",
+         "components": [
+             {"type": "engine.Spline",
+              "fields": {"points": [[0, 0, -4], [0, 0, length / 2], [0, 0, length]], "type": "CentripetalCatmullRom"}},
+             {"type": "engine.SplineMesh", "fields": {"width": r(2 * b + 0.8), "thickness": 0.4, "segmentLength": 0.5}},
+             {"type": "engine.MeshRenderer", "fields": {"materials": [{"asset": "assets/gameplay/materials/Track.json"}]}},
+         ]},
+        {"template": "prefabs/gameplay/Player.json",
+         "overrides": {"name": "PlayerRoot", "transform": {"position": [0, 0, START_Z]},
+                       "objects": {"RightBoundary": {"transform": {"position": vec(b, 0, 0)}},
+                                   "LeftBoundary": {"transform": {"position": vec(-b, 0, 0)}}}}},
+    ]
+    children += json.loads(json.dumps(SHARED))
+    children.append({"name": "Pickups", "children": [pickup_node(*p, i + 1) for i, p in enumerate(pickups)]})
+    obstacle_nodes = [obstacle_node(*o, i + 1) for i, o in enumerate(razors)]
+    obstacle_nodes += [obstacle_node(*o, i + 1) for i, o in enumerate(shavers)]
+    children.append({"name": "Obstacles", "children": obstacle_nodes})
+    # The finish reaches as high as the tallest column this level can give.
+    children.append({"template": "prefabs/levelend/LevelEnd.json",
+                     "overrides": {"transform": {"position": [0, 0, length]},
+                                   "components": {"engine.BoxCollider": {
+                                       "center": [0, r(end_height / 2), 0],
+                                       "size": [r(max(6, 2 * b + 1.8)), end_height, 0.5]}}}})
+    return {"name": name, "children": children}
+
+
+def level_asset(level_id, data_type, controller, template):
+    return {"type": f"Pellora.Systems.Levels.{data_type}",
+            "fields": {"id": level_id,
+                       "levelControllerType": {"classRef": f"Pellora.Systems.Levels.{controller}, Pellora"},
+                       "levelTemplate": {"template": template}}}
+
+
+def box(center_y, size):
+    return {"type": "engine.BoxCollider", "fields": {"isTrigger": True, "center": [0, center_y, 0], "size": size}}
+
+
+def mesh(name, mesh_name, material, position, scale):
+    return {"name": name, "transform": {"position": position, "scale": scale},
+            "components": [{"type": "engine.MeshRenderer",
+                            "fields": {"mesh": mesh_name, "materials": [{"asset": material}]}}]}
+
+
+def pickup_template(colour, height):
+    material = f"assets/gameplay/materials/Hair{colour}.json"
+    return {"name": f"HairPickup{colour}",
+            "components": [{"type": "Pellora.GamePlay.CollectibleHair", "fields": {"meshRenderer": {"ref": "Tuft"}}},
+                           box(height / 2, [0.8, height, 0.6])],
+            "children": [mesh("Tuft", "Cylinder", material, [0, 0.2, 0], [0.55, 0.25, 0.55]),
+                         mesh("Curl", "Sphere", material, [0, 0.5, 0], [0.4, 0.35, 0.4])]}
+
+
+def razor_template(count, width, height):
+    handle = "assets/gameplay/materials/Handle.json"
+    blade = "assets/gameplay/materials/Blade.json"
+    return {"name": f"Razor{count}",
+            "components": [{"type": "Pellora.GamePlay.Razor", "fields": {"stackCount": count}},
+                           box(height / 2, [width, height, 0.3])],
+            "children": [mesh("Handle", "Cube", handle, [0, 0.15, 0], [r(width + 0.2), 0.3, 0.35]),
+                         mesh("Blade", "Cube", blade, [0, 0.55, 0], [width, 0.5, 0.05]),
+                         mesh("Edge", "Cube", blade, [0, 0.82, 0], [width, 0.04, 0.02])]}
+
+
+def material(base, emission):
+    return {"type": "engine.Material", "fields": {"color": base, "emissionColor": emission, "lit": True}}
+
+
+def write(root, path, doc, written):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    text = json.dumps(doc, indent=1) + "\n"
+    with open(full, "w", encoding="utf-8") as f:
+        f.write(text)
+    written.append(path)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
+    with open(os.path.join(root, "assets", "GameSettings.json"), encoding="utf-8") as f:
+        settings = json.load(f)["fields"]
+    used = set(RAZORS)
+    for spec in LEVELS + [BONUS]:
+        if spec["colours"] > len(COLOURS):
+            sys.exit(f"gen_levels: a level asks for {spec['colours']} colours; COLOURS has {len(COLOURS)}")
+        for count in spec["razors"] + [w[2] for w in spec["walls"] if w[1] == "cut"]:
+            if count not in used:
+                sys.exit(f"gen_levels: no razor of count {count} in RAZORS")
+
+    written = []
+    levels = [("BonusLevel", "bonus", "BonusLevelData", "BonusLevelController", BONUS, 1000)]
+    levels += [(f"Level{n}", f"level-{n}", "LevelData", "DefaultLevelController", spec, n)
+               for n, spec in enumerate(LEVELS, start=1)]
+    tallest = 1
+    report = []
+    for name, level_id, data_type, controller, spec, seed in levels:
+        pickups, obstacles = layout(spec, settings, seed)
+        tallest = max(tallest, 1 + len(pickups))
+        template = f"prefabs/levels/{name}.json"
+        write(root, template, level_template(name, spec, pickups, obstacles, settings), written)
+        write(root, f"assets/levels/{name}.json", level_asset(level_id, data_type, controller, template), written)
+        walls = sum(1 for o in obstacles if o[4] > 1)
+        report.append(f"{name}: length {spec['length']}, {len(pickups)} pickups, {len(obstacles)} obstacles "
+                      f"({walls} walls), boundary {spec['boundary']}")
+    write(root, "assets/levels/AllLevels.json",
+          {"type": "Pellora.Systems.Levels.AllLevels",
+           "fields": {"Levels": [{"asset": f"assets/levels/{name}.json"} for name, *_ in levels]}}, written)
+
+    # Triggers stand on the ground and reach the player at the top of the tallest column.
+    height = trigger_height(tallest, settings)
+    for colour, base, emission in COLOURS:
+        write(root, f"assets/gameplay/materials/Hair{colour}.json", material(base, emission), written)
+        write(root, f"prefabs/gameplay/HairPickup{colour}.json", pickup_template(colour, height), written)
+    for count, width in RAZORS.items():
+        write(root, f"prefabs/gameplay/Razor{count}.json", razor_template(count, width, height), written)
+    shaver_path = os.path.join(root, "prefabs", "gameplay", "GroundShaver.json")
+    with open(shaver_path, encoding="utf-8") as f:
+        shaver = json.load(f)
+    for component in shaver["components"]:
+        if component["type"] == "engine.BoxCollider":
+            component["fields"]["center"] = [0, height / 2, 0]
+            component["fields"]["size"] = [SHAVER_SIZE[0], height, SHAVER_SIZE[1]]
+    write(root, "prefabs/gameplay/GroundShaver.json", shaver, written)
+
+    for line in report:
+        print(line)
+    print(f"tallest column {tallest} pieces: triggers {height} high; {len(written)} files written")
+
+
+if __name__ == "__main__":
+    main()
