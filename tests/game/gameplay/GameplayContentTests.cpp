@@ -45,8 +45,8 @@ TEST_F(GameplayContentTest, ThePlayerIsACharacterOnOnePieceBetweenTwoBoundaries)
     EXPECT_FALSE(controller->rightBoundary->IsChildOf(controller->transform())) << "boundaries stay put";
     EXPECT_TRUE(controller->HasInputs());
 
-    // A model with a head, body, arms and legs, and its animator.
-    for (const char* part : {"Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"})
+    // A model with a head, body, arms and legs, and its animator; head and arms ride on the body.
+    for (const char* part : {"Body", "Body/Head", "Body/LeftArm", "Body/RightArm", "LeftLeg", "RightLeg"})
         EXPECT_TRUE(controller->modelTransform->Find(part)) << part;
     auto* animation = controller->GetComponent<PlayerAnimationController>();
     ASSERT_TRUE(animation && animation->animator);
