@@ -3,6 +3,10 @@
 #include "RunnerTestWorld.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/rig/DollyPath.h"
+#include "engine/rig/TrackedDollyBody.h"
+#include "game/gameplay/TagManager.h"
+#include "game/gameplay/levelend/LevelEndBraid.h"
 
 using namespace gameplay_tests;
 
@@ -29,6 +33,18 @@ struct GameplayContentTest : ::testing::Test {
     size_t baseline = w.log.entries.size();
 };
 
+/// The lowest and highest world Y of the renderers at or below `t`.
+std::pair<float, float> HeightRange(engine::Transform* t) {
+    std::vector<engine::MeshRenderer*> renderers;
+    t->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
+    std::pair<float, float> range{1e9f, -1e9f};
+    for (auto* r : renderers) {
+        range.first = std::min(range.first, r->bounds().min().y);
+        range.second = std::max(range.second, r->bounds().max().y);
+    }
+    return range;
+}
+
 }  // namespace
 
 TEST_F(GameplayContentTest, ThePlayerIsACharacterOnOnePieceBetweenTwoBoundaries) {
@@ -45,8 +61,8 @@ TEST_F(GameplayContentTest, ThePlayerIsACharacterOnOnePieceBetweenTwoBoundaries)
     EXPECT_FALSE(controller->rightBoundary->IsChildOf(controller->transform())) << "boundaries stay put";
     EXPECT_TRUE(controller->HasInputs());
 
-    // A model with a head, body, arms and legs, and its animator.
-    for (const char* part : {"Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"})
+    // A model with a head, body, arms and legs, and its animator; head and arms ride on the body.
+    for (const char* part : {"Body", "Body/Head", "Body/LeftArm", "Body/RightArm", "LeftLeg", "RightLeg"})
         EXPECT_TRUE(controller->modelTransform->Find(part)) << part;
     auto* animation = controller->GetComponent<PlayerAnimationController>();
     ASSERT_TRUE(animation && animation->animator);
@@ -121,5 +137,65 @@ TEST_F(GameplayContentTest, TheAuthoredPlayerRunsIntoARazorAndLosesPieces) {
     EXPECT_EQ(events.Count("CollectedHair"), 4u);
     EXPECT_EQ(events.Count("CutHair 2"), 1u);
     EXPECT_EQ(hair->HairAmount(), 3);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(GameplayContentTest, TheColumnStandsOnTheTrackUnderTheFeetAndOnThePodiumAtTheFinish) {
+    engine::GameObject* root = Spawn("prefabs/gameplay/Player.json");
+    engine::GameObject* finish = Spawn("prefabs/levelend/LevelEnd.json", {0, 0, 60});
+    w.Tick();
+    auto* controller = root->GetComponentInChildren<PlayerController>();
+    auto* hair = root->GetComponentInChildren<HairManager>();
+    auto [bottom, top] = HeightRange(hair->HairStack()[0]->transform());
+    EXPECT_NEAR(bottom, 0, 0.02) << "neither sunk into the track nor floating above it";
+    EXPECT_NEAR(HeightRange(controller->modelTransform.get()).first, top, 0.06) << "the feet are on the top piece";
+
+    // At the finish the player stands one unit lower than its running height for its count.
+    float h = controller->gameSettings->SingleStackHeight();
+    engine::Transform* player = controller->transform();
+    player->SetPosition({0, h * 1 - 1, 62.8f});
+    float deckTop = HeightRange(finish->transform()->Find("Platform/Deck")).second;
+    EXPECT_NEAR(HeightRange(hair->HairStack()[0]->transform()).first, deckTop, 0.02);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(GameplayContentTest, TheFinishMeetsAFullColumnAndCarriesItsCamerasAndAHairColouredBraid) {
+    engine::GameObject* root = Spawn("prefabs/gameplay/Player.json");
+    engine::GameObject* finish = Spawn("prefabs/levelend/LevelEnd.json", {0, 0, 60});
+    auto* controller = root->GetComponentInChildren<PlayerController>();
+    auto* body = controller->GetComponent<engine::BoxCollider>();
+    auto* trigger = finish->GetComponent<engine::BoxCollider>();
+    ASSERT_TRUE(body && trigger && trigger->isTrigger);
+    const auto& settings = *controller->gameSettings;
+
+    // From one piece to more than any level gives, the player's collider reaches the trigger; and
+    // the longest frame the clock allows cannot carry the runner across it unseen.
+    for (int pieces : {1, 20, 45}) {
+        controller->transform()->SetPosition({0, settings.SingleStackHeight() * static_cast<float>(pieces - 1), 60});
+        EXPECT_TRUE(engine::Overlaps(body->ComputeWorldShape(), trigger->ComputeWorldShape())) << pieces << " pieces";
+    }
+    EXPECT_GT(trigger->size.z + body->size.z, settings.RunSpeed() * w.world.time().maximumDeltaTime);
+
+    // The level-end cameras frame this finish wherever a level puts it.
+    for (const char* tag : {TagManager::LevelEndCameraTag, TagManager::LevelEndDollyCameraTag}) {
+        engine::GameObject* camera = w.world.FindWithTag(tag);
+        ASSERT_TRUE(camera) << tag;
+        EXPECT_TRUE(camera->transform()->IsChildOf(finish->transform())) << tag;
+    }
+    engine::DollyPath* path = w.world.FindWithTag(TagManager::LevelEndDollyCameraTag)
+                                  ->GetComponent<engine::TrackedDollyBody>()->path();
+    ASSERT_TRUE(path);
+    for (float at : {0.0f, path->PathLength()}) EXPECT_NEAR(path->EvaluatePosition(at).z, 60, 12) << at;
+
+    // The braid's plaits are drawn in the column's own shared material, so they always match it.
+    auto* braid = finish->GetComponentInChildren<LevelEndBraid>();
+    auto* colors = root->GetComponentInChildren<HairColorController>();
+    ASSERT_TRUE(braid && braid->braidModel && colors);
+    std::vector<engine::MeshRenderer*> renderers;
+    braid->braidModel->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
+    ASSERT_GT(renderers.size(), 2u);
+    for (auto* r : renderers)
+        if (r->gameObject() != braid->braidModel->gameObject())
+            EXPECT_EQ(r->sharedMaterial(), colors->hairMaterials[0]) << r->gameObject()->name();
     EXPECT_EQ(Errors(), "");
 }
