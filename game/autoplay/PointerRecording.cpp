@@ -58,6 +58,7 @@ bool PointerRecording::Save(const std::string& file) const {
     out << kHeader << '\n';
     for (const PointerEvent& e : events)
         out << fmt::format("{} {} {} {} {}\n", e.frame, NameOf(e.kind), e.pointerId, e.position.x, e.position.y);
+    if (endFrame > 0) out << fmt::format("{} end\n", endFrame);
     out.flush();
     if (!out) {
         engine::Log::Errorf("PointerRecording: writing '{}' failed", file);
@@ -73,6 +74,7 @@ bool PointerRecording::Load(const std::string& file) {
         return false;
     }
     events.clear();
+    endFrame = 0;
     std::string line;
     int number = 0;
     uint32_t lastFrame = 0;
@@ -83,7 +85,19 @@ bool PointerRecording::Load(const std::string& file) {
         std::istringstream words(line);
         std::string frameText, kindText, x, y, rest;
         PointerEvent e;
-        words >> frameText >> kindText >> e.pointerId >> x >> y;
+        words >> frameText >> kindText;
+        if (kindText == "end" && !(words >> rest)) {
+            uint32_t frame = 0;
+            auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+            if (ec == std::errc() && end == frameText.data() + frameText.size() && frame >= lastFrame) {
+                endFrame = frame;
+                continue;
+            }
+            engine::Log::Warningf("{}:{}: \"{}\" is not an end frame at or after frame {}; line skipped", file, number,
+                                  line, lastFrame);
+            continue;
+        }
+        words >> e.pointerId >> x >> y;
         bool ok = !words.fail() && !(words >> rest);
         auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
         ok = ok && ec == std::errc() && end == frameText.data() + frameText.size();
@@ -109,6 +123,8 @@ void PointerRecorder::Inject(PointerEventKind kind, int pointerId, engine::Vecto
     InjectInto(world, e);
     if (isRecording) recorded.events.push_back(e);
 }
+
+void PointerRecorder::MarkEnd() { recorded.endFrame = world.time().frameCount; }
 
 void PointerReplayer::BeforeTick() {
     uint32_t coming = world.time().frameCount + 1;
