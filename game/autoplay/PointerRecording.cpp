@@ -89,12 +89,8 @@ bool PointerRecording::Load(const std::string& file) {
         if (kindText == "end" && !(words >> rest)) {
             uint32_t frame = 0;
             auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
-            if (ec == std::errc() && end == frameText.data() + frameText.size() && frame >= lastFrame) {
-                endFrame = frame;
-                continue;
-            }
-            engine::Log::Warningf("{}:{}: \"{}\" is not an end frame at or after frame {}; line skipped", file, number,
-                                  line, lastFrame);
+            if (ec == std::errc() && end == frameText.data() + frameText.size()) endFrame = frame;
+            else engine::Log::Warningf("{}:{}: expected \"<frame> end\", found \"{}\"; line skipped", file, number, line);
             continue;
         }
         words >> e.pointerId >> x >> y;

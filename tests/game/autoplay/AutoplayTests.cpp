@@ -118,3 +118,31 @@ TEST(PointerRecordingTest, PositionsReadBackExactlyAndBadLinesAreSkippedWithThei
     EXPECT_FALSE(in.Load(w.dataDir + "/missing.rec"));
     EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "missing.rec"));
 }
+
+TEST(PointerRecordingTest, TheEndFrameReadsBackAndABadEndLineIsSkipped) {
+    framework_tests::FrameworkTestWorld w;
+    PointerRecorder recorder(w.world, true);
+    recorder.Down(0, {540, 960});
+    w.Tick(5);
+    recorder.Up(0, {540, 960});
+    recorder.MarkEnd();
+    ASSERT_EQ(recorder.Recording().endFrame, 5u);
+    std::string file = w.dataDir + "/run.rec";
+    ASSERT_TRUE(recorder.Recording().Save(file));
+    PointerRecording in;
+    ASSERT_TRUE(in.Load(file));
+    EXPECT_EQ(in.events, recorder.Recording().events);
+    EXPECT_EQ(in.endFrame, 5u);
+
+    // Lines 5 and 6: an end that is not a frame number, and one with more after it.
+    std::ofstream(file, std::ios::app) << "later end\n9 end 3\n";
+    ASSERT_TRUE(in.Load(file));
+    EXPECT_EQ(in.endFrame, 5u);
+    for (int line : {5, 6}) EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, file + ":" + std::to_string(line) + ":")) << line;
+
+    PointerRecording old;
+    old.events = recorder.Recording().events;
+    ASSERT_TRUE(old.Save(file));
+    ASSERT_TRUE(in.Load(file));
+    EXPECT_EQ(in.endFrame, 0u) << "a recording without an end line ends with its events";
+}
