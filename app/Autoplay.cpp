@@ -178,10 +178,11 @@ void Autoplay::AfterTick() {
             s.StartAttempt();
             return;
         }
-        if (s.replayer) return;
+        // A recording and a person press their own buttons.
+        if (!s.bot) return;
         if (s.phaseFrames > kResultFramesLimit) {
-            std::printf("level %d: no level followed the %s window; stopping\n", s.levelNumber,
-                        s.last == Outcome::Won ? "won" : "failed");
+            std::printf("level %d: no level followed the %s; stopping\n", s.levelNumber,
+                        s.last == Outcome::Won ? "won window" : s.last == Outcome::Failed ? "failed window" : "timeout");
             std::fflush(stdout);
             s.stuck = true;
             return;

@@ -205,7 +205,7 @@ TEST(ScenarioTest, AReplayInAFreshWorldWritesTheSameTrace) {
 }
 
 // The app itself, in two processes with fresh data folders: `--replay --trace` prints the same
-// trace both times, and it holds what the scenario expects.
+// trace both times, the same as a replay in a test world, and it holds what the scenario expects.
 TEST(ScenarioTest, TheAppReplaysEachScenarioToTheSameTraceInTwoProcesses) {
     fs::path app = fs::read_symlink("/proc/self/exe").parent_path() / "pellora";
     ASSERT_TRUE(fs::exists(app)) << app << " is missing: build the pellora target too";
@@ -224,6 +224,11 @@ TEST(ScenarioTest, TheAppReplaysEachScenarioToTheSameTraceInTwoProcesses) {
             for (const std::string& line : TraceLines(ReadFile(output))) traces[pass] += line + "\n";
         }
         EXPECT_TRUE(traces[0] == traces[1]) << "two replays of " << name << " traced differently";
+        ScenarioRun inProcess;
+        ASSERT_TRUE(inProcess.Replay(kScenarios / (std::string(name) + ".rec")));
+        std::string expected;
+        for (const std::string& line : TraceLines(inProcess.out.str())) expected += line + "\n";
+        EXPECT_TRUE(traces[0] == expected) << "the app's replay of " << name << " traced otherwise than the test's";
         Expectation expect = LoadExpectation(kScenarios / (std::string(name) + ".expect"));
         std::vector<std::string> lines = TraceLines(traces[0]);
         EXPECT_EQ(CheckTrace(lines, expect), "");
