@@ -217,9 +217,10 @@ TEST(ScenarioTest, TheAppReplaysEachScenarioToTheSameTraceInTwoProcesses) {
         for (int pass = 0; pass < 2; ++pass) {
             fs::path data = dir / (std::string(name) + std::to_string(pass));
             fs::path output = dir / (std::string(name) + std::to_string(pass) + ".out");
-            std::string command = app.string() + " --headless --trace --content " PELLORA_SOURCE_CONTENT_DIR " --data-dir " +
-                                  data.string() + " --replay " + (kScenarios / (std::string(name) + ".rec")).string() + " > " +
-                                  output.string() + " 2>&1";
+            auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
+            std::string command = quoted(app) + " --headless --trace --content " + quoted(PELLORA_SOURCE_CONTENT_DIR) +
+                                  " --data-dir " + quoted(data) + " --replay " +
+                                  quoted(kScenarios / (std::string(name) + ".rec")) + " > " + quoted(output) + " 2>&1";
             ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << ReadFile(output);
             for (const std::string& line : TraceLines(ReadFile(output))) traces[pass] += line + "\n";
         }
