@@ -9,14 +9,19 @@ class World;
 namespace pellora_app {
 
 /// Who touches the screen in a run without a person: the steering bot, a recorded run, or nobody.
-/// Steps once before every frame, reports each level's outcome and presses Next or Retry after it.
+/// Steps once before every frame and reports each level's outcome. The bot taps Next or Retry on
+/// the result window like a finger would, so a recording holds the taps and a replay repeats them;
+/// a replay runs exactly as many frames as the recorded run.
 class Autoplay {
 public:
     struct Settings {
         bool bot = false;
         std::string replayFile;
         std::string recordFile;
-        int levels = 1;          ///< stop after this many outcomes
+        int levels = 1;          ///< stop after this many outcomes (a replay: when the recording ends)
+        /// How the bot plays each attempt, e.g. "still,steer": "steer" (the default) or "still"
+        /// (touch, then never drag); the last one goes on for further attempts.
+        std::string plan;
         bool printLevels = true;
     };
     /// Null, with the reason printed, when a replay file cannot be read.

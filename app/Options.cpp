@@ -18,13 +18,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->needs(shot);
     cli.add_flag("--stats", o.stats, "Print the median and 99th-percentile frame time and the draw calls at exit");
     cli.add_flag("--showcase", o.showcase, "Show the renderer's test scene instead of the game");
-    cli.add_flag("--autoplay", o.autoplay, "A steering bot plays the game");
+    auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "A steering bot plays the game");
     cli.add_option("--levels", o.levels, "With --autoplay or --replay: levels to play (Next after a win, Retry after a failure)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--record", o.record, "Write the run's pointer events to this file");
     cli.add_option("--replay", o.replay, "Replay the pointer events of this file at a fixed 1/60 s step")
         ->check(CLI::ExistingFile);
     cli.add_flag("--editor", o.editor, "Development-editor behaviour (ads answer at once, with a toast when not ready)");
+    cli.add_flag("--trace", o.trace, "Print one line per game event: frame, event, payload fields");
+    cli.add_option("--bot-plan", o.botPlan, "With --autoplay: steer or still (touch, never drag) per attempt, e.g. still,steer")
+        ->needs(autoplay);
     cli.add_flag("--validate-content", o.validateContent, "Check every content file and level; exit code 1 when anything is wrong");
     try {
         cli.parse(argc, argv);

@@ -22,6 +22,8 @@ struct Options {
     std::string replay;          ///< pointer events read from here and played at 1/60 s
     bool editor = false;         ///< development-editor behaviour of the publishing glue
     bool validateContent = false;
+    bool trace = false;          ///< one line per event sent on the bus, on stdout
+    std::string botPlan;         ///< with autoplay: "steer" or "still" per attempt, comma separated
     Autoplay* player = nullptr;  ///< set by main when something other than a person plays
 };
 

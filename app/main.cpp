@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
+#include "game/autoplay/EventTrace.h"
 #include "game/publishing/FrameworkSystem.h"
 #include "game/tools/ContentValidator.h"
 
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
     }
     if (!contentDir.empty()) Content::Of(world).SetRoot(contentDir);
     world.time().targetFrameRate = options.fps;
+    // Every event of the run, from the first scene's start-up on.
+    std::unique_ptr<Pellora::Autoplay::EventTrace> trace;
+    if (options.trace) trace = std::make_unique<Pellora::Autoplay::EventTrace>(world, std::cout);
 
 #ifdef PELLORA_HAS_DESKTOP
     // The backends go in before the content, so that what the scene starts plays on them.
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
         s.replayFile = options.replay;
         s.recordFile = options.record;
         s.levels = options.levels;
+        s.plan = options.botPlan;
         player = pellora_app::Autoplay::Create(world, s);
         if (!player) return 2;
         options.player = player.get();

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 
 namespace Pellora::Autoplay {
@@ -56,8 +57,10 @@ bool PointerRecording::Save(const std::string& file) const {
         return false;
     }
     out << kHeader << '\n';
+    if (screenWidth > 0 && screenHeight > 0) out << fmt::format("screen {} {}\n", screenWidth, screenHeight);
     for (const PointerEvent& e : events)
         out << fmt::format("{} {} {} {} {}\n", e.frame, NameOf(e.kind), e.pointerId, e.position.x, e.position.y);
+    if (endFrame > 0) out << fmt::format("{} end\n", endFrame);
     out.flush();
     if (!out) {
         engine::Log::Errorf("PointerRecording: writing '{}' failed", file);
@@ -73,6 +76,8 @@ bool PointerRecording::Load(const std::string& file) {
         return false;
     }
     events.clear();
+    endFrame = 0;
+    screenWidth = screenHeight = 0;
     std::string line;
     int number = 0;
     uint32_t lastFrame = 0;
@@ -83,7 +88,27 @@ bool PointerRecording::Load(const std::string& file) {
         std::istringstream words(line);
         std::string frameText, kindText, x, y, rest;
         PointerEvent e;
-        words >> frameText >> kindText >> e.pointerId >> x >> y;
+        words >> frameText >> kindText;
+        if (frameText == "screen") {
+            int width = 0, height = 0;
+            std::istringstream size(line.substr(6));
+            if (size >> width >> height && !(size >> rest) && width > 0 && height > 0) {
+                screenWidth = width;
+                screenHeight = height;
+            } else {
+                engine::Log::Warningf("{}:{}: expected \"screen <width> <height>\", found \"{}\"; line skipped", file,
+                                      number, line);
+            }
+            continue;
+        }
+        if (kindText == "end" && !(words >> rest)) {
+            uint32_t frame = 0;
+            auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+            if (ec == std::errc() && end == frameText.data() + frameText.size()) endFrame = frame;
+            else engine::Log::Warningf("{}:{}: expected \"<frame> end\", found \"{}\"; line skipped", file, number, line);
+            continue;
+        }
+        words >> e.pointerId >> x >> y;
         bool ok = !words.fail() && !(words >> rest);
         auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
         ok = ok && ec == std::errc() && end == frameText.data() + frameText.size();
@@ -107,10 +132,25 @@ void PointerRecorder::Inject(PointerEventKind kind, int pointerId, engine::Vecto
     // Injected now, dispatched in the input stage of the coming frame.
     PointerEvent e{world.time().frameCount + 1, kind, pointerId, position};
     InjectInto(world, e);
-    if (isRecording) recorded.events.push_back(e);
+    if (!isRecording) return;
+    recorded.events.push_back(e);
+    const engine::Screen& screen = engine::Screen::Of(world);
+    recorded.screenWidth = screen.width();
+    recorded.screenHeight = screen.height();
 }
 
+void PointerRecorder::MarkEnd() { recorded.endFrame = world.time().frameCount; }
+
 void PointerReplayer::BeforeTick() {
+    if (!screenChecked) {
+        // Positions are screen pixels: on another screen they land elsewhere, and drags measure otherwise.
+        screenChecked = true;
+        const engine::Screen& screen = engine::Screen::Of(world);
+        if (recording.screenWidth > 0 && (recording.screenWidth != screen.width() || recording.screenHeight != screen.height()))
+            engine::Log::Warningf("PointerReplayer: the recording was made on a {}x{} screen and replays on {}x{}; the "
+                                  "run may differ from the recorded one",
+                                  recording.screenWidth, recording.screenHeight, screen.width(), screen.height());
+    }
     uint32_t coming = world.time().frameCount + 1;
     // Events of frames already passed (a replay started late) are dropped, not bunched up.
     while (next < recording.events.size() && recording.events[next].frame < coming) ++next;

@@ -25,10 +25,17 @@ struct PointerEvent {
 };
 
 // The pointer events of a run as text, one per line: "<frame> down|move|up <pointer> <x> <y>",
-// after a "# pellora pointer recording 1" header. Positions are written so that they read back
-// bit for bit, which makes a replay at a fixed step give the same run on every machine.
+// after a "# pellora pointer recording 1" header and a "screen <width> <height>" line (the screen
+// the positions are pixels of), and a last "<frame> end" line: the frame the recorded run stopped
+// at, so that a replay runs exactly as long. Positions are written so that
+// they read back bit for bit, which makes a replay at a fixed step give the same run on every
+// machine.
 struct PointerRecording {
     std::vector<PointerEvent> events;
+    /// The frame the run stopped at; 0: not known (the replay ends with its events).
+    uint32_t endFrame = 0;
+    /// The screen the positions were recorded on; 0: not known.
+    int screenWidth = 0, screenHeight = 0;
 
     /// False (and an error naming the file) when it cannot be written.
     bool Save(const std::string& file) const;
@@ -51,6 +58,8 @@ public:
 
     bool IsRecording() const { return isRecording; }
     const PointerRecording& Recording() const { return recorded; }
+    /// Notes the world's current frame as the end of the recording.
+    void MarkEnd();
 
 private:
     engine::World& world;
@@ -69,11 +78,14 @@ public:
     bool IsFinished() const { return next >= recording.events.size(); }
     /// The frame of the last event; 0 for an empty recording.
     uint32_t LastFrame() const { return recording.events.empty() ? 0 : recording.events.back().frame; }
+    /// The frame the recorded run stopped at; 0 when the recording does not say.
+    uint32_t EndFrame() const { return recording.endFrame; }
 
 private:
     engine::World& world;
     PointerRecording recording;
     size_t next = 0;
+    bool screenChecked = false;
 };
 
 }  // namespace Pellora::Autoplay

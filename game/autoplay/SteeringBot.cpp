@@ -85,7 +85,7 @@ void SteeringBot::Step() {
         pressedThisLevel = true;
         return;
     }
-    if (!touching || !controller->gameSettings) return;
+    if (!touching || holdStill || !controller->gameSettings) return;
 
     engine::Transform* player = controller->transform();
     engine::Vector3 p = player->position();

@@ -33,8 +33,13 @@ public:
 
     /// Call once before every Tick.
     void Step();
+    /// Lifts the finger if it is down.
+    void Release();
 
     bool IsTouching() const { return touching; }
+    /// Touches to start the run as usual, then never drags: the runner goes straight on.
+    void SetHoldStill(bool hold) { holdStill = hold; }
+    bool IsHoldingStill() const { return holdStill; }
     /// The X the bot steers towards this frame.
     float TargetX() const { return targetX; }
 
@@ -46,7 +51,6 @@ private:
     void Gather(GamePlay::PlayerController* controller);
     float ChooseTarget(const engine::Vector3& player, float left, float right) const;
     float Score(float x, const engine::Vector3& player) const;
-    void Release();
 
     engine::World& world;
     PointerRecorder& pointer;
@@ -56,6 +60,7 @@ private:
     engine::Vector2 fingerPosition{0, 0};
     float targetX = 0;
     bool touching = false;
+    bool holdStill = false;
     bool pressedThisLevel = false;
     bool dragStarted = false;
     int framesSincePress = 0;

@@ -27,4 +27,10 @@ std::string EventManager::TypeName(const std::type_info& type) {
     return out;
 }
 
+std::string EventManager::EventName(const CustomEvent& eventData) {
+    std::string name = TypeName(typeid(eventData));
+    size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
 }  // namespace Pellora

@@ -11,6 +11,13 @@
 
 namespace Pellora {
 
+/// Sees every event as it is sent, before its handlers run (the event trace).
+class EventTracer {
+public:
+    virtual ~EventTracer() = default;
+    virtual void OnSend(const CustomEvent& eventData) = 0;
+};
+
 /// The static event bus: an event goes synchronously to every handler registered for exactly its
 /// payload type, the most recently registered first. Main thread only.
 class EventManager {
@@ -32,8 +39,16 @@ public:
             engine::Log::Warning("EventManager: Send was given no event; nothing sent");
             return;
         }
+        if (tracer_) [[unlikely]]
+            tracer_->OnSend(*eventData);
         if (auto* list = EventHandlers<T>::existing()) list->Handle(*eventData);
     }
+
+    /// Null switches tracing off. The tracer must outlive its installation.
+    static void SetTracer(EventTracer* tracer) { tracer_ = tracer; }
+    static EventTracer* Tracer() { return tracer_; }
+    /// The event's class name without its namespaces, e.g. CutHairEvent.
+    static std::string EventName(const CustomEvent& eventData);
 
     /// Tests only: forgets every handler of every event type.
     static void ResetForTests();
@@ -45,6 +60,7 @@ private:
     };
     static void Track(ListBase* list);
     static std::string TypeName(const std::type_info& type);
+    static inline EventTracer* tracer_ = nullptr;
 };
 
 // One list per event type, in registration order. Dispatch walks it from the last index down and

@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "game/framework/CustomEvent.h"
+#include "game/framework/events/EventFields.h"
 
 namespace Pellora::Systems::Currency::Events {
 
 class CurrencySpentEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Float("Amount", amount_); }
     static std::shared_ptr<CurrencySpentEvent> Create(float amount) {
         std::shared_ptr<CurrencySpentEvent> e(new CurrencySpentEvent());
         e->amount_ = amount;
@@ -23,6 +25,11 @@ private:
 
 class IsCurrencyEnoughEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override {
+        f.Float("Price", price_);
+        f.Callback("HaveEnoughCallback", haveEnoughCallback_);
+        f.Callback("NotHaveEnoughCallback", notHaveEnoughCallback_);
+    }
     static std::shared_ptr<IsCurrencyEnoughEvent> Create(float price, std::function<void()> haveEnoughCallback, std::function<void()> notHaveEnoughCallback) {
         std::shared_ptr<IsCurrencyEnoughEvent> e(new IsCurrencyEnoughEvent());
         e->price_ = price;

@@ -2,11 +2,13 @@
 #include <memory>
 
 #include "game/framework/CustomEvent.h"
+#include "game/framework/events/EventFields.h"
 
 namespace Pellora::UI::GameOpenLoadings {
 
 class SetGameOpenLoadingPercentageEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Int("Percentage", percentage_); }
     static std::shared_ptr<SetGameOpenLoadingPercentageEvent> Create(int percentage) {
         std::shared_ptr<SetGameOpenLoadingPercentageEvent> e(new SetGameOpenLoadingPercentageEvent());
         e->percentage_ = percentage;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "game/framework/CustomEvent.h"
+#include "game/framework/events/EventFields.h"
 
 namespace Pellora::GamePlay {
 class CollectibleHair;
@@ -14,6 +15,7 @@ namespace Pellora::GamePlay::Events {
 
 class CollectedHairEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<CollectedHairEvent> Create(CollectibleHair* collectedHair) {
         std::shared_ptr<CollectedHairEvent> e(new CollectedHairEvent());
         e->collectedHair = collectedHair;
@@ -28,6 +30,7 @@ private:
 
 class CutHairEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Int("stacksCut", stacksCut); }
     static std::shared_ptr<CutHairEvent> Create(int stacksCut) {
         std::shared_ptr<CutHairEvent> e(new CutHairEvent());
         e->stacksCut = stacksCut;
@@ -42,6 +45,7 @@ private:
 
 class ShaveHairEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Float("ShaveRate", ShaveRate); }
     static std::shared_ptr<ShaveHairEvent> Create(float shaveRate) {
         std::shared_ptr<ShaveHairEvent> e(new ShaveHairEvent());
         e->ShaveRate = shaveRate;
@@ -56,6 +60,7 @@ private:
 
 class HitVerticalObstacleEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<HitVerticalObstacleEvent> Create(BaseObstacle* obstacle) {
         std::shared_ptr<HitVerticalObstacleEvent> e(new HitVerticalObstacleEvent());
         e->Obstacle = obstacle;
@@ -70,6 +75,7 @@ private:
 
 class HitHorizontalObstacleEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<HitHorizontalObstacleEvent> Create(BaseObstacle* obstacle) {
         std::shared_ptr<HitHorizontalObstacleEvent> e(new HitHorizontalObstacleEvent());
         e->Obstacle = obstacle;
@@ -95,6 +101,11 @@ private:
 
 class MovePlayerVerticalEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override {
+        f.Int("StackCount", StackCount);
+        f.Int("TotalStackCount", TotalStackCount);
+        f.Bool("MoveDown", MoveDown);
+    }
     static std::shared_ptr<MovePlayerVerticalEvent> Create(int stackCount, int totalStackCount, bool moveDown) {
         std::shared_ptr<MovePlayerVerticalEvent> e(new MovePlayerVerticalEvent());
         e->StackCount = stackCount;
@@ -113,6 +124,10 @@ private:
 
 class HairColorChangedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override {
+        f.Color("BaseColor", BaseColor);
+        f.Color("EmissionColor", EmissionColor);
+    }
     static std::shared_ptr<HairColorChangedEvent> Create(engine::Color baseColor, engine::Color emissionColor) {
         std::shared_ptr<HairColorChangedEvent> e(new HairColorChangedEvent());
         e->BaseColor = std::move(baseColor);
@@ -129,6 +144,10 @@ private:
 
 class ReachedLevelEndEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override {
+        f.Int("HairStackCount", HairStackCount);
+        f.Int("LevelScore", LevelScore);
+    }
     static std::shared_ptr<ReachedLevelEndEvent> Create(int hairStackCount, int levelScore) {
         std::shared_ptr<ReachedLevelEndEvent> e(new ReachedLevelEndEvent());
         e->HairStackCount = hairStackCount;
@@ -156,6 +175,10 @@ private:
 
 class MoveLevelEndBraidEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override {
+        f.Float("TargetHeight", TargetHeight);
+        f.Float("MoveDuration", MoveDuration);
+    }
     static std::shared_ptr<MoveLevelEndBraidEvent> Create(float targetHeight, float moveDuration) {
         std::shared_ptr<MoveLevelEndBraidEvent> e(new MoveLevelEndBraidEvent());
         e->TargetHeight = targetHeight;

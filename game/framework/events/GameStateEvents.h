@@ -17,6 +17,7 @@ namespace Pellora::Systems::GameStates::Events {
 
 class GameInitialEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GameInitialEvent> Create(GameStates::GameInitialState* gameInitialState) {
         std::shared_ptr<GameInitialEvent> e(new GameInitialEvent());
         e->gameInitialState_ = gameInitialState;
@@ -31,6 +32,7 @@ private:
 
 class GameReadyEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GameReadyEvent> Create(GameStates::GameReadyState* gameReadyState) {
         std::shared_ptr<GameReadyEvent> e(new GameReadyEvent());
         e->gameReadyState_ = gameReadyState;
@@ -45,6 +47,7 @@ private:
 
 class GamePlayingEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GamePlayingEvent> Create(GameStates::GamePlayingState* gamePlayingState) {
         std::shared_ptr<GamePlayingEvent> e(new GamePlayingEvent());
         e->gamePlayingState_ = gamePlayingState;
@@ -70,6 +73,7 @@ private:
 
 class GamePausedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GamePausedEvent> Create(GameStates::GamePausedState* gameState) {
         std::shared_ptr<GamePausedEvent> e(new GamePausedEvent());
         e->gameState_ = gameState;
@@ -84,6 +88,7 @@ private:
 
 class GameWonEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GameWonEvent> Create(GameStates::GameWonState* gameState) {
         std::shared_ptr<GameWonEvent> e(new GameWonEvent());
         e->gameState_ = gameState;
@@ -98,6 +103,7 @@ private:
 
 class GameFailedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GameFailedEvent> Create(GameStates::GameFailedState* gameState) {
         std::shared_ptr<GameFailedEvent> e(new GameFailedEvent());
         e->gameState_ = gameState;

@@ -13,6 +13,7 @@ namespace Pellora::Systems::Levels::Events {
 
 class LevelLoadedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<LevelLoadedEvent> Create(Levels::ILevel* levelData, std::any reference) {
         std::shared_ptr<LevelLoadedEvent> e(new LevelLoadedEvent());
         e->levelData_ = levelData;

@@ -2,11 +2,13 @@
 #include <memory>
 
 #include "game/framework/CustomEvent.h"
+#include "game/framework/events/EventFields.h"
 
 namespace Pellora::Systems::AudioSystems::MusicSystem::Events {
 
 class MusicStatusChangedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Bool("MusicStatus", musicStatus_); }
     static std::shared_ptr<MusicStatusChangedEvent> Create(bool musicStatus) {
         std::shared_ptr<MusicStatusChangedEvent> e(new MusicStatusChangedEvent());
         e->musicStatus_ = musicStatus;

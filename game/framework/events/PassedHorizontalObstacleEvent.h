@@ -11,6 +11,7 @@ namespace Pellora::GamePlay {
 
 class PassedHorizontalObstacleEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<PassedHorizontalObstacleEvent> Create(BaseObstacle* obstacle) {
         std::shared_ptr<PassedHorizontalObstacleEvent> e(new PassedHorizontalObstacleEvent());
         e->Obstacle = obstacle;

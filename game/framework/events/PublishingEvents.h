@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/framework/CustomEvent.h"
+#include "game/framework/events/EventFields.h"
 
 namespace Pellora::Systems::Publishing {
 
@@ -20,6 +21,12 @@ private:
 
 class ShowRewardedVideoEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override {
+        f.Callback("OnCompletedCallback", onCompletedCallback_);
+        f.Callback("OnFailedCallback", onFailedCallback_);
+        f.Callback("OnSkipCallback", onSkipCallback_);
+        f.Callback("OnEditorCallback", onEditorCallback_);
+    }
     static std::shared_ptr<ShowRewardedVideoEvent> Create(std::function<void()> onCompletedCallback, std::function<void()> onFailedCallback, std::function<void()> onSkipCallback, std::function<void()> onEditorCallback) {
         std::shared_ptr<ShowRewardedVideoEvent> e(new ShowRewardedVideoEvent());
         e->onCompletedCallback_ = std::move(onCompletedCallback);
@@ -43,6 +50,7 @@ private:
 
 class IsRewardedAdReadyEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Callback("OnRewardedVideoReadyCallback", onRewardedVideoReadyCallback_); }
     static std::shared_ptr<IsRewardedAdReadyEvent> Create(std::function<void(bool)> onRewardedVideoReadyCallback) {
         std::shared_ptr<IsRewardedAdReadyEvent> e(new IsRewardedAdReadyEvent());
         e->onRewardedVideoReadyCallback_ = std::move(onRewardedVideoReadyCallback);

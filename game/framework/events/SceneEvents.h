@@ -4,11 +4,13 @@
 
 #include "engine/core/Scene.h"
 #include "game/framework/CustomEvent.h"
+#include "game/framework/events/EventFields.h"
 
 namespace Pellora::Systems::Scenes::Events {
 
 class SceneLoadedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Text("Scene", scene_.name); }
     static std::shared_ptr<SceneLoadedEvent> Create(engine::SceneHandle scene) {
         std::shared_ptr<SceneLoadedEvent> e(new SceneLoadedEvent());
         e->scene_ = std::move(scene);
@@ -23,6 +25,7 @@ private:
 
 class SceneUnloadedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Text("Scene", scene_.name); }
     static std::shared_ptr<SceneUnloadedEvent> Create(engine::SceneHandle scene) {
         std::shared_ptr<SceneUnloadedEvent> e(new SceneUnloadedEvent());
         e->scene_ = std::move(scene);
@@ -37,6 +40,7 @@ private:
 
 class GameSceneLoadedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Text("Scene", scene_.name); }
     static std::shared_ptr<GameSceneLoadedEvent> Create(engine::SceneHandle scene) {
         std::shared_ptr<GameSceneLoadedEvent> e(new GameSceneLoadedEvent());
         e->scene_ = std::move(scene);
@@ -51,6 +55,7 @@ private:
 
 class GameSceneUnloadedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Text("Scene", scene_.name); }
     static std::shared_ptr<GameSceneUnloadedEvent> Create(engine::SceneHandle scene) {
         std::shared_ptr<GameSceneUnloadedEvent> e(new GameSceneUnloadedEvent());
         e->scene_ = std::move(scene);

@@ -15,6 +15,7 @@ using ScoresSnapshot = ::Pellora::Systems::Scores::Scores;
 // Scores; Create is a template for the same reason (it is instantiated where Scores is complete).
 class ScoreAddedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     template <class S = ScoresSnapshot>
     static std::shared_ptr<ScoreAddedEvent> Create(const S& scores) {
         std::shared_ptr<ScoreAddedEvent> e(new ScoreAddedEvent());
@@ -30,6 +31,7 @@ private:
 
 class ScoreNewBestEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override;
     template <class S = ScoresSnapshot>
     static std::shared_ptr<ScoreNewBestEvent> Create(const S& scores) {
         std::shared_ptr<ScoreNewBestEvent> e(new ScoreNewBestEvent());

@@ -2,11 +2,13 @@
 #include <memory>
 
 #include "game/framework/CustomEvent.h"
+#include "game/framework/events/EventFields.h"
 
 namespace Pellora::Systems::AudioSystems::SoundSystem::Events {
 
 class SoundStatusChangedEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Bool("SoundStatus", soundStatus_); }
     static std::shared_ptr<SoundStatusChangedEvent> Create(bool soundStatus) {
         std::shared_ptr<SoundStatusChangedEvent> e(new SoundStatusChangedEvent());
         e->soundStatus_ = soundStatus;

@@ -2,11 +2,13 @@
 #include <memory>
 
 #include "game/framework/CustomEvent.h"
+#include "game/framework/events/EventFields.h"
 
 namespace Pellora::Systems::Vibration {
 
 class VibrationChangeEvent : public CustomEvent {
 public:
+    void DescribeFields(EventFields& f) const override { f.Bool("VibrationStatus", vibrationStatus_); }
     static std::shared_ptr<VibrationChangeEvent> Create(bool vibrationStatus) {
         std::shared_ptr<VibrationChangeEvent> e(new VibrationChangeEvent());
         e->vibrationStatus_ = vibrationStatus;

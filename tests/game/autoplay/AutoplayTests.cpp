@@ -7,6 +7,7 @@
 
 #include "../gameplay/RunnerTestWorld.h"
 #include "game/autoplay/PointerRecording.h"
+#include "engine/render/Screen.h"
 #include "game/autoplay/SteeringBot.h"
 
 using namespace gameplay_tests;
@@ -117,4 +118,46 @@ TEST(PointerRecordingTest, PositionsReadBackExactlyAndBadLinesAreSkippedWithThei
     for (int line : {5, 6, 7, 8}) EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, file + ":" + std::to_string(line) + ":")) << line;
     EXPECT_FALSE(in.Load(w.dataDir + "/missing.rec"));
     EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "missing.rec"));
+}
+
+TEST(PointerRecordingTest, TheEndFrameAndTheScreenReadBackAndBadLinesAreSkipped) {
+    framework_tests::FrameworkTestWorld w;
+    engine::Screen::Of(w.world).SetSize(720, 1280);
+    PointerRecorder recorder(w.world, true);
+    recorder.Down(0, {360, 640});
+    w.Tick(5);
+    recorder.Up(0, {360, 640});
+    recorder.MarkEnd();
+    ASSERT_EQ(recorder.Recording().endFrame, 5u);
+    std::string file = w.dataDir + "/run.rec";
+    ASSERT_TRUE(recorder.Recording().Save(file));
+    PointerRecording in;
+    ASSERT_TRUE(in.Load(file));
+    EXPECT_EQ(in.events, recorder.Recording().events);
+    EXPECT_EQ(in.endFrame, 5u);
+    EXPECT_EQ(in.screenWidth, 720);
+    EXPECT_EQ(in.screenHeight, 1280);
+
+    // Lines 6 to 8: an end that is not a frame number, one with more after it, a screen without a height.
+    std::ofstream(file, std::ios::app) << "later end\n9 end 3\nscreen 720\n";
+    ASSERT_TRUE(in.Load(file));
+    EXPECT_EQ(in.endFrame, 5u);
+    EXPECT_EQ(in.screenWidth, 720);
+    for (int line : {6, 7, 8}) EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, file + ":" + std::to_string(line) + ":")) << line;
+
+    // Replayed on another screen, the positions mean something else: said once, played anyway.
+    engine::Screen::Of(w.world).SetSize(1080, 1920);
+    PointerReplayer replay(w.world, in);
+    replay.BeforeTick();
+    replay.BeforeTick();
+    size_t said = 0;
+    for (const auto& e : w.log.entries) said += e.message.find("made on a 720x1280 screen and replays on 1080x1920") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+
+    PointerRecording old;
+    old.events = recorder.Recording().events;
+    ASSERT_TRUE(old.Save(file));
+    ASSERT_TRUE(in.Load(file));
+    EXPECT_EQ(in.endFrame, 0u) << "a recording without an end line ends with its events";
+    EXPECT_EQ(in.screenWidth, 0);
 }
