@@ -96,6 +96,19 @@ TEST_F(RenderPictureTest, TheCameraSeesTheCubeInFrontOfItOnTheClearColour) {
     EXPECT_GE(backend->drawCalls(), 1);
 }
 
+TEST_F(RenderPictureTest, CubesOfDifferentMaterialsAreOneDrawEachInItsOwnColour) {
+    Camera({0, 0, -5});
+    Cube({-1, 0, 0}, {0.8f, 2, 1}, {1, 0, 0, 1});
+    MeshRenderer* right = Cube({1, 0, 0}, {0.8f, 2, 1}, {0, 1, 0, 1});
+    right->sharedMaterial()->emissionColor = {0, 0, 1, 1};
+    tw.Tick();
+    Picture p = backend->ReadPixels();
+    EXPECT_EQ(Pixel(p, p.width / 4, p.height / 2), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(Pixel(p, p.width * 3 / 4, p.height / 2), (std::array<int, 3>{0, 255, 255}))
+        << "emission adds to the colour";
+    EXPECT_EQ(backend->drawCalls(), 1);
+}
+
 TEST_F(RenderPictureTest, ATransparentCubeBlendsOverTheOpaqueOneBehindIt) {
     Camera({0, 0, -5});
     Cube({0, 0, -1}, {1, 1, 0.1f}, {1, 1, 1, 0.5f}, true);  // nearer, but listed first
