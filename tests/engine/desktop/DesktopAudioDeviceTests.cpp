@@ -194,3 +194,14 @@ TEST_F(DesktopAudioDeviceTest, CopiesAreKeptPerClipAndPitchWithinTheirBound) {
     EXPECT_TRUE(device->IsAlive(kept));
     EXPECT_EQ(Mix_GetChunk(Channel(kept))->abuf, playing) << "a copy in use is never dropped";
 }
+
+TEST_F(DesktopAudioDeviceTest, AClipLetGoOfWhileItPlaysSoundsToItsEnd) {
+    auto clip = AudioClip::Silent("once", 2.0f, 22050, 1);
+    VoiceId v = device->Play(clip, {});
+    ASSERT_NE(v, kNoVoice);
+    clip.reset();
+    device->Stop(device->Play(AudioClip::Silent("other", 1.0f), {}));  // makes the device tidy its copies
+    device->Advance(0.1f);
+    EXPECT_TRUE(device->IsAlive(v));
+    EXPECT_NE(Mix_Playing(Channel(v)), 0);
+}
