@@ -39,8 +39,9 @@ void OnReachedEnd(const Pellora::GamePlay::Events::ReachedLevelEndEvent&) { g_ph
 
 void PrintStats(const char* what, const FrameStats& stats) {
     if (stats.count() == 0) return;
-    std::printf("pellora: %s: frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
-                what, stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(), stats.MaxDrawCalls());
+    std::printf("pellora: %s (%zu frames): frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
+                what, stats.count(), stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(),
+                stats.MaxDrawCalls());
 }
 
 bool SaveScreenshot(DesktopRenderBackend& backend, const std::string& file) {
