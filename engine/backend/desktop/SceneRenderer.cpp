@@ -31,6 +31,37 @@ void Grow(GLuint buffer, size_t bytes, size_t& capacity) {
 }
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// The six planes of a camera's view volume, from the rows of its view-projection matrix, each
+// scaled so that a point's distance to it comes out in world units.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4& vp) {
+        auto row = [&](int i) { return Vector4{vp[0][i], vp[1][i], vp[2][i], vp[3][i]}; };
+        const Vector4 w = row(3);
+        for (int axis = 0; axis < 3; ++axis) {
+            planes[axis * 2] = w + row(axis);
+            planes[axis * 2 + 1] = w - row(axis);
+        }
+        for (Vector4& p : planes) {
+            float length = glm::length(Vector3{p});
+            if (length > 0) p /= length;
+        }
+    }
+    bool Touches(const Vector3& centre, float radius) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3{p}, centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+// Whether any of an instance's mesh can be in view. A mesh without bounds is always drawn.
+bool InView(const Frustum& frustum, const Mesh& mesh, const Matrix4& model) {
+    const Bounds& b = mesh.bounds();
+    if (b.extents == Vector3{0, 0, 0}) return true;
+    float scale = std::max({glm::length(Vector3{model[0]}), glm::length(Vector3{model[1]}), glm::length(Vector3{model[2]})});
+    return frustum.Touches(Vector3{model * Vector4{b.center, 1.0f}}, glm::length(b.extents) * scale);
+}
 }  // namespace
 
 SceneRenderer::SceneRenderer()
@@ -166,6 +197,8 @@ void SceneRenderer::AddInstance(const engine::DrawBatch& batch, size_t i) {
 
 void SceneRenderer::PlanCamera(const RenderFrame& frame, const CameraView& cam) {
     CameraCalls cc{calls_.size(), 0, 0};
+    // Instances wholly outside the view are left out: a software rasteriser pays for every vertex.
+    const Frustum frustum(cam.projection * cam.view);
 
     // Opaque: one call per mesh and submesh, whatever the materials.
     opaque_.clear();
@@ -182,11 +215,16 @@ void SceneRenderer::PlanCamera(const RenderFrame& frame, const CameraView& cam) 
         if (!joins) calls_.push_back({b.mesh, b.subMesh, instances_.size(), 0, std::numeric_limits<float>::max()});
         Call& call = calls_.back();
         for (size_t k = 0; k < b.instances.size(); ++k) {
+            if (!InView(frustum, *b.mesh, b.instances[k])) continue;
             AddInstance(b, k);
+            call.count += 1;
             call.distance = std::min(call.distance, glm::distance(Vector3{b.instances[k][3]}, cam.position));
         }
-        call.count += b.instances.size();
     }
+    // A mesh with nothing in view makes no call.
+    calls_.erase(std::remove_if(calls_.begin() + static_cast<std::ptrdiff_t>(cc.begin), calls_.end(),
+                                [](const Call& c) { return c.count == 0; }),
+                 calls_.end());
     // Near to far, so that the depth test spares the pixels hidden behind what is drawn first.
     std::sort(calls_.begin() + static_cast<std::ptrdiff_t>(cc.begin), calls_.end(),
               [](const Call& a, const Call& b) { return a.distance < b.distance; });
@@ -197,7 +235,8 @@ void SceneRenderer::PlanCamera(const RenderFrame& frame, const CameraView& cam) 
     for (const engine::DrawBatch* b : frame.batches) {
         if (!b->transparent || !b->mesh || !cam.Sees(b->layer)) continue;
         for (size_t k = 0; k < b->instances.size(); ++k)
-            transparent_.push_back({glm::distance(Vector3{b->instances[k][3]}, cam.position), b, nullptr, k});
+            if (InView(frustum, *b->mesh, b->instances[k]))
+                transparent_.push_back({glm::distance(Vector3{b->instances[k][3]}, cam.position), b, nullptr, k});
     }
     for (const ParticleDraw& p : frame.particles) {
         if (!cam.Sees(p.layer) || p.particles.empty()) continue;

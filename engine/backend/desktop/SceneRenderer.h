@@ -17,7 +17,8 @@ namespace gl {
 // meshes and the particle systems from far to near. Each instance carries its own colour, emission
 // and lighting switch, so the opaque instances of one mesh are one draw whatever their materials;
 // transparent instances are sorted one by one and the neighbours in that order that share a mesh
-// (or are all particles) are one draw. All instances and particle quads of a frame go up in one
+// (or are all particles) are one draw. Instances whose bounds lie wholly outside a camera's view
+// are left out of its draws. All instances and particle quads of a frame go up in one
 // buffer each and the draws point into them. Meshes are uploaded on first use and again when their
 // version changes; a mesh nobody drew for a while is dropped from the GPU.
 class SceneRenderer {

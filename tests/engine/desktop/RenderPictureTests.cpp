@@ -110,6 +110,19 @@ TEST_F(RenderPictureTest, CubesOfDifferentMaterialsAreOneDrawEachInItsOwnColour)
     EXPECT_EQ(backend->drawCalls(), 1);
 }
 
+TEST_F(RenderPictureTest, WhatLiesWhollyOutsideTheViewMakesNoDrawButWhatReachesIntoItIsDrawn) {
+    Camera({0, 0, -5});
+    Cube({0, 0, -10}, {1, 1, 1}, {0, 1, 0, 1});    // behind the camera
+    Cube({0, 0, -10}, {1, 1, 1}, {0, 1, 0, 0.5f}, true);
+    tw.Tick();
+    EXPECT_EQ(backend->drawCalls(), 0);
+    Cube({15, 0, 0}, {31, 3, 1}, {1, 0, 0, 1});  // its centre far to the right, its left end over the middle
+    tw.Tick();
+    EXPECT_EQ(Pixel(backend->ReadPixels(), window->pixelWidth() / 2, window->pixelHeight() / 2),
+              (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(backend->drawCalls(), 1);
+}
+
 TEST_F(RenderPictureTest, ATransparentCubeBlendsOverTheOpaqueOneBehindIt) {
     Camera({0, 0, -5});
     Cube({0, 0, -1}, {1, 1, 0.1f}, {1, 1, 1, 0.5f}, true);  // nearer, but listed first
