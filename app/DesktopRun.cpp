@@ -17,6 +17,9 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderModule.h"
+#include "game/framework/EventManager.h"
+#include "game/framework/events/GamePlayEvents.h"
+#include "game/framework/events/GameStateEvents.h"
 
 using namespace engine;
 
@@ -25,6 +28,21 @@ namespace {
 constexpr int kDefaultFrameRate = 60;
 const char* const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+// Frame figures kept apart for the menu (before a level runs), the running level and its finish
+// (from reaching the end to the next level), as each asks different things of the renderer.
+enum class Phase { Menu, Running, Finish };
+Phase g_phase = Phase::Menu;
+void OnReady(const Pellora::Systems::GameStates::Events::GameReadyEvent&) { g_phase = Phase::Menu; }
+void OnPlaying(const Pellora::Systems::GameStates::Events::GamePlayingEvent&) { g_phase = Phase::Running; }
+void OnReachedEnd(const Pellora::GamePlay::Events::ReachedLevelEndEvent&) { g_phase = Phase::Finish; }
+
+void PrintStats(const char* what, const FrameStats& stats) {
+    if (stats.count() == 0) return;
+    std::printf("pellora: %s (%zu frames): frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
+                what, stats.count(), stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(),
+                stats.MaxDrawCalls());
+}
 
 bool SaveScreenshot(DesktopRenderBackend& backend, const std::string& file) {
     Picture p = backend.ReadPixels();
@@ -80,6 +98,13 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world) {
 int DesktopRun::Run(World& world, const Options& options) {
     Parts& p = *parts_;
     FrameStats stats;
+    FrameStats phaseStats[3] = {FrameStats(1 << 14), FrameStats(1 << 14), FrameStats(1 << 14)};
+    g_phase = Phase::Menu;
+    using Pellora::EventManager;
+    using Pellora::Handler;
+    EventManager::RegisterHandler(Handler<Pellora::Systems::GameStates::Events::GameReadyEvent>(&OnReady));
+    EventManager::RegisterHandler(Handler<Pellora::Systems::GameStates::Events::GamePlayingEvent>(&OnPlaying));
+    EventManager::RegisterHandler(Handler<Pellora::GamePlay::Events::ReachedLevelEndEvent>(&OnReachedEnd));
     FramePacer pacer;
     bool shotTaken = options.screenshot.empty();
     bool ok = true;
@@ -107,7 +132,9 @@ int DesktopRun::Run(World& world, const Options& options) {
             shotTaken = true;
         }
         p.window.Swap();
-        stats.Record((FramePacer::Now() - frameStart) * 1000.0, p.backend->drawCalls());
+        double frameMs = (FramePacer::Now() - frameStart) * 1000.0;
+        stats.Record(frameMs, p.backend->drawCalls());
+        phaseStats[static_cast<int>(g_phase)].Record(frameMs, p.backend->drawCalls());
         int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : kDefaultFrameRate;
         // Vsync paces the loop when the display runs at the target rate (waiting on top of it would
         // now and then miss a refresh); the pacer covers every other case.
@@ -122,12 +149,20 @@ int DesktopRun::Run(World& world, const Options& options) {
         p.backend->Draw(RenderModule::Of(world).frame());
         ok = SaveScreenshot(*p.backend, options.screenshot) && ok;
     }
+    EventManager::UnregisterHandler(Handler<Pellora::Systems::GameStates::Events::GameReadyEvent>(&OnReady));
+    EventManager::UnregisterHandler(Handler<Pellora::Systems::GameStates::Events::GamePlayingEvent>(&OnPlaying));
+    EventManager::UnregisterHandler(Handler<Pellora::GamePlay::Events::ReachedLevelEndEvent>(&OnReachedEnd));
     if (!world.isQuitting()) world.Quit();
     std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s, %s)\n", frames, p.window.pixelWidth(),
                 p.window.pixelHeight(), p.window.vsync() ? "on" : "off", p.backend->rendererName().c_str());
     if (options.stats)
         std::printf("pellora: frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
                     stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(), stats.MaxDrawCalls());
+    if (options.stats) {
+        PrintStats("menu", phaseStats[0]);
+        PrintStats("running level", phaseStats[1]);
+        PrintStats("finish", phaseStats[2]);
+    }
     return ok ? 0 : 1;
 }
 

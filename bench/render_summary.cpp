@@ -1,5 +1,5 @@
 // The render stage over 5,000 mesh renderers with the null backend: gathering the frame (cameras,
-// instanced batches by mesh and material, the summary), and heap allocations in a steady frame
+// instanced batches by mesh, each instance with its material, the summary), and heap allocations in a steady frame
 // (global operator new is replaced in this program).
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,7 @@ struct SubMesh {
 
 // Triangle lists in the engine's left-handed space: a triangle's front is the side from which it
 // winds clockwise, i.e. cross(b - a, c - a) points out of the front. A backend that mirrors Z into a
-// right-handed eye space sees the same fronts winding counter-clockwise.
+// right-handed eye space keeps x and y on screen, so a front still winds clockwise in the window.
 //
 // The setters copy into the mesh's own storage, so a mesh rebuilt every frame (a track, a trail)
 // keeps its capacity and allocates nothing once it has grown. Every change bumps version(), which

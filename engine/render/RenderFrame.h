@@ -34,14 +34,16 @@ struct LightView {
     float intensity = 1;
 };
 
-/// Renderers sharing a mesh, a submesh, a material and a layer: one instanced draw per camera.
-/// Pointers are valid for the frame only.
+/// Renderers sharing a mesh, a submesh, a layer and whether they blend: one instanced draw per
+/// camera. Colours differ per instance, so many small materials still draw together. Pointers are
+/// valid for the frame only.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     int subMesh = 0;
-    const Material* material = nullptr;
     int layer = 0;
-    std::vector<Matrix4> instances;  ///< local-to-world matrix of each renderer
+    bool transparent = false;
+    std::vector<Matrix4> instances;           ///< local-to-world matrix of each renderer
+    std::vector<const Material*> materials;  ///< the material of each instance, never null
 };
 
 struct ParticleInstance {

@@ -39,11 +39,13 @@ bool IsMain(const engine::Camera* c) { return c->CompareTag(Camera::kMainCameraT
 
 }  // namespace
 
+RenderModule::BatchKey RenderModule::KeyOf(const DrawBatch& b) { return {b.mesh, b.subMesh, b.layer, b.transparent}; }
+
 size_t RenderModule::BatchKeyHash::operator()(const BatchKey& k) const {
     size_t h = std::hash<const void*>()(k.mesh);
-    h = h * 1000003u ^ std::hash<const void*>()(k.material);
     h = h * 1000003u ^ static_cast<size_t>(k.subMesh);
-    return h * 1000003u ^ static_cast<size_t>(k.layer);
+    h = h * 1000003u ^ static_cast<size_t>(k.layer);
+    return h * 2u + (k.transparent ? 1u : 0u);
 }
 
 RenderModule::RenderModule(World& world) : world_(world), backend_(std::make_unique<NullRenderBackend>()) {}
@@ -165,14 +167,17 @@ int RenderModule::BatchFor(const BatchKey& key) {
     DrawBatch& b = *batches_[static_cast<size_t>(slot)];
     b.mesh = key.mesh;
     b.subMesh = key.subMesh;
-    b.material = key.material;
     b.layer = key.layer;
+    b.transparent = key.transparent;
     batchIndex_.emplace(key, slot);
     return slot;
 }
 
 void RenderModule::GatherRenderers() {
-    for (auto& b : batches_) b->instances.clear();
+    for (auto& b : batches_) {
+        b->instances.clear();
+        b->materials.clear();
+    }
     frame_.batches.clear();
     int drawn = 0;
     for (MeshRenderer* r : meshRenderers_) {
@@ -187,14 +192,13 @@ void RenderModule::GatherRenderers() {
         for (size_t i = 0; i < materials.size(); ++i) {
             const Material* material = materials[i].get();
             if (!material) continue;
-            BatchKey key{mesh, std::min(static_cast<int>(i), mesh->subMeshCount() - 1), material, layer};
+            BatchKey key{mesh, std::min(static_cast<int>(i), mesh->subMeshCount() - 1), layer, material->transparent()};
             int& slot = r->batchSlots_[i];
-            if (slot < 0 || static_cast<size_t>(slot) >= batches_.size() ||
-                !(BatchKey{batches_[static_cast<size_t>(slot)]->mesh, batches_[static_cast<size_t>(slot)]->subMesh,
-                           batches_[static_cast<size_t>(slot)]->material,
-                           batches_[static_cast<size_t>(slot)]->layer} == key))
+            if (slot < 0 || static_cast<size_t>(slot) >= batches_.size() || !(KeyOf(*batches_[static_cast<size_t>(slot)]) == key))
                 slot = BatchFor(key);
-            batches_[static_cast<size_t>(slot)]->instances.push_back(world);
+            DrawBatch& batch = *batches_[static_cast<size_t>(slot)];
+            batch.instances.push_back(world);
+            batch.materials.push_back(material);
             any = true;
         }
         drawn += any ? 1 : 0;
@@ -204,9 +208,8 @@ void RenderModule::GatherRenderers() {
         if (!b.mesh) continue;
         if (b.instances.empty()) {
             // Nobody drew with it this frame: recycle the slot, keeping its storage.
-            batchIndex_.erase(BatchKey{b.mesh, b.subMesh, b.material, b.layer});
+            batchIndex_.erase(KeyOf(b));
             b.mesh = nullptr;
-            b.material = nullptr;
             freeBatches_.push_back(static_cast<int>(s));
             continue;
         }

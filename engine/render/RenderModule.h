@@ -20,7 +20,8 @@ class ParticleSystem;
 // the backend. Components register in OnEnable and leave in OnDisable, so the frame never walks
 // the object tree.
 //
-// Renderers go into instanced batches keyed by (mesh, submesh, material, layer). Each renderer
+// Renderers go into instanced batches keyed by (mesh, submesh, layer, transparent); each instance
+// carries its own material. Each renderer
 // remembers the batch it went to, so a steady frame does no hashing and no allocation: it copies
 // one matrix per renderer. A batch left empty for a frame is recycled.
 class RenderModule : public WorldModule {
@@ -61,14 +62,15 @@ private:
     struct BatchKey {
         const Mesh* mesh;
         int subMesh;
-        const Material* material;
         int layer;
+        bool transparent;
         bool operator==(const BatchKey&) const = default;
     };
     struct BatchKeyHash {
         size_t operator()(const BatchKey& k) const;
     };
 
+    static BatchKey KeyOf(const DrawBatch& batch);
     void GatherCameras();
     void GatherLights();
     void GatherRenderers();

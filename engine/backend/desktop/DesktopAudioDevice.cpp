@@ -76,22 +76,36 @@ DesktopAudioDevice::~DesktopAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
 }
 
-Mix_Chunk* DesktopAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
-    auto it = chunks_.find(clip.get());
+int DesktopAudioDevice::StepOf(float pitch) {
+    if (!std::isfinite(pitch)) return kPitchSteps;
+    auto step = static_cast<int>(std::lround(std::min(std::fabs(pitch), 4.0f) * kPitchSteps));
+    return step == 0 ? 0 : std::max(step, kPitchSteps / 10);
+}
+
+DesktopAudioDevice::Converted* DesktopAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip, int step) {
+    ChunkKey key{clip.get(), step};
+    auto it = chunks_.find(key);
     if (it != chunks_.end()) {
-        if (!it->second.clip.expired()) return it->second.chunk;
+        if (!it->second.clip.expired()) {
+            it->second.lastUse = ++uses_;
+            return &it->second;
+        }
         Mix_FreeChunk(it->second.chunk);  // an old clip's address, reused by a new one
         chunks_.erase(it);
     }
     if (clip->data().empty() || clip->channels() <= 0 || clip->frequency() <= 0) return nullptr;
+    // Telling the converter the clip was recorded faster (or slower) than it was plays it back at
+    // that rate: higher and shorter, or lower and longer.
+    int from = static_cast<int>(std::lround(static_cast<double>(clip->frequency()) * step / kPitchSteps));
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->frequency(), format_,
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), from, format_,
                           static_cast<Uint8>(channels_), frequency_) < 0) {
         Log::Errorf("Audio: clip '{}' cannot be converted for the device: {}", clip->name(), SDL_GetError());
         return nullptr;
     }
     Converted c;
     c.clip = clip;
+    c.lastUse = ++uses_;
     auto bytes = static_cast<int>(clip->data().size() * sizeof(int16_t));
     c.bytes.resize(static_cast<size_t>(bytes) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(c.bytes.data(), clip->data().data(), static_cast<size_t>(bytes));
@@ -104,18 +118,33 @@ Mix_Chunk* DesktopAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& 
     c.bytes.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : bytes));
     c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
     if (!c.chunk) return nullptr;
-    DropExpiredChunks();
-    return (chunks_[clip.get()] = std::move(c)).chunk;
+    DropUnusedChunks();
+    return &(chunks_[key] = std::move(c));
 }
 
-void DesktopAudioDevice::DropExpiredChunks() {
+// Copies of clips that are gone, then the least recently used beyond the bound; never one a
+// channel still plays from.
+void DesktopAudioDevice::DropUnusedChunks() {
+    auto inUse = [this](const Converted& c) {
+        for (const Voice& v : voices_)
+            if (v.active && v.source == &c) return true;
+        return false;
+    };
     for (auto it = chunks_.begin(); it != chunks_.end();) {
-        if (it->second.clip.expired()) {
+        if (it->second.clip.expired() && !inUse(it->second)) {
             Mix_FreeChunk(it->second.chunk);
             it = chunks_.erase(it);
         } else {
             ++it;
         }
+    }
+    while (chunks_.size() >= kCachedChunks) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+            if (!inUse(it->second) && (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse)) oldest = it;
+        if (oldest == chunks_.end()) return;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
     }
 }
 
@@ -134,10 +163,41 @@ void DesktopAudioDevice::Apply(int channel, const VoiceParams& p) {
     Mix_SetPanning(channel, left, right);
 }
 
+bool DesktopAudioDevice::Start(int channel, Voice& v) {
+    v.playingTail = false;
+    if (v.step == 0) {
+        Mix_HaltChannel(channel);
+        v.source = nullptr;
+        return true;  // held: nothing sounds and the place in the clip stays
+    }
+    Converted* c = ChunkFor(v.clip, v.step);
+    if (!c) return false;
+    v.source = c;
+    Mix_Chunk* chunk = c->chunk;
+    int loops = v.params.loop ? -1 : 0;
+    if (v.position > 0) {
+        // Go on from the same place: the rest of the copy, in whole sample frames.
+        size_t frameBytes = static_cast<size_t>(channels_) * (SDL_AUDIO_BITSIZE(format_) / 8);
+        double seconds = v.position * kPitchSteps / v.step;
+        size_t offset = std::min(static_cast<size_t>(seconds * frequency_) * frameBytes, c->bytes.size());
+        v.tail = Mix_Chunk{0, c->bytes.data() + offset, static_cast<Uint32>(c->bytes.size() - offset), MIX_MAX_VOLUME};
+        chunk = &v.tail;
+        v.playingTail = v.params.loop;
+        loops = 0;
+    }
+    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+        Log::Warningf("Audio: clip '{}' does not play: {}", v.clip->name(), Mix_GetError());
+        v.source = nullptr;
+        return false;
+    }
+    if (appPaused_ || v.paused) Mix_Pause(channel);
+    return true;
+}
+
 VoiceId DesktopAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) {
     if (!clip) return kNoVoice;
-    Mix_Chunk* chunk = ChunkFor(clip);
-    if (!chunk) return kNoVoice;
+    int step = StepOf(params.pitch);
+    if (step != 0 && !ChunkFor(clip, step)) return kNoVoice;
     int channel = -1;
     for (int i = 0; i < kChannels && channel < 0; ++i)
         if (!voices_[i].active && !Mix_Playing(i)) channel = i;
@@ -149,29 +209,37 @@ VoiceId DesktopAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, c
                 victim = i;
         if (victim < 0) return kNoVoice;
         Mix_HaltChannel(victim);
+        voices_[victim].active = false;
         channel = victim;
     }
     Apply(channel, params);
-    if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
-        Log::Warningf("Audio: clip '{}' does not play: {}", clip->name(), Mix_GetError());
-        return kNoVoice;
-    }
-    if (appPaused_) Mix_Pause(channel);
     Voice& v = voices_[channel];
-    ++v.generation;
-    v.active = true;
-    v.paused = false;
     v.params = params;
+    v.clip = clip;
+    v.step = step;
+    v.paused = false;
     v.position = 0;
     v.length = clip->length();
+    if (!Start(channel, v)) {
+        v.clip.reset();
+        return kNoVoice;
+    }
+    ++v.generation;
+    v.active = true;
     return MakeId(channel, v.generation);
 }
 
 void DesktopAudioDevice::SetParams(VoiceId id, const VoiceParams& params) {
     int ch = ChannelOf(id);
     if (ch < 0) return;
-    voices_[ch].params = params;
+    Voice& v = voices_[ch];
+    int step = StepOf(params.pitch);
+    bool restart = step != v.step || params.loop != v.params.loop;
+    v.params = params;
     Apply(ch, params);
+    if (!restart) return;
+    v.step = step;
+    if (!Start(ch, v)) v.active = false;
 }
 
 void DesktopAudioDevice::SetPaused(VoiceId id, bool paused) {
@@ -187,6 +255,8 @@ void DesktopAudioDevice::Stop(VoiceId id) {
     if (ch < 0) return;
     Mix_HaltChannel(ch);
     voices_[ch].active = false;
+    voices_[ch].source = nullptr;
+    voices_[ch].clip.reset();
 }
 
 bool DesktopAudioDevice::IsAlive(VoiceId id) const { return ChannelOf(id) >= 0; }
@@ -196,16 +266,28 @@ float DesktopAudioDevice::Position(VoiceId id) const {
     return ch < 0 ? 0.0f : static_cast<float>(voices_[ch].position);
 }
 
+float DesktopAudioDevice::PlayedPitch(VoiceId id) const {
+    int ch = ChannelOf(id);
+    return ch < 0 ? 0.0f : static_cast<float>(voices_[ch].step) / kPitchSteps;
+}
+
 void DesktopAudioDevice::Advance(float seconds) {
     for (int i = 0; i < kChannels; ++i) {
         Voice& v = voices_[i];
-        if (!v.active) continue;
+        if (!v.active || v.step == 0) continue;
         if (!Mix_Playing(i)) {
+            if (v.playingTail) {
+                // The rest of a looping clip is over: the loop goes on from its start.
+                v.position = 0;
+                if (Start(i, v)) continue;
+            }
             v.active = false;  // the mixer played it out
+            v.source = nullptr;
+            v.clip.reset();
             continue;
         }
         if (v.paused || appPaused_) continue;
-        v.position += static_cast<double>(seconds) * std::fabs(v.params.pitch);
+        v.position += static_cast<double>(seconds) * v.step / kPitchSteps;
         if (v.params.loop && v.length > 0) v.position = std::fmod(v.position, v.length);
         else v.position = std::min(v.position, v.length);
     }

@@ -16,9 +16,10 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aEmission;
 uniform mat4 uView;
 uniform mat4 uProjection;
-uniform int uLit;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDirection[kMaxLights];
@@ -27,13 +28,17 @@ uniform int uFog;
 uniform vec2 uFogRange;
 out vec3 vLight;
 out float vFog;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 eye = uView * (model * vec4(aPosition, 1.0));
     gl_Position = uProjection * eye;
+    vColor = aColor;
+    vEmission = aEmission.rgb;
     vLight = vec3(1.0);
     vFog = 0.0;
-    if (uLit == 0) return;
+    if (aEmission.w == 0.0) return;
     vec3 n = mat3(model) * aNormal;
     float len = length(n);
     n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
@@ -51,13 +56,13 @@ const std::string_view kMeshFragment = R"(#version 330 core
 precision highp float;
 in vec3 vLight;
 in float vFog;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec3 rgb = uColor.rgb * vLight + uEmission;
-    fragColor = vec4(mix(rgb, uFogColor, vFog), uColor.a);
+    vec3 rgb = vColor.rgb * vLight + vEmission;
+    fragColor = vec4(mix(rgb, uFogColor, vFog), vColor.a);
 }
 )";
 
@@ -80,10 +85,9 @@ void main() {
 const std::string_view kParticleFragment = R"(#version 330 core
 precision highp float;
 in vec4 vColor;
-uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
-    fragColor = vColor * uTint;
+    fragColor = vColor;
 }
 )";
 

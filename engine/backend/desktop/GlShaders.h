@@ -6,10 +6,12 @@ namespace engine::gl {
 // Shader sources. They stay within what OpenGL ES 3.0 also accepts: only the version line differs
 // on a phone ("#version 300 es"); every float has an explicit precision, no fixed-pipeline names.
 
-/// Lit and unlit meshes, one world matrix per instance (attributes 3..6).
+/// Lit and unlit meshes. Per instance: the world matrix (attributes 3..6), the colour (7) and the
+/// emission with the lighting switch in w (8).
 extern const std::string_view kMeshVertex;
 extern const std::string_view kMeshFragment;
-/// Camera-facing quads, one {position, size} and colour per instance.
+/// Camera-facing quads, one {position, size} and colour per instance; the colour already holds the
+/// material's tint.
 extern const std::string_view kParticleVertex;
 extern const std::string_view kParticleFragment;
 /// UI quads and glyphs: position, uv, colour per vertex; one texture.

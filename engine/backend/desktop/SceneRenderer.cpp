@@ -1,8 +1,12 @@
+#include <cstdio>
+#include <cstdlib>
 #include "engine/backend/desktop/SceneRenderer.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/backend/desktop/GlShaders.h"
@@ -14,7 +18,8 @@ namespace engine::gl {
 namespace {
 constexpr int kMaxLights = 4;
 constexpr uint32_t kEvictAfterFrames = 300;
-constexpr GLuint kInstanceAttribute = 3;
+constexpr GLuint kInstanceAttribute = 3;  // model matrix columns, colour, emission
+constexpr GLuint kInstanceAttributes = 6;
 static_assert(sizeof(ParticleInstance) == 8 * sizeof(float), "particles go up as eight floats each");
 
 // Orphans last frame's storage (so the driver need not wait for draws still reading it) and
@@ -26,17 +31,48 @@ void Grow(GLuint buffer, size_t bytes, size_t& capacity) {
 }
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// The six planes of a camera's view volume, from the rows of its view-projection matrix, each
+// scaled so that a point's distance to it comes out in world units.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4& vp) {
+        auto row = [&](int i) { return Vector4{vp[0][i], vp[1][i], vp[2][i], vp[3][i]}; };
+        const Vector4 w = row(3);
+        for (int axis = 0; axis < 3; ++axis) {
+            planes[axis * 2] = w + row(axis);
+            planes[axis * 2 + 1] = w - row(axis);
+        }
+        for (Vector4& p : planes) {
+            float length = glm::length(Vector3{p});
+            if (length > 0) p /= length;
+        }
+    }
+    bool Touches(const Vector3& centre, float radius) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3{p}, centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+// Whether any of an instance's mesh can be in view. A mesh without bounds is always drawn.
+bool InView(const Frustum& frustum, const Mesh& mesh, const Matrix4& model) {
+    const Bounds& b = mesh.bounds();
+    if (b.extents == Vector3{0, 0, 0}) return true;
+    float scale = std::max({glm::length(Vector3{model[0]}), glm::length(Vector3{model[1]}), glm::length(Vector3{model[2]})});
+    return frustum.Touches(Vector3{model * Vector4{b.center, 1.0f}}, glm::length(b.extents) * scale);
+}
 }  // namespace
 
 SceneRenderer::SceneRenderer()
     : meshProgram_("mesh", kMeshVertex, kMeshFragment), particleProgram_("particles", kParticleVertex, kParticleFragment) {
-    mesh_ = {meshProgram_.Uniform("uView"), meshProgram_.Uniform("uProjection"), meshProgram_.Uniform("uColor"),
-             meshProgram_.Uniform("uEmission"), meshProgram_.Uniform("uLit"), meshProgram_.Uniform("uAmbient"),
-             meshProgram_.Uniform("uLightCount"), meshProgram_.Uniform("uLightDirection"),
-             meshProgram_.Uniform("uLightColor"), meshProgram_.Uniform("uFog"), meshProgram_.Uniform("uFogColor"),
+    mesh_ = {meshProgram_.Uniform("uView"),           meshProgram_.Uniform("uProjection"),
+             meshProgram_.Uniform("uAmbient"),        meshProgram_.Uniform("uLightCount"),
+             meshProgram_.Uniform("uLightDirection"), meshProgram_.Uniform("uLightColor"),
+             meshProgram_.Uniform("uFog"),            meshProgram_.Uniform("uFogColor"),
              meshProgram_.Uniform("uFogRange")};
     particle_ = {particleProgram_.Uniform("uViewProjection"), particleProgram_.Uniform("uRight"),
-                 particleProgram_.Uniform("uUp"), particleProgram_.Uniform("uTint")};
+                 particleProgram_.Uniform("uUp")};
 
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &particleBuffer_);
@@ -85,7 +121,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const Mesh& mesh, uint32_t frame) 
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(3 * sizeof(float)));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        for (GLuint i = 0; i < 4; ++i) {
+        for (GLuint i = 0; i < kInstanceAttributes; ++i) {
             glEnableVertexAttribArray(kInstanceAttribute + i);
             glVertexAttribDivisor(kInstanceAttribute + i, 1);
         }
@@ -152,51 +188,119 @@ void SceneRenderer::SetCamera(const RenderFrame& frame, const CameraView& cam) {
     glUniform2f(mesh_.fogRange, s.fogStart, s.fogEnd);
 }
 
-void SceneRenderer::SetMaterial(const Material* m) {
+void SceneRenderer::AddInstance(const engine::DrawBatch& batch, size_t i) {
+    const Material* m = i < batch.materials.size() ? batch.materials[i] : nullptr;
     Color c = m ? m->color : Color::White();
     Color e = m ? m->emissionColor : Color::Black();
-    glUniform4f(mesh_.color, c.r, c.g, c.b, c.a);
-    glUniform3f(mesh_.emission, e.r, e.g, e.b);
-    glUniform1i(mesh_.lit, !m || m->lit ? 1 : 0);
+    instances_.push_back({batch.instances[i], c, Vector4{e.r, e.g, e.b, !m || m->lit ? 1.0f : 0.0f}});
 }
 
-int SceneRenderer::DrawBatch(const engine::DrawBatch& batch, size_t firstInstance, uint32_t frame) {
-    if (!batch.mesh || batch.instances.empty()) return 0;
-    GpuMesh* gpu = Upload(*batch.mesh, frame);
+void SceneRenderer::PlanCamera(const RenderFrame& frame, const CameraView& cam) {
+    CameraCalls cc{calls_.size(), 0, 0};
+    // Instances wholly outside the view are left out: a software rasteriser pays for every vertex.
+    const Frustum frustum(cam.projection * cam.view);
+
+    // Opaque: one call per mesh and submesh, whatever the materials.
+    opaque_.clear();
+    for (const engine::DrawBatch* b : frame.batches) {
+        if (b->transparent || !b->mesh || !cam.Sees(b->layer) || b->instances.empty()) continue;
+        opaque_.push_back(b);
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [](const engine::DrawBatch* a, const engine::DrawBatch* b) {
+        return a->mesh != b->mesh ? a->mesh < b->mesh : a->subMesh < b->subMesh;
+    });
+    for (size_t i = 0; i < opaque_.size(); ++i) {
+        const engine::DrawBatch& b = *opaque_[i];
+        bool joins = i > 0 && opaque_[i - 1]->mesh == b.mesh && opaque_[i - 1]->subMesh == b.subMesh;
+        if (!joins) calls_.push_back({b.mesh, b.subMesh, instances_.size(), 0, std::numeric_limits<float>::max()});
+        Call& call = calls_.back();
+        for (size_t k = 0; k < b.instances.size(); ++k) {
+            if (!InView(frustum, *b.mesh, b.instances[k])) continue;
+            AddInstance(b, k);
+            call.count += 1;
+            call.distance = std::min(call.distance, glm::distance(Vector3{b.instances[k][3]}, cam.position));
+        }
+    }
+    // A mesh with nothing in view makes no call.
+    calls_.erase(std::remove_if(calls_.begin() + static_cast<std::ptrdiff_t>(cc.begin), calls_.end(),
+                                [](const Call& c) { return c.count == 0; }),
+                 calls_.end());
+    // Near to far, so that the depth test spares the pixels hidden behind what is drawn first.
+    std::sort(calls_.begin() + static_cast<std::ptrdiff_t>(cc.begin), calls_.end(),
+              [](const Call& a, const Call& b) { return a.distance < b.distance; });
+    cc.transparentBegin = calls_.size();
+
+    // Transparent: far to near, instance by instance; a particle system sorts as a whole.
+    transparent_.clear();
+    for (const engine::DrawBatch* b : frame.batches) {
+        if (!b->transparent || !b->mesh || !cam.Sees(b->layer)) continue;
+        for (size_t k = 0; k < b->instances.size(); ++k)
+            if (InView(frustum, *b->mesh, b->instances[k]))
+                transparent_.push_back({glm::distance(Vector3{b->instances[k][3]}, cam.position), b, nullptr, k});
+    }
+    for (const ParticleDraw& p : frame.particles) {
+        if (!cam.Sees(p.layer) || p.particles.empty()) continue;
+        transparent_.push_back({glm::distance(p.particles.front().position, cam.position), nullptr, &p, 0});
+    }
+    std::sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
+        return a.distance > b.distance;
+    });
+    for (const Transparent& t : transparent_) {
+        const Mesh* mesh = t.batch ? t.batch->mesh : nullptr;
+        int subMesh = t.batch ? t.batch->subMesh : 0;
+        bool joins = calls_.size() > cc.transparentBegin && calls_.back().mesh == mesh && calls_.back().subMesh == subMesh;
+        if (!joins) calls_.push_back({mesh, subMesh, mesh ? instances_.size() : particles_.size(), 0, t.distance});
+        if (t.batch) {
+            AddInstance(*t.batch, t.instance);
+            calls_.back().count += 1;
+        } else {
+            particles_.insert(particles_.end(), t.particles->particles.begin(), t.particles->particles.end());
+            calls_.back().count += t.particles->particles.size();
+        }
+    }
+    cc.end = calls_.size();
+    cameraCalls_.push_back(cc);
+}
+
+int SceneRenderer::DrawMesh(const Call& call, uint32_t frame) {
+    GpuMesh* gpu = Upload(*call.mesh, frame);
     if (!gpu) return 0;
     uint32_t start = 0, count = static_cast<uint32_t>(gpu->indexCount);
-    const auto& subs = batch.mesh->subMeshes();
+    const auto& subs = call.mesh->subMeshes();
     if (!subs.empty()) {
-        const SubMesh& s = subs[static_cast<size_t>(std::clamp(batch.subMesh, 0, static_cast<int>(subs.size()) - 1))];
+        const SubMesh& s = subs[static_cast<size_t>(std::clamp(call.subMesh, 0, static_cast<int>(subs.size()) - 1))];
         start = s.indexStart, count = s.indexCount;
     }
-    if (count == 0) return 0;
+    if (count == 0 || call.count == 0) return 0;
     glBindVertexArray(gpu->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    size_t base = firstInstance * sizeof(Matrix4);
+    size_t base = call.first * sizeof(Instance);
     for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(kInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+        glVertexAttribPointer(kInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               Offset(base + i * sizeof(Vector4)));
-    SetMaterial(batch.material);
+    glVertexAttribPointer(kInstanceAttribute + 4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          Offset(base + offsetof(Instance, color)));
+    glVertexAttribPointer(kInstanceAttribute + 5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          Offset(base + offsetof(Instance, emission)));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, Offset(start * sizeof(uint32_t)),
-                            static_cast<GLsizei>(batch.instances.size()));
+                            static_cast<GLsizei>(call.count));
     return 1;
 }
 
-int SceneRenderer::DrawParticles(const ParticleDraw& draw, size_t firstParticle, const CameraView& cam) {
-    if (draw.particles.empty()) return 0;
+int SceneRenderer::DrawParticles(const Call& call, const CameraView& cam) {
+    if (call.count == 0) return 0;
     glUseProgram(particleProgram_.id());
     glUniformMatrix4fv(particle_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
     glUniform3f(particle_.right, cam.right.x, cam.right.y, cam.right.z);
     glUniform3f(particle_.up, cam.up.x, cam.up.y, cam.up.z);
-    Color tint = draw.material ? draw.material->color : Color::White();
-    glUniform4f(particle_.tint, tint.r, tint.g, tint.b, tint.a);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    size_t base = firstParticle * sizeof(ParticleInstance);
+    size_t base = call.first * sizeof(ParticleInstance);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(base));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(base + 4 * sizeof(float)));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(draw.particles.size()));
+    glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(call.count));
+    glEnable(GL_CULL_FACE);
     glUseProgram(meshProgram_.id());
     return 1;
 }
@@ -205,34 +309,29 @@ int SceneRenderer::Draw(const RenderFrame& frame, int pixelWidth, int pixelHeigh
     if (!valid()) return 0;
     if (frame.frameCount % 64 == 0) Evict(frame.frameCount);
 
-    // Stage the frame's instance matrices and particles once for every camera.
+    // Plan every camera's calls first, so that the instances and particles go up once.
     instances_.clear();
-    batchStarts_.clear();
-    for (const engine::DrawBatch* b : frame.batches) {
-        batchStarts_.push_back(instances_.size());
-        instances_.insert(instances_.end(), b->instances.begin(), b->instances.end());
-    }
     particles_.clear();
-    particleStarts_.clear();
-    for (const ParticleDraw& p : frame.particles) {
-        particleStarts_.push_back(particles_.size() / 8);
-        const float* f = reinterpret_cast<const float*>(p.particles.data());
-        particles_.insert(particles_.end(), f, f + p.particles.size() * 8);
-    }
+    calls_.clear();
+    cameraCalls_.clear();
+    for (const CameraView& cam : frame.cameras) PlanCamera(frame, cam);
     if (!instances_.empty()) {
-        Grow(instanceBuffer_, instances_.size() * sizeof(Matrix4), instanceCapacity_);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Matrix4)), instances_.data());
+        Grow(instanceBuffer_, instances_.size() * sizeof(Instance), instanceCapacity_);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data());
     }
     if (!particles_.empty()) {
-        Grow(particleBuffer_, particles_.size() * sizeof(float), particleCapacity_);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particles_.size() * sizeof(float)), particles_.data());
+        Grow(particleBuffer_, particles_.size() * sizeof(ParticleInstance), particleCapacity_);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particles_.size() * sizeof(ParticleInstance)),
+                        particles_.data());
     }
 
     int calls = 0;
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    for (const CameraView& cam : frame.cameras) {
+    for (size_t c = 0; c < frame.cameras.size(); ++c) {
+        const CameraView& cam = frame.cameras[c];
+        const CameraCalls& cc = cameraCalls_[c];
         int w = cam.pixelWidth > 0 ? std::min(cam.pixelWidth, pixelWidth) : pixelWidth;
         int h = cam.pixelHeight > 0 ? std::min(cam.pixelHeight, pixelHeight) : pixelHeight;
         glViewport(0, 0, w, h);
@@ -249,38 +348,13 @@ int SceneRenderer::Draw(const RenderFrame& frame, int pixelWidth, int pixelHeigh
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
-        transparent_.clear();
-        opaque_.clear();
-        for (size_t i = 0; i < frame.batches.size(); ++i) {
-            const engine::DrawBatch& b = *frame.batches[i];
-            if (!cam.Sees(b.layer) || b.instances.empty()) continue;
-            float distance = glm::distance(Vector3{b.instances.front()[3]}, cam.position);
-            if (b.material && b.material->transparent()) transparent_.push_back({distance, &b, nullptr, batchStarts_[i]});
-            else opaque_.push_back({distance, i});
-        }
-        // Near to far, so that the depth test spares the pixels hidden behind what is drawn first.
-        std::sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
-        for (const Opaque& o : opaque_) calls += DrawBatch(*frame.batches[o.batch], batchStarts_[o.batch], frame.frameCount);
-        for (size_t i = 0; i < frame.particles.size(); ++i) {
-            const ParticleDraw& p = frame.particles[i];
-            if (!cam.Sees(p.layer) || p.particles.empty()) continue;
-            transparent_.push_back({glm::distance(p.particles.front().position, cam.position), nullptr, &p, particleStarts_[i]});
-        }
-        if (transparent_.empty()) continue;
-        // Far to near: what is nearer blends over what lies behind it.
-        std::sort(transparent_.begin(), transparent_.end(),
-                  [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+        for (size_t i = cc.begin; i < cc.transparentBegin; ++i) calls += DrawMesh(calls_[i], frame.frameCount);
+        if (cc.transparentBegin == cc.end) continue;
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Transparent& t : transparent_) {
-            if (t.batch) calls += DrawBatch(*t.batch, t.firstInstance, frame.frameCount);
-            else {
-                glDisable(GL_CULL_FACE);
-                calls += DrawParticles(*t.particles, t.firstInstance, cam);
-                glEnable(GL_CULL_FACE);
-            }
-        }
+        for (size_t i = cc.transparentBegin; i < cc.end; ++i)
+            calls += calls_[i].mesh ? DrawMesh(calls_[i], frame.frameCount) : DrawParticles(calls_[i], cam);
         glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);

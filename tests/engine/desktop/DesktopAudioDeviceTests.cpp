@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdlib>
@@ -107,4 +108,100 @@ TEST_F(DesktopAudioDeviceTest, WithEveryChannelBusyOnlyALessImportantVoiceGivesW
     int alive = 0;
     for (int i = 0; i < DesktopAudioDevice::kChannels; ++i) alive += Mix_Playing(i) ? 1 : 0;
     EXPECT_EQ(alive, DesktopAudioDevice::kChannels);
+}
+
+TEST_F(DesktopAudioDeviceTest, PitchPlaysAResampledCopyThatEndsSoonerOrLater) {
+    VoiceId base = device->Play(shortClip, {});
+    ASSERT_NE(base, kNoVoice);
+    const double baseBytes = Mix_GetChunk(Channel(base))->alen;
+    device->Stop(base);
+    const struct {
+        float pitch, played;
+    } kCases[] = {{1, 1}, {2, 2}, {0.5f, 0.5f}, {-2, 2}, {1.02f, 1}, {9, 4}, {0.01f, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pitch);
+        VoiceParams p;
+        p.pitch = c.pitch;
+        VoiceId v = device->Play(shortClip, p);
+        ASSERT_NE(v, kNoVoice);
+        EXPECT_FLOAT_EQ(device->PlayedPitch(v), c.played);
+        if (c.played > 0) EXPECT_NEAR(Mix_GetChunk(Channel(v))->alen / baseBytes, 1 / c.played, 0.01);
+        else EXPECT_EQ(Mix_Playing(Channel(v)), 0) << "a pitch of 0 holds the voice silent";
+        device->Advance(0.5f);
+        EXPECT_NEAR(device->Position(v), 0.5f * c.played, 1e-5f);
+        EXPECT_TRUE(device->IsAlive(v));
+        device->Stop(v);
+    }
+}
+
+TEST_F(DesktopAudioDeviceTest, APitchChangeGoesOnFromTheSamePlaceInTheClip) {
+    VoiceParams p;
+    p.loop = true;
+    VoiceId m = device->Play(music, p);
+    ASSERT_NE(m, kNoVoice);
+    const int ch = Channel(m);
+    const double full = Mix_GetChunk(ch)->alen;  // 4 s of clip
+    device->Advance(1.0f);
+    p.pitch = 2;
+    device->SetParams(m, p);
+    EXPECT_NEAR(Mix_GetChunk(ch)->alen / full, 0.5 * 3 / 4, 0.01) << "the last 3 s of the clip at double speed";
+    device->Advance(0.5f);
+    EXPECT_FLOAT_EQ(device->Position(m), 2.0f);
+
+    p.pitch = 0;
+    device->SetParams(m, p);
+    device->Advance(1.0f);
+    EXPECT_EQ(Mix_Playing(ch), 0);
+    EXPECT_TRUE(device->IsAlive(m));
+    EXPECT_FLOAT_EQ(device->Position(m), 2.0f);
+    p.pitch = 1;
+    device->SetParams(m, p);
+    EXPECT_NE(Mix_Playing(ch), 0);
+    EXPECT_NEAR(Mix_GetChunk(ch)->alen / full, 0.5, 0.01);
+}
+
+TEST_F(DesktopAudioDeviceTest, ALoopWhosePitchChangedLoopsWholeOnceTheRestIsPlayed) {
+    auto blip = AudioClip::Silent("blip", 0.05f, 44100, 2);
+    VoiceParams p;
+    p.loop = true;
+    VoiceId v = device->Play(blip, p);
+    device->Advance(0.03f);
+    p.pitch = 1.5f;
+    device->SetParams(v, p);
+    const Uint32 rest = Mix_GetChunk(Channel(v))->alen;
+    for (int i = 0; i < 100 && Mix_Playing(Channel(v)); ++i) SDL_Delay(10);  // the mixer plays the rest out
+    device->Advance(0.01f);
+    ASSERT_TRUE(device->IsAlive(v));
+    EXPECT_NE(Mix_Playing(Channel(v)), 0);
+    EXPECT_GT(Mix_GetChunk(Channel(v))->alen, rest * 2) << "the whole clip again, looping";
+}
+
+TEST_F(DesktopAudioDeviceTest, CopiesAreKeptPerClipAndPitchWithinTheirBound) {
+    VoiceParams p;
+    p.pitch = 1.5f;
+    p.loop = true;
+    VoiceId kept = device->Play(music, p);
+    size_t copies = device->cachedChunks();
+    device->Stop(device->Play(music, p));
+    EXPECT_EQ(device->cachedChunks(), copies) << "the same pitch reuses its copy";
+    const Uint8* playing = Mix_GetChunk(Channel(kept))->abuf;
+    for (int i = 0; i < 80; ++i) {
+        VoiceParams q;
+        q.pitch = 0.1f + 0.05f * static_cast<float>(i);
+        device->Stop(device->Play(shortClip, q));
+        EXPECT_LE(device->cachedChunks(), DesktopAudioDevice::kCachedChunks);
+    }
+    EXPECT_TRUE(device->IsAlive(kept));
+    EXPECT_EQ(Mix_GetChunk(Channel(kept))->abuf, playing) << "a copy in use is never dropped";
+}
+
+TEST_F(DesktopAudioDeviceTest, AClipLetGoOfWhileItPlaysSoundsToItsEnd) {
+    auto clip = AudioClip::Silent("once", 2.0f, 22050, 1);
+    VoiceId v = device->Play(clip, {});
+    ASSERT_NE(v, kNoVoice);
+    clip.reset();
+    device->Stop(device->Play(AudioClip::Silent("other", 1.0f), {}));  // makes the device tidy its copies
+    device->Advance(0.1f);
+    EXPECT_TRUE(device->IsAlive(v));
+    EXPECT_NE(Mix_Playing(Channel(v)), 0);
 }

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -96,6 +97,32 @@ TEST_F(RenderPictureTest, TheCameraSeesTheCubeInFrontOfItOnTheClearColour) {
     EXPECT_GE(backend->drawCalls(), 1);
 }
 
+TEST_F(RenderPictureTest, CubesOfDifferentMaterialsAreOneDrawEachInItsOwnColour) {
+    Camera({0, 0, -5});
+    Cube({-1, 0, 0}, {0.8f, 2, 1}, {1, 0, 0, 1});
+    MeshRenderer* right = Cube({1, 0, 0}, {0.8f, 2, 1}, {0, 1, 0, 1});
+    right->sharedMaterial()->emissionColor = {0, 0, 1, 1};
+    tw.Tick();
+    Picture p = backend->ReadPixels();
+    EXPECT_EQ(Pixel(p, p.width / 4, p.height / 2), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(Pixel(p, p.width * 3 / 4, p.height / 2), (std::array<int, 3>{0, 255, 255}))
+        << "emission adds to the colour";
+    EXPECT_EQ(backend->drawCalls(), 1);
+}
+
+TEST_F(RenderPictureTest, WhatLiesWhollyOutsideTheViewMakesNoDrawButWhatReachesIntoItIsDrawn) {
+    Camera({0, 0, -5});
+    Cube({0, 0, -10}, {1, 1, 1}, {0, 1, 0, 1});    // behind the camera
+    Cube({0, 0, -10}, {1, 1, 1}, {0, 1, 0, 0.5f}, true);
+    tw.Tick();
+    EXPECT_EQ(backend->drawCalls(), 0);
+    Cube({15, 0, 0}, {31, 3, 1}, {1, 0, 0, 1});  // its centre far to the right, its left end over the middle
+    tw.Tick();
+    EXPECT_EQ(Pixel(backend->ReadPixels(), window->pixelWidth() / 2, window->pixelHeight() / 2),
+              (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(backend->drawCalls(), 1);
+}
+
 TEST_F(RenderPictureTest, ATransparentCubeBlendsOverTheOpaqueOneBehindIt) {
     Camera({0, 0, -5});
     Cube({0, 0, -1}, {1, 1, 0.1f}, {1, 1, 1, 0.5f}, true);  // nearer, but listed first
@@ -104,6 +131,37 @@ TEST_F(RenderPictureTest, ATransparentCubeBlendsOverTheOpaqueOneBehindIt) {
     auto c = Pixel(backend->ReadPixels(), window->pixelWidth() / 2, window->pixelHeight() / 2);
     EXPECT_NEAR(c[0], 128, 2);
     EXPECT_NEAR(c[1], 128, 2);
+}
+
+TEST_F(RenderPictureTest, TransparentInstancesOfOneMeshBlendFarToNearWhateverTheirOrder) {
+    Camera({0, 0, -5});
+    Cube({0, 0, -1}, {1, 1, 0.1f}, {0, 1, 0, 0.5f}, true);  // nearer, but listed first
+    Cube({0, 0, 1}, {3, 3, 0.1f}, {1, 0, 0, 0.5f}, true);
+    tw.Tick();
+    auto c = Pixel(backend->ReadPixels(), window->pixelWidth() / 2, window->pixelHeight() / 2);
+    EXPECT_NEAR(c[0], 64, 2) << "green over red over the blue sky";
+    EXPECT_NEAR(c[1], 128, 2);
+    EXPECT_NEAR(c[2], 64, 2);
+    EXPECT_EQ(backend->drawCalls(), 1);
+}
+
+TEST_F(RenderPictureTest, ParticlesShowTheirMaterialsColourOnce) {
+    Camera({0, 0, -5});
+    GameObject* fx = tw.world.CreateGameObject("fx");
+    auto material = std::make_shared<Material>();
+    material->color = {1, 0, 0, 0.5f};
+    fx->AddComponent<ParticleSystemRenderer>()->SetSharedMaterial(material);
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burstCount = 1;
+    ps->startSpeed = 0;
+    ps->gravity = 0;
+    ps->startSize = 2;
+    ps->fadeOut = false;
+    ps->Play();
+    tw.Tick();
+    auto c = Pixel(backend->ReadPixels(), window->pixelWidth() / 2, window->pixelHeight() / 2);
+    EXPECT_NEAR(c[0], 128, 2);
+    EXPECT_NEAR(c[2], 128, 2);
 }
 
 TEST_F(RenderPictureTest, TheHigherSortingOrderDrawsOnTopAndGroupAlphaFadesIt) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -42,20 +44,24 @@ struct CountingUI : RenderContributor {
 };
 }  // namespace
 
-TEST_F(FrameSummaryTest, RenderersSharingMeshAndMaterialAreOneInstancedDraw) {
+TEST_F(FrameSummaryTest, RenderersSharingAMeshAreOneInstancedDrawWhateverTheirMaterials) {
     for (int i = 0; i < 5; ++i) Add(PrimitiveType::Cube, red);
     for (int i = 0; i < 3; ++i) Add(PrimitiveType::Cube, blue);
     Add(PrimitiveType::Sphere, red);
     const FrameSummary& s = Render();
     EXPECT_EQ(s.cameras, 1);
     EXPECT_EQ(s.renderersDrawn, 9);
-    EXPECT_EQ(s.meshDrawCalls, 3);
+    EXPECT_EQ(s.meshDrawCalls, 2);
 
     const RenderFrame& frame = RenderModule::Of(tw.world).frame();
-    ASSERT_EQ(frame.batches.size(), 3u);
-    size_t instances = 0;
-    for (const DrawBatch* b : frame.batches) instances += b->instances.size();
-    EXPECT_EQ(instances, 9u);
+    ASSERT_EQ(frame.batches.size(), 2u);
+    std::vector<const Material*> seen;
+    for (const DrawBatch* b : frame.batches) {
+        ASSERT_EQ(b->materials.size(), b->instances.size()) << "each instance keeps its own material";
+        seen.insert(seen.end(), b->materials.begin(), b->materials.end());
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), red.get()), 6);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), blue.get()), 3);
 }
 
 TEST_F(FrameSummaryTest, OnlyEnabledActiveRenderersWithAMeshAndMaterialAreDrawn) {
@@ -72,13 +78,14 @@ TEST_F(FrameSummaryTest, OnlyEnabledActiveRenderersWithAMeshAndMaterialAreDrawn)
     EXPECT_EQ(s.meshDrawCalls, 1);
 }
 
-TEST_F(FrameSummaryTest, AnOwnMaterialCopyStartsABatchOfItsOwn) {
+TEST_F(FrameSummaryTest, BlendedRenderersBatchApartFromOpaqueOnes) {
     Add(PrimitiveType::Cube, red);
     MeshRenderer* tinted = Add(PrimitiveType::Cube, red);
-    EXPECT_EQ(Render().meshDrawCalls, 1);
     tinted->material()->color = Color{1, 1, 0, 1};
+    EXPECT_EQ(Render().meshDrawCalls, 1) << "an own material copy still draws with the others";
+    tinted->material()->renderMode = MaterialRenderMode::Transparent;
     EXPECT_EQ(Render().meshDrawCalls, 2);
-    tinted->SetSharedMaterial(red);
+    tinted->material()->renderMode = MaterialRenderMode::Opaque;
     EXPECT_EQ(Render().meshDrawCalls, 1);
 }
 
