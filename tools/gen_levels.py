@@ -288,12 +288,13 @@ def level_template(name, spec, pickups, obstacles, settings):
     obstacle_nodes = [obstacle_node(*o, i + 1) for i, o in enumerate(razors)]
     obstacle_nodes += [obstacle_node(*o, i + 1) for i, o in enumerate(shavers)]
     children.append({"name": "Obstacles", "children": obstacle_nodes})
-    # The finish reaches as high as the tallest column this level can give.
+    # The finish reaches as high as the tallest column this level can give; its depth and offset
+    # stay the template's, deep enough that one long frame cannot step over it.
     children.append({"template": "prefabs/levelend/LevelEnd.json",
                      "overrides": {"transform": {"position": [0, 0, length]},
                                    "components": {"engine.BoxCollider": {
-                                       "center": [0, r(end_height / 2), 0],
-                                       "size": [r(max(6, 2 * b + 1.8)), end_height, 0.5]}}}})
+                                       "center": [0, r(end_height / 2), 1],
+                                       "size": [r(max(6, 2 * b + 1.8)), end_height, 2]}}}})
     return {"name": name, "children": children}
 
 
