@@ -25,6 +25,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--replay", o.replay, "Replay the pointer events of this file at a fixed 1/60 s step")
         ->check(CLI::ExistingFile);
     cli.add_flag("--editor", o.editor, "Development-editor behaviour (ads answer at once, with a toast when not ready)");
+    cli.add_flag("--dev", o.dev, "Development: the tuning file is re-read when it changes; an overlay with the game state and the live objects (windowed)");
     cli.add_flag("--validate-content", o.validateContent, "Check every content file and level; exit code 1 when anything is wrong");
     try {
         cli.parse(argc, argv);

@@ -22,6 +22,7 @@ struct Options {
     std::string replay;          ///< pointer events read from here and played at 1/60 s
     bool editor = false;         ///< development-editor behaviour of the publishing glue
     bool validateContent = false;
+    bool dev = false;            ///< tuning re-read when its file changes; the overlay in a window
     Autoplay* player = nullptr;  ///< set by main when something other than a person plays
 };
 
