@@ -13,6 +13,18 @@
 namespace engine {
 namespace {
 
+// "Pellora.GamePlay.PlayerController" reads as "PlayerController"; the full name is in the tooltip.
+const char* ShortName(const std::string& fullName) {
+    size_t dot = fullName.rfind('.');
+    return fullName.c_str() + (dot == std::string::npos ? 0 : dot + 1);
+}
+
+// Components carry no name of their own: they are known by their object.
+const char* NameOf(Object& o) {
+    if (auto* c = dynamic_cast<Component*>(&o)) return c->gameObject()->name().c_str();
+    return o.name().c_str();
+}
+
 const char* EnumName(const FieldType& t, long long value) {
     for (auto& [v, name] : *t.enumEntries)
         if (v == value) return name;
@@ -123,7 +135,7 @@ private:
             }
             case FieldType::Kind::Ref: {
                 Object* o = t.refGet(v);
-                if (o) ImGui::Text("%s: %s (%s)", label, o->name().c_str(), o->Type().fullName.c_str());
+                if (o) ImGui::Text("%s: %s (%s)", label, NameOf(*o), ShortName(o->Type().fullName));
                 else ImGui::TextDisabled("%s: none", label);
                 break;
             }
@@ -131,7 +143,7 @@ private:
                 std::shared_ptr<Object> a = t.assetGet(v);
                 if (!a) {
                     ImGui::TextDisabled("%s: none", label);
-                } else if (ImGui::TreeNode(label, "%s: %s (%s)", label, a->name().c_str(), a->Type().fullName.c_str())) {
+                } else if (ImGui::TreeNode(label, "%s: %s (%s)", label, a->name().c_str(), ShortName(a->Type().fullName))) {
                     ImGuiInspector::DrawFields(*a, false);
                     ImGui::TreePop();
                 }
@@ -150,7 +162,9 @@ private:
 };
 
 void DrawComponent(Component& c) {
-    if (!ImGui::TreeNodeEx(&c, 0, "%s", c.Type().fullName.c_str())) return;
+    bool open = ImGui::TreeNodeEx(&c, 0, "%s", ShortName(c.Type().fullName));
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.Type().fullName.c_str());
+    if (!open) return;
     if (ImGuiInspector::DrawFields(c, true)) {
         // Written behind the transform's back: its cached world pose must follow.
         if (auto* t = dynamic_cast<Transform*>(&c)) t->SetLocalPosition(t->localPosition());
@@ -179,6 +193,8 @@ bool ImGuiInspector::DrawFields(Object& object, bool editable) {
 }
 
 void ImGuiInspector::Draw(World& world) {
+    // Room for the field names right of the widgets.
+    ImGui::PushItemWidth(-ImGui::GetFontSize() * 9);
     for (auto& scene : world.scenes()) {
         if (scene.get() == world.prototypeScene()) continue;  // templates are not live objects
         if (!ImGui::TreeNodeEx(scene.get(), ImGuiTreeNodeFlags_DefaultOpen, "%s (%zu)", scene->name().c_str(),
@@ -187,6 +203,7 @@ void ImGuiInspector::Draw(World& world) {
         for (GameObject* root : scene->roots()) DrawObject(*root);
         ImGui::TreePop();
     }
+    ImGui::PopItemWidth();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui_internal.h>
 
 namespace engine {
 
@@ -33,18 +34,10 @@ bool ImGuiLayer::Open() {
     return true;
 }
 
-int ImGuiLayer::Filter(void* /*self*/, SDL_Event* event) {
+int ImGuiLayer::Filter(void* self, SDL_Event* event) {
     ImGui_ImplSDL2_ProcessEvent(event);
-    switch (event->type) {
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
-            // Decided on the last frame's hover and press ownership, which is what the user saw.
-            return ImGui::GetIO().WantCaptureMouse ? 0 : 1;
-        default:
-            return 1;
-    }
+    auto* layer = static_cast<ImGuiLayer*>(self);
+    return layer->router_.Takes(*event, ImGui::GetIO().WantCaptureMouse) ? 0 : 1;
 }
 
 void ImGuiLayer::BeginFrame() {
@@ -59,7 +52,52 @@ void ImGuiLayer::Draw() {
     if (!framing_) return;
     framing_ = false;
     ImGui::Render();
+    router_.RememberWindows();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// ---------------------------------------------------------------- pointer routing
+
+void ImGuiPointerRouter::RememberWindows() {
+    boxCount_ = 0;
+    ImGuiContext* g = ImGui::GetCurrentContext();
+    if (!g) return;
+    for (ImGuiWindow* w : g->Windows) {
+        bool drawn = w->LastFrameActive == g->FrameCount && !w->Hidden;
+        if (!drawn || (w->Flags & ImGuiWindowFlags_NoMouseInputs) || boxCount_ == kMaxBoxes) continue;
+        ImRect r = w->Rect();
+        boxes_[boxCount_++] = Box{r.Min.x, r.Min.y, r.Max.x, r.Max.y};
+    }
+}
+
+bool ImGuiPointerRouter::Over(float x, float y) const {
+    for (std::size_t i = 0; i < boxCount_; ++i)
+        if (x >= boxes_[i].x0 && x < boxes_[i].x1 && y >= boxes_[i].y0 && y < boxes_[i].y1) return true;
+    return false;
+}
+
+bool ImGuiPointerRouter::Takes(const SDL_Event& e, bool imguiWantsMouse) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            if (owner_ == Owner::None)
+                owner_ = imguiWantsMouse || Over(float(e.button.x), float(e.button.y)) ? Owner::Overlay : Owner::Game;
+            held_ |= 1u << (e.button.button & 31);
+            return owner_ == Owner::Overlay;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            bool overlay = owner_ == Owner::Overlay;
+            held_ &= ~(1u << (e.button.button & 31));
+            if (held_ == 0) owner_ = Owner::None;
+            return overlay;
+        }
+        case SDL_MOUSEMOTION:
+            if (owner_ != Owner::None) return owner_ == Owner::Overlay;
+            return Over(float(e.motion.x), float(e.motion.y));
+        case SDL_MOUSEWHEEL:
+            return imguiWantsMouse;
+        default:
+            return false;
+    }
 }
 
 }  // namespace engine
