@@ -44,7 +44,7 @@ void GameSettings::Describe(engine::FieldVisitor& v) {
 void GameSettings::OnValidate() {
     Super::OnValidate();
     CheckInvariants(contentPath().empty() ? std::string("GameSettings (made in code)") : contentPath());
-    if (reloadOnChange_ && !contentPath().empty()) {
+    if (reloadOnChange_ && !contentPath().empty() && engine::World::HasCurrent()) {
         stamp_ = StampOfFile();
         stampKnown_ = true;
     }
@@ -72,13 +72,16 @@ void GameSettings::CheckInvariants(const std::string& file) const {
 
 GameSettings::FileStamp GameSettings::StampOfFile() const {
     FileStamp stamp;
-    if (!engine::World::HasCurrent()) return stamp;
-    std::string file, why;
-    if (!engine::Content::Of(engine::World::Current()).Resolve(contentPath(), file, why)) return stamp;
+    if (file_.empty()) {
+        // Resolved once: the per-frame check then only asks the file system.
+        std::string file, why;
+        if (!engine::Content::Of(engine::World::Current()).Resolve(contentPath(), file, why)) return stamp;
+        file_ = file;
+    }
     std::error_code ec;
-    auto modified = std::filesystem::last_write_time(file, ec);
+    auto modified = std::filesystem::last_write_time(file_, ec);
     if (ec) return stamp;
-    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    std::uintmax_t size = std::filesystem::file_size(file_, ec);
     if (ec) return stamp;
     stamp.exists = true;
     stamp.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/content/DataAsset.h"
@@ -100,6 +101,7 @@ private:
     inline static bool reloadOnChange_ = false;
     // What the file looked like when it was last read; checked at most once per frame.
     mutable FileStamp stamp_;
+    mutable std::filesystem::path file_;
     mutable bool stampKnown_ = false;
     mutable std::uint32_t checkedFrame_ = 0;
     mutable bool checkedOnce_ = false;
