@@ -165,11 +165,7 @@ void DrawComponent(Component& c) {
     bool open = ImGui::TreeNodeEx(&c, 0, "%s", ShortName(c.Type().fullName));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.Type().fullName.c_str());
     if (!open) return;
-    if (ImGuiInspector::DrawFields(c, true)) {
-        // Written behind the transform's back: its cached world pose must follow.
-        if (auto* t = dynamic_cast<Transform*>(&c)) t->SetLocalPosition(t->localPosition());
-        World::Guard([&] { c.OnValidate(); });
-    }
+    ImGuiInspector::DrawComponentFields(c);
     ImGui::TreePop();
 }
 
@@ -190,6 +186,14 @@ bool ImGuiInspector::DrawFields(Object& object, bool editable) {
     FieldRows rows(editable);
     object.Describe(rows);
     return rows.changed;
+}
+
+bool ImGuiInspector::DrawComponentFields(Component& c) {
+    if (!DrawFields(c, true)) return false;
+    // Written behind the transform's back: its cached world pose must follow.
+    if (auto* t = dynamic_cast<Transform*>(&c)) t->SetLocalPosition(t->localPosition());
+    World::Guard([&] { c.OnValidate(); });
+    return true;
 }
 
 void ImGuiInspector::Draw(World& world) {

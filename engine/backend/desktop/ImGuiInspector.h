@@ -2,6 +2,7 @@
 
 namespace engine {
 
+class Component;
 class Object;
 class World;
 
@@ -15,6 +16,9 @@ public:
     void Draw(World& world);
     /// The declared fields of one object as rows; true when an edit changed one.
     static bool DrawFields(Object& object, bool editable);
+    /// A component's fields, editable; after an edit the component validates itself (what it
+    /// raises is logged) and a transform's world pose follows. True when an edit changed one.
+    static bool DrawComponentFields(Component& component);
 };
 
 }  // namespace engine

@@ -4,11 +4,16 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <functional>
 #include <vector>
 
+#include "engine/backend/desktop/ImGuiInspector.h"
 #include "engine/backend/desktop/ImGuiLayer.h"
+#include "engine/content/DataAsset.h"
+#include "engine/core/Fields.h"
+#include "support/TestWorld.h"
 
-using engine::ImGuiPointerRouter;
+using namespace engine;
 
 namespace {
 
@@ -53,10 +58,75 @@ struct ImGuiFrame : ::testing::Test {
         router.RememberWindows();
     }
 
+    /// One frame of a window at the origin in which `draw` runs, the left button held or not
+    /// at `mouse`; what `draw` returned. `lastItem` is then the rect of the last row drawn.
+    bool Frame(const std::function<bool()>& draw, ImVec2 mouse = {-1, -1}, bool down = false) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos({0, 0});
+        ImGui::SetNextWindowSize({400, 300});
+        ImGui::Begin("Inspector");
+        bool result = draw();
+        lastItem = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+        ImGui::End();
+        ImGui::Render();
+        return result;
+    }
+    /// Lays the rows out, then presses and releases the left button on the last one; whether
+    /// any of the three frames reported a change.
+    bool ClickLastRow(const std::function<bool()>& draw) {
+        bool changed = Frame(draw);
+        ImVec2 at{(lastItem.first.x + lastItem.second.x) / 2, (lastItem.first.y + lastItem.second.y) / 2};
+        changed |= Frame(draw, at, true);
+        changed |= Frame(draw, at, false);
+        return changed;
+    }
+
     ImGuiPointerRouter router;
+    std::pair<ImVec2, ImVec2> lastItem;
+};
+
+struct Probe : Component {
+    ENGINE_OBJECT(Probe, Component, "tests.desktop.InspectorProbe")
+public:
+    void Describe(FieldVisitor& v) override {
+        Super::Describe(v);
+        v("flag", flag);
+    }
+    void OnValidate() override { ++validations; }
+    bool flag = false;
+    int validations = 0;
+};
+
+struct ProbeAsset : DataAsset {
+    ENGINE_OBJECT(ProbeAsset, DataAsset, "tests.desktop.InspectorProbeAsset")
+public:
+    void Describe(FieldVisitor& v) override {
+        Super::Describe(v);
+        v("flag", flag);
+    }
+    bool flag = false;
 };
 
 }  // namespace
+
+TEST_F(ImGuiFrame, AClickEditsAComponentsFieldWhichThenValidatesAndLeavesAnAssetAlone) {
+    testing_support::TestWorld w;
+    Probe* probe = w.world.CreateGameObject("Probe")->AddComponent<Probe>();
+    int before = probe->validations;
+    EXPECT_TRUE(ClickLastRow([&] { return ImGuiInspector::DrawComponentFields(*probe); }));
+    EXPECT_TRUE(probe->flag);
+    EXPECT_EQ(probe->validations, before + 1) << "validated once, after the edit";
+    Frame([&] { return ImGuiInspector::DrawComponentFields(*probe); });
+    EXPECT_EQ(probe->validations, before + 1) << "drawing alone changes nothing";
+
+    // Shared tuning keeps its invariants: its rows only show.
+    ProbeAsset asset;
+    EXPECT_FALSE(ClickLastRow([&] { return ImGuiInspector::DrawFields(asset, false); }));
+    EXPECT_FALSE(asset.flag);
+}
 
 TEST_F(ImGuiFrame, PressesOnTheOverlayStayOffTheGameAndDragsFromTheGameStayTheGames) {
     struct Step {
