@@ -88,12 +88,7 @@ int DesktopRun::Run(World& world, const Options& options) {
     float delta = 1.0f / static_cast<float>(options.fps);
     int frames = 0;
     const int refresh = p.window.refreshRate();
-#ifdef PELLORA_HAS_IMGUI
     std::unique_ptr<DevOverlay> dev = options.dev ? DevOverlay::Open() : nullptr;
-    double lastFrameMs = 0;
-#else
-    if (options.dev) std::fprintf(stderr, "pellora: built without Dear ImGui; --dev runs without its overlay\n");
-#endif
     while (options.frames < 0 || frames < options.frames) {
         double frameStart = FramePacer::Now();
         if (!p.window.Pump(world)) break;
@@ -107,9 +102,7 @@ int DesktopRun::Run(World& world, const Options& options) {
             if (options.player->Finished()) break;
         }
         ++frames;
-#ifdef PELLORA_HAS_IMGUI
-        if (dev) dev->Draw(world, lastFrameMs);
-#endif
+        if (dev) dev->Draw(world);
         bool lastFrame = options.frames >= 0 && frames == options.frames;
         if (!shotTaken && ((options.screenshotAt >= 0 && frameStart - start >= options.screenshotAt) ||
                            (options.screenshotAt < 0 && lastFrame))) {
@@ -118,9 +111,6 @@ int DesktopRun::Run(World& world, const Options& options) {
         }
         p.window.Swap();
         stats.Record((FramePacer::Now() - frameStart) * 1000.0, p.backend->drawCalls());
-#ifdef PELLORA_HAS_IMGUI
-        lastFrameMs = (FramePacer::Now() - frameStart) * 1000.0;
-#endif
         int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : kDefaultFrameRate;
         // Vsync paces the loop when the display runs at the target rate (waiting on top of it would
         // now and then miss a refresh); the pacer covers every other case.

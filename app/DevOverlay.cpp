@@ -1,12 +1,14 @@
 #include "app/DevOverlay.h"
-#ifdef PELLORA_HAS_IMGUI
 
-#include <algorithm>
 #include <cstdio>
+
+#ifdef PELLORA_HAS_IMGUI
+#include <algorithm>
 #include <cstring>
 
 #include <imgui.h>
 
+#include "engine/backend/desktop/FramePacer.h"
 #include "engine/core/World.h"
 #include "game/flow/levels/LevelSystem.h"
 #include "game/flow/states/GameStateSystem.h"
@@ -37,14 +39,14 @@ std::unique_ptr<DevOverlay> DevOverlay::Open() {
     return overlay;
 }
 
-void DevOverlay::Draw(World& world, double frameMs) {
+void DevOverlay::Draw(World& world) {
     layer_.BeginFrame();
     ImGui::SetNextWindowPos({8, 8}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({300, 0}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.8f);
     if (ImGui::Begin("Pellora dev")) {
         DrawGame(world);
-        DrawFrameTimes(frameMs);
+        DrawFrameTimes();
         if (ImGui::CollapsingHeader("Live objects")) inspector_.Draw(world);
     }
     ImGui::End();
@@ -72,10 +74,16 @@ void DevOverlay::DrawGame(World& world) {
     else ImGui::TextDisabled("Hair pieces: no hair column");
 }
 
-void DevOverlay::DrawFrameTimes(double frameMs) {
-    frameTimes_[nextFrame_] = static_cast<float>(frameMs);
-    nextFrame_ = (nextFrame_ + 1) % kHistory;
-    frameCount_ = std::min(frameCount_ + 1, kHistory);
+void DevOverlay::DrawFrameTimes() {
+    // From one drawn frame to the next: the game's work, the overlay's and the wait for the rate.
+    double now = FramePacer::Now();
+    double frameMs = lastDraw_ < 0 ? 0 : (now - lastDraw_) * 1000.0;
+    if (lastDraw_ >= 0) {
+        frameTimes_[nextFrame_] = static_cast<float>(frameMs);
+        nextFrame_ = (nextFrame_ + 1) % kHistory;
+        frameCount_ = std::min(frameCount_ + 1, kHistory);
+    }
+    lastDraw_ = now;
     float worst = 0;
     for (size_t i = 0; i < frameCount_; ++i) worst = std::max(worst, frameTimes_[i]);
     ImGui::Text("Frame: %.2f ms, worst %.2f ms of %zu", frameMs, static_cast<double>(worst), frameCount_);
@@ -94,6 +102,15 @@ HairManager* DevOverlay::FindHair(World& world) {
     return hair_.get();
 }
 
+}  // namespace pellora_app
+
+#else
+
+namespace pellora_app {
+std::unique_ptr<DevOverlay> DevOverlay::Open() {
+    std::fprintf(stderr, "pellora: built without Dear ImGui; --dev runs without its overlay\n");
+    return nullptr;
+}
 }  // namespace pellora_app
 
 #endif  // PELLORA_HAS_IMGUI
