@@ -1,6 +1,7 @@
 #include "app/DesktopRun.h"
 
 #include "app/Autoplay.h"
+#include "app/DevOverlay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,7 @@ int DesktopRun::Run(World& world, const Options& options) {
     float delta = 1.0f / static_cast<float>(options.fps);
     int frames = 0;
     const int refresh = p.window.refreshRate();
+    std::unique_ptr<DevOverlay> dev = options.dev ? DevOverlay::Open() : nullptr;
     while (options.frames < 0 || frames < options.frames) {
         double frameStart = FramePacer::Now();
         if (!p.window.Pump(world)) break;
@@ -125,6 +127,7 @@ int DesktopRun::Run(World& world, const Options& options) {
             if (options.player->Finished()) break;
         }
         ++frames;
+        if (dev) dev->Draw(world);
         bool lastFrame = options.frames >= 0 && frames == options.frames;
         if (!shotTaken && ((options.screenshotAt >= 0 && frameStart - start >= options.screenshotAt) ||
                            (options.screenshotAt < 0 && lastFrame))) {

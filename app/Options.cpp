@@ -28,6 +28,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--trace", o.trace, "Print one line per game event: frame, event, payload fields");
     cli.add_option("--bot-plan", o.botPlan, "With --autoplay: steer or still (touch, never drag) per attempt, e.g. still,steer")
         ->needs(autoplay);
+    cli.add_flag("--dev", o.dev, "Development: the tuning file is re-read when it changes; an overlay with the game state and the live objects (windowed)");
     cli.add_flag("--validate-content", o.validateContent, "Check every content file and level; exit code 1 when anything is wrong");
     try {
         cli.parse(argc, argv);

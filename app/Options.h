@@ -24,6 +24,7 @@ struct Options {
     bool validateContent = false;
     bool trace = false;          ///< one line per event sent on the bus, on stdout
     std::string botPlan;         ///< with autoplay: "steer" or "still" per attempt, comma separated
+    bool dev = false;            ///< tuning re-read when its file changes; the overlay in a window
     Autoplay* player = nullptr;  ///< set by main when something other than a person plays
 };
 

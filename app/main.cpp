@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
 #include "game/autoplay/EventTrace.h"
+#include "game/gameplay/GameSettings.h"
 #include "game/publishing/FrameworkSystem.h"
 #include "game/tools/ContentValidator.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         return Pellora::Tools::RunContentValidation(contentDir, std::cout);
     }
     Pellora::Systems::Publishing::FrameworkSystem::SetIsEditor(options.editor);
+    Pellora::GamePlay::GameSettings::SetReloadOnChange(options.dev);
     World world;
     if (contentDir.empty() && !options.showcase) {
         std::fprintf(stderr, "pellora: no content folder found; pass --content DIR\n");

@@ -1,11 +1,16 @@
 #include "game/gameplay/GameSettings.h"
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include <fmt/format.h>
 
+#include "engine/content/Content.h"
 #include "engine/content/FieldJson.h"
 #include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 ENGINE_REGISTER(Pellora::GamePlay::GameSettings)
 
@@ -38,7 +43,14 @@ void GameSettings::Describe(engine::FieldVisitor& v) {
 
 void GameSettings::OnValidate() {
     Super::OnValidate();
-    const std::string file = contentPath().empty() ? std::string("GameSettings (made in code)") : contentPath();
+    CheckInvariants(contentPath().empty() ? std::string("GameSettings (made in code)") : contentPath());
+    if (reloadOnChange_ && !contentPath().empty() && engine::World::HasCurrent()) {
+        stamp_ = StampOfFile();
+        stampKnown_ = true;
+    }
+}
+
+void GameSettings::CheckInvariants(const std::string& file) const {
     auto fail = [&](const char* field, const std::string& what) {
         throw engine::ContentError(engine::ContentMessage(file, std::string("/fields/") + field, what));
     };
@@ -54,6 +66,86 @@ void GameSettings::OnValidate() {
     if (!std::isfinite(playerCameraFollowZMax) || playerCameraFollowZMax < playerCameraFollowZMin)
         fail("playerCameraFollowZMax", fmt::format("must be at least playerCameraFollowZMin ({}), is {}",
                                                    playerCameraFollowZMin, playerCameraFollowZMax));
+}
+
+// ---------------------------------------------------------------- reloading
+
+GameSettings::FileStamp GameSettings::StampOfFile() const {
+    FileStamp stamp;
+    if (file_.empty()) {
+        // Resolved once: the per-frame check then only asks the file system.
+        std::string file, why;
+        if (!engine::Content::Of(engine::World::Current()).Resolve(contentPath(), file, why)) return stamp;
+        file_ = file;
+    }
+    std::error_code ec;
+    auto modified = std::filesystem::last_write_time(file_, ec);
+    if (ec) return stamp;
+    std::uintmax_t size = std::filesystem::file_size(file_, ec);
+    if (ec) return stamp;
+    stamp.exists = true;
+    stamp.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
+    stamp.size = size;
+    return stamp;
+}
+
+void GameSettings::Refresh() const {
+    if (contentPath().empty() || !engine::World::HasCurrent()) return;
+    std::uint32_t frame = engine::World::Current().time().frameCount;
+    if (checkedOnce_ && frame == checkedFrame_) return;
+    checkedOnce_ = true;
+    checkedFrame_ = frame;
+    FileStamp now = StampOfFile();
+    if (!stampKnown_) {
+        // Reloading was switched on after the load: the values are the file's as it was then.
+        stamp_ = now;
+        stampKnown_ = true;
+        return;
+    }
+    if (now == stamp_) return;
+    stamp_ = now;
+    // The values change under every holder at once: that is the point of a shared asset. The
+    // const callers only read; the object itself is never const.
+    const_cast<GameSettings*>(this)->Reload();
+}
+
+bool GameSettings::Reload() {
+    const std::string& path = contentPath();
+    engine::Content& content = engine::Content::Of(engine::World::Current());
+    try {
+        nlohmann::json doc = content.ReadJson(path, {}, {});
+        engine::FieldReader reader(&content, path);
+        if (!doc.is_object())
+            reader.Fail("", "expected a data asset {\"type\": \"Full.Type.Name\", \"fields\": {...}}");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "type" && it.key() != "fields")
+                reader.Fail(engine::JsonPointer("", it.key()), "unknown key '" + it.key() + "' in a data asset (type, fields)");
+        auto type = doc.find("type");
+        if (type == doc.end() || !type->is_string() || type->get<std::string>() != StaticType().fullName)
+            reader.Fail("/type", std::string("must stay \"") + StaticType().fullName + "\"");
+        // A fresh asset, as a restart would load it: a field the edit removed is no longer set.
+        GameSettings fresh;
+        if (auto fields = doc.find("fields"); fields != doc.end()) reader.ReadFields(fresh, *fields, "/fields");
+        fresh.CheckInvariants(path);
+        TakeValuesOf(fresh);
+    } catch (const engine::ContentError& e) {
+        engine::Log::Error(std::string(e.what()) + " (the edit is not applied; the last good values stay)");
+        return false;
+    }
+    engine::Log::Info(path + ": tuning reloaded");
+    return true;
+}
+
+void GameSettings::TakeValuesOf(GameSettings& fresh) {
+    // Values only: identity, content path and the reload state stay this asset's.
+    std::vector<engine::DeclaredField> to = engine::DeclaredFields(*this), from = engine::DeclaredFields(fresh);
+    for (size_t i = 0; i < to.size(); ++i) {
+        const engine::FieldType& type = *to[i].type;
+        if (type.kind == engine::FieldType::Kind::Float)
+            *static_cast<float*>(to[i].value) = *static_cast<const float*>(from[i].value);
+        else if (type.kind == engine::FieldType::Kind::Int)
+            type.intSet(to[i].value, type.intGet(from[i].value));
+    }
 }
 
 }  // namespace Pellora::GamePlay
