@@ -214,6 +214,14 @@ void Autoplay::AfterTick() {
     s.phase = s.EnoughOutcomes() ? Phase::Last : Phase::Result;
 }
 
+bool Autoplay::FixedStep() const { return state_->replayer != nullptr; }
+
+void Autoplay::DevicePointer(int kind, int pointerId, engine::Vector2 position) {
+    State& s = *state_;
+    if (s.replayer) return;
+    s.recorder.Inject(static_cast<Pellora::Autoplay::PointerEventKind>(kind), pointerId, position);
+}
+
 bool Autoplay::Finished() const {
     const State& s = *state_;
     if (s.stuck) return true;

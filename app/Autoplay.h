@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 class World;
 }
@@ -33,6 +35,11 @@ public:
     /// After every Tick: notices outcomes and starts the next level.
     void AfterTick();
     bool Finished() const;
+    /// A replay steps at the recorded 1/60 s, whatever the wall clock does.
+    bool FixedStep() const;
+    /// A pointer of the device (mouse or finger): recorded when recording, dropped while a
+    /// recording replays (it would steer the run off the recorded one), otherwise passed on.
+    void DevicePointer(int kind, int pointerId, engine::Vector2 position);
     /// Prints the summary line and writes the recording; the process exit code.
     int Finish();
 

@@ -114,6 +114,12 @@ int DesktopRun::Run(World& world, const Options& options) {
     int frames = 0;
     const int refresh = p.window.refreshRate();
     std::unique_ptr<DevOverlay> dev = options.dev ? DevOverlay::Open() : nullptr;
+    if (Autoplay* player = options.player) {
+        p.window.SetPointerSink([player](const PointerEvent& e) {
+            player->DevicePointer(static_cast<int>(e.kind), e.pointerId, e.position);
+        });
+    }
+    const bool fixedStep = options.player && options.player->FixedStep();
     while (options.frames < 0 || frames < options.frames) {
         double frameStart = FramePacer::Now();
         if (!p.window.Pump(world)) break;
@@ -144,7 +150,7 @@ int DesktopRun::Run(World& world, const Options& options) {
         bool vsyncPaces = p.window.vsync() && std::abs(refresh - target) <= 1;
         if (!vsyncPaces) pacer.Wait(target);
         double now = FramePacer::Now();
-        delta = static_cast<float>(now - last);
+        delta = fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
         last = now;
     }
     if (!shotTaken && !world.isQuitting()) {

@@ -103,6 +103,10 @@ bool DesktopWindow::Pump(World& world) {
             }
         }
         if (auto p = input_.Translate(e)) {
+            if (pointerSink_) {
+                pointerSink_(*p);
+                continue;
+            }
             switch (p->kind) {
                 case PointerEvent::Kind::Down: events.InjectPointerDown(p->pointerId, p->position); break;
                 case PointerEvent::Kind::Move: events.InjectPointerMove(p->pointerId, p->position); break;

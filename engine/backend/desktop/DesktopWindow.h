@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/backend/desktop/InputTranslator.h"
@@ -30,6 +31,8 @@ public:
     const std::string& error() const { return error_; }
     /// Tells the world the window's size and keeps it told; call once after Open.
     void Attach(World& world);
+    /// Where the device's pointers go instead of the event system (a recorder, or nowhere).
+    void SetPointerSink(std::function<void(const PointerEvent&)> sink) { pointerSink_ = std::move(sink); }
     /// False once the window was asked to close.
     bool Pump(World& world);
     void Swap();
@@ -51,6 +54,7 @@ private:
     bool videoReady_ = false;
     std::string error_;
     InputTranslator input_;
+    std::function<void(const PointerEvent&)> pointerSink_;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     bool vsync_ = false;
     bool focused_ = true, minimized_ = false, paused_ = false;
