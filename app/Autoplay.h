@@ -18,6 +18,7 @@ public:
         std::string recordFile;
         int levels = 1;          ///< stop after this many outcomes
         bool printLevels = true;
+        bool printMemory = false;  ///< the resident set size on each level line
     };
     /// Null, with the reason printed, when a replay file cannot be read.
     static std::unique_ptr<Autoplay> Create(engine::World& world, const Settings& settings);

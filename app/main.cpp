@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         s.replayFile = options.replay;
         s.recordFile = options.record;
         s.levels = options.levels;
+        s.printMemory = options.stats;
         player = pellora_app::Autoplay::Create(world, s);
         if (!player) return 2;
         options.player = player.get();
