@@ -18,9 +18,10 @@ trap 'rm -rf "$work"' EXIT INT TERM
 out="$work/out.txt"
 err="$work/err.txt"
 
-# A quarantine of its default size holds freed memory back for a long time and would show as
-# growth that is not the game's; a small one keeps use-after-free detection and a steady size.
-ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=16:${ASAN_OPTIONS:-}"
+# AddressSanitizer holds freed memory back in a quarantine (256 MB by default) that fills over
+# the first levels and would read as growth that is not the game's; a small one keeps catching
+# use after free and lets the size settle within the first 10 levels.
+ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=2:${ASAN_OPTIONS:-}"
 export ASAN_OPTIONS
 start=$(date +%s)
 "$app" --headless --autoplay --stats --levels "$levels" --data-dir "$work/data" >"$out" 2>"$err"
@@ -70,6 +71,9 @@ if [ -z "$rss10" ] || [ -z "$rssEnd" ]; then
 else
     growth=$(awk -v a="$rss10" -v b="$rssEnd" 'BEGIN { printf "%+.1f", (b - a) * 100.0 / a }')
     echo "rss: $rss10 KiB after 10 levels, $rssEnd KiB at the end ($growth %)"
+    step=$(( levels >= 100 ? levels / 10 : 10 ))
+    grep '^level [0-9]*: ' "$out" | awk -v step="$step" -F', rss ' \
+        'NR % step == 0 { printf "%s%d: %s", (n++ ? ", " : "rss by level: "), NR, $2 } END { if (n) print "" }'
     if awk -v a="$rss10" -v b="$rssEnd" 'BEGIN { exit !(b <= a * 1.05) }'; then
         echo "rss: within 5 %"
     else
