@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +53,15 @@ void OnFailed(const GameFailedEvent&) {
 void OnReachedEnd(const ReachedLevelEndEvent& e) {
     g_pieces = e.HairStackCount;
     g_score = e.LevelScore;
+}
+// The resident set size in KiB, or -1 where /proc cannot tell.
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 double NowMs() {
     using namespace std::chrono;
@@ -200,10 +211,13 @@ void Autoplay::AfterTick() {
     const char* result = o == Outcome::Won ? "won" : (o == Outcome::Failed ? "failed" : "timeout");
     if (o == Outcome::Won) ++s.wins;
     else ++s.failures;
-    if (s.settings.printLevels)
-        std::printf("level %d: %s, pieces %d, score %d, frames %d, wall %.1f ms\n", s.levelNumber, result,
+    if (s.settings.printLevels) {
+        std::printf("level %d: %s, pieces %d, score %d, frames %d, wall %.1f ms", s.levelNumber, result,
                     o == Outcome::Won ? g_pieces : 0, o == Outcome::Won ? g_score : 0, s.levelFrames,
                     NowMs() - s.levelStartMs);
+        if (s.settings.printMemory) std::printf(", rss %ld KiB", ResidentKiB());
+        std::printf("\n");
+    }
     std::fflush(stdout);
     g_pieces = g_score = 0;
     if (s.bot) s.bot->Release();

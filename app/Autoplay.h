@@ -25,6 +25,7 @@ public:
         /// (touch, then never drag); the last one goes on for further attempts.
         std::string plan;
         bool printLevels = true;
+        bool printMemory = false;  ///< the resident set size on each level line
     };
     /// Null, with the reason printed, when a replay file cannot be read.
     static std::unique_ptr<Autoplay> Create(engine::World& world, const Settings& settings);

@@ -16,7 +16,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot-at", o.screenshotAt, "Take the screenshot this many seconds into the run instead")
         ->check(CLI::NonNegativeNumber)
         ->needs(shot);
-    cli.add_flag("--stats", o.stats, "Print the median and 99th-percentile frame time and the draw calls at exit");
+    cli.add_flag("--stats", o.stats, "Print the median and 99th-percentile frame time and the draw calls at exit; with a bot or a replay, the resident memory on each level line");
     cli.add_flag("--showcase", o.showcase, "Show the renderer's test scene instead of the game");
     auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "A steering bot plays the game");
     cli.add_option("--levels", o.levels, "With --autoplay or --replay: levels to play (Next after a win, Retry after a failure)")

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
         s.recordFile = options.record;
         s.levels = options.levels;
         s.plan = options.botPlan;
+        s.printMemory = options.stats;
         player = pellora_app::Autoplay::Create(world, s);
         if (!player) return 2;
         options.player = player.get();

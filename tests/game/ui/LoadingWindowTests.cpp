@@ -142,3 +142,23 @@ TEST(LoadingWindow, TheLoadingRoutinesEndWithoutACoverOrWhenItIsDestroyed) {
     w.Tick();
     EXPECT_FALSE(in.IsRunning());
 }
+
+TEST(LoadingWindow, ALoadThatStartsWhileTheCoverLeavesStillEndsWithTheCoverGone) {
+    // Load A's cover is fading out when load B puts it up again; B is done before its own
+    // appearance is, and the cover must still go in the end, or every touch stays swallowed.
+    LoadingWorld w;
+    LoadingWindow* cover = w.cover();
+    w.RunToEnd(w.loader.AppearLoadingWindow(cover, LoadingType::InOnly));
+    ASSERT_TRUE(cover->IsVisible());
+    engine::RoutineHandle outA = w.Run(w.loader.DisappearLoadingWindow(cover, LoadingType::OutOnly));
+    w.Tick();
+    engine::RoutineHandle inB = w.Run(w.loader.AppearLoadingWindow(cover, LoadingType::InOnly));
+    w.Tick(3);
+    engine::RoutineHandle outB = w.Run(w.loader.DisappearLoadingWindow(cover, LoadingType::OutOnly));
+    for (int i = 0; i < 600 && (outA.IsRunning() || inB.IsRunning() || outB.IsRunning()); ++i) w.Tick();
+    w.Settle();
+    EXPECT_FALSE(outB.IsRunning());
+    EXPECT_FALSE(cover->IsVisible());
+    EXPECT_FLOAT_EQ(cover->CanvasGroup()->alpha, 0);
+    EXPECT_FALSE(cover->CanvasGroup()->blocksRaycasts);
+}
