@@ -142,12 +142,12 @@ def safe_x_exists(safe_lane, hazards, boundary):
     return False
 
 
-def layout(spec, settings, seed):
+def layout(row, settings, seed):
     """Pickups (colour, x, z) and obstacles (kind, amount, x, z, scale x, scale z) of one level."""
     rng = Lcg(seed)
-    b = spec["boundary"]
+    b = row["boundary"]
     lanes = lanes_of(b)
-    colours = [c[0] for c in COLOURS[:spec["colours"]]]
+    colours = [c[0] for c in COLOURS[:row["colours"]]]
     pickups, obstacles = [], []
     held = 1  # what a runner who takes every safe lane holds
     colour = 0
@@ -155,7 +155,7 @@ def layout(spec, settings, seed):
     z = FIRST_Z
     # Opening: a pickup on the centre line, three in each side lane, then a razor on the centre
     # line that cuts the two pieces a runner who never steers holds by then.
-    if spec["trap"]:
+    if row["trap"]:
         pickups.append((colours[0], 0.0, z))
         for side in (lanes[0], lanes[2]):
             for i in range(3):
@@ -166,15 +166,15 @@ def layout(spec, settings, seed):
         z += 4.0 + STRETCH_GAP
         colour = 1
 
-    walls = sorted(spec["walls"])
-    end = spec["length"] - END_GAP
+    walls = sorted(row["walls"])
+    end = row["length"] - END_GAP
     previous = 1
     weave = 0
     while True:
-        run = (spec["group"] - 1) * PICKUP_STEP
+        run = (row["group"] - 1) * PICKUP_STEP
         if z + run > end:
             break
-        if walls and z >= walls[0][0] * spec["length"]:
+        if walls and z >= walls[0][0] * row["length"]:
             _, kind, amount = walls[0]
             cost = amount if kind == "cut" else shave_pieces(amount, settings)
             if held - cost >= WALL_RESERVE:
@@ -189,7 +189,7 @@ def layout(spec, settings, seed):
                 z = r(z + depth + WALL_GAP)
                 continue
         # One stretch: pickups in the safe lane, obstacles in others.
-        if spec["hazards"] == 0:
+        if row["hazards"] == 0:
             weave = (weave + 1) % 4
             safe = [1, 2, 1, 0][weave]
         else:
@@ -198,23 +198,23 @@ def layout(spec, settings, seed):
         previous = safe
         name = colours[colour % len(colours)]
         colour += 1
-        for i in range(spec["group"]):
+        for i in range(row["group"]):
             pickups.append((name, lanes[safe], r(z + i * PICKUP_STEP)))
-        held += spec["group"]
+        held += row["group"]
         others = [i for i in range(3) if i != safe]
-        if spec["hazards"] == 1:
+        if row["hazards"] == 1:
             others = [others[rng.next(2)]]
         placed = []
         mid = z + run / 2
         for lane in others:
             x = lanes[lane]
             options = []
-            if spec["razors"]:
-                counts = sorted(spec["razors"], reverse=True)
+            if row["razors"]:
+                counts = sorted(row["razors"], reverse=True)
                 start = rng.next(len(counts))
                 options += [("cut", c) for c in counts[start:] + counts[:start]]
-            if spec["shaver"] > 0 and rng.next(3) == 0:
-                options.insert(0, ("shave", spec["shaver"]))
+            if row["shaver"] > 0 and rng.next(3) == 0:
+                options.insert(0, ("shave", row["shaver"]))
             for kind, amount in options:
                 if kind == "cut":
                     half = RAZORS[amount] / 2
@@ -263,9 +263,9 @@ def trigger_height(pieces, settings):
     return math.ceil((stand_height(pieces, settings) + TRIGGER_MARGIN) * 2) / 2
 
 
-def level_template(name, spec, pickups, obstacles, settings):
-    b = spec["boundary"]
-    length = spec["length"]
+def level_template(name, row, pickups, obstacles, settings):
+    b = row["boundary"]
+    length = row["length"]
     pieces = 1 + len(pickups)
     end_height = trigger_height(pieces, settings)
     razors = [o for o in obstacles if o[0] == "cut"]
@@ -354,28 +354,28 @@ def main():
     with open(os.path.join(root, "assets", "GameSettings.json"), encoding="utf-8") as f:
         settings = json.load(f)["fields"]
     used = set(RAZORS)
-    for spec in LEVELS + [BONUS]:
-        if spec["colours"] > len(COLOURS):
-            sys.exit(f"gen_levels: a level asks for {spec['colours']} colours; COLOURS has {len(COLOURS)}")
-        for count in spec["razors"] + [w[2] for w in spec["walls"] if w[1] == "cut"]:
+    for row in LEVELS + [BONUS]:
+        if row["colours"] > len(COLOURS):
+            sys.exit(f"gen_levels: a level asks for {row['colours']} colours; COLOURS has {len(COLOURS)}")
+        for count in row["razors"] + [w[2] for w in row["walls"] if w[1] == "cut"]:
             if count not in used:
                 sys.exit(f"gen_levels: no razor of count {count} in RAZORS")
 
     written = []
     levels = [("BonusLevel", "bonus", "BonusLevelData", "BonusLevelController", BONUS, 1000)]
-    levels += [(f"Level{n}", f"level-{n}", "LevelData", "DefaultLevelController", spec, n)
-               for n, spec in enumerate(LEVELS, start=1)]
+    levels += [(f"Level{n}", f"level-{n}", "LevelData", "DefaultLevelController", row, n)
+               for n, row in enumerate(LEVELS, start=1)]
     tallest = 1
     report = []
-    for name, level_id, data_type, controller, spec, seed in levels:
-        pickups, obstacles = layout(spec, settings, seed)
+    for name, level_id, data_type, controller, row, seed in levels:
+        pickups, obstacles = layout(row, settings, seed)
         tallest = max(tallest, 1 + len(pickups))
         template = f"prefabs/levels/{name}.json"
-        write(root, template, level_template(name, spec, pickups, obstacles, settings), written)
+        write(root, template, level_template(name, row, pickups, obstacles, settings), written)
         write(root, f"assets/levels/{name}.json", level_asset(level_id, data_type, controller, template), written)
         walls = sum(1 for o in obstacles if o[4] > 1)
-        report.append(f"{name}: length {spec['length']}, {len(pickups)} pickups, {len(obstacles)} obstacles "
-                      f"({walls} walls), boundary {spec['boundary']}")
+        report.append(f"{name}: length {row['length']}, {len(pickups)} pickups, {len(obstacles)} obstacles "
+                      f"({walls} walls), boundary {row['boundary']}")
     write(root, "assets/levels/AllLevels.json",
           {"type": "Pellora.Systems.Levels.AllLevels",
            "fields": {"Levels": [{"asset": f"assets/levels/{name}.json"} for name, *_ in levels]}}, written)
