@@ -63,6 +63,12 @@ public:
 
     void OnValidate() override { MarkDirty(); }
 
+    /// A RectTransform: the UI asks this of every node it walks, so it is a flag, not a type test.
+    bool isRect() const { return isRect_; }
+
+protected:
+    bool isRect_ = false;
+
 private:
     friend class GameObject;
     friend class World;
