@@ -183,7 +183,7 @@ BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // runs, until it reaches the finish. Each iteration plays one level; the counters are per frame.
 // "quiet" frames send no gameplay event; "event" frames allocate at least their payloads.
 void BM_RunningFrame(benchmark::State& state) {
-    long long frames = 0, quietFrames = 0, quietAllocs = 0, eventFrames = 0, eventAllocs = 0;
+    long long frames = 0, quietFrames = 0, quietAllocs = 0, quietAllocating = 0, eventFrames = 0, eventAllocs = 0;
     double wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -209,6 +209,7 @@ void BM_RunningFrame(benchmark::State& state) {
             if (g_events == 0) {
                 ++quietFrames;
                 quietAllocs += allocs;
+                quietAllocating += allocs > 0 ? 1 : 0;
             } else {
                 ++eventFrames;
                 eventAllocs += allocs;
@@ -227,6 +228,10 @@ void BM_RunningFrame(benchmark::State& state) {
     state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0;
     state.counters["quiet_frames"] = benchmark::Counter(static_cast<double>(quietFrames), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_quiet_frame"] = per(quietAllocs, quietFrames);
+    // Quiet frames that allocated at all: first uses of pooled storage (tween curves, trigger and
+    // batch lists) after the events of earlier frames.
+    state.counters["quiet_frames_allocating"] =
+        benchmark::Counter(static_cast<double>(quietAllocating), benchmark::Counter::kAvgIterations);
     state.counters["event_frames"] = benchmark::Counter(static_cast<double>(eventFrames), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_event_frame"] = per(eventAllocs, eventFrames);
 }
