@@ -140,18 +140,18 @@ void Transform::SetLocalScale(const Vector3& s) {
 Vector3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(math::Euler(d)); }
 
-const Matrix4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                        glm::scale(Matrix4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
-    }
+const Matrix4& Transform::RecomputeWorld() const {
+    // Translate * rotate * scale written out (the same values, without two matrix products):
+    // the rotation's columns scaled, the position in the last column.
+    glm::mat3 r = glm::mat3_cast(localRotation_);
+    Matrix4 local(Vector4(r[0] * localScale_.x, 0), Vector4(r[1] * localScale_.y, 0), Vector4(r[2] * localScale_.z, 0),
+                  Vector4(localPosition_, 1));
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    dirty_ = false;
     return world_;
 }
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 Quaternion Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }

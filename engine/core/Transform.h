@@ -41,7 +41,7 @@ public:
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
 
-    Vector3 position() const;
+    Vector3 position() const { return Vector3(localToWorldMatrix()[3]); }
     Quaternion rotation() const;
     Vector3 eulerAngles() const;
     Vector3 lossyScale() const;
@@ -53,7 +53,7 @@ public:
     Vector3 forward() const;
     Vector3 right() const;
     Vector3 up() const;
-    const Matrix4& localToWorldMatrix() const;
+    const Matrix4& localToWorldMatrix() const { return dirty_ ? RecomputeWorld() : world_; }
     Matrix4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -63,10 +63,17 @@ public:
 
     void OnValidate() override { MarkDirty(); }
 
+    /// A RectTransform: the UI asks this of every node it walks, so it is a flag, not a type test.
+    bool isRect() const { return isRect_; }
+
+protected:
+    bool isRect_ = false;
+
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    const Matrix4& RecomputeWorld() const;
     void DetachFromParent();
 
     Vector3 localPosition_{0, 0, 0};

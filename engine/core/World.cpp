@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/core/Fields.h"
@@ -32,7 +33,13 @@ World::~World() {
     componentRoutines_.StopAll();
     sharedRoutines_.StopAll();
     modules_.clear();
+    moduleSlots_.clear();
     g_current = previous_ != this ? previous_ : nullptr;
+}
+
+size_t World::NextModuleTypeId() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 World& World::Current() {

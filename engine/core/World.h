@@ -2,7 +2,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -142,17 +141,18 @@ public:
     // ---- modules ----
     template <class M>
     M& Module() {
-        auto it = moduleIndex_.find(std::type_index(typeid(M)));
-        if (it != moduleIndex_.end()) return static_cast<M&>(*modules_[it->second]);
+        size_t id = ModuleTypeId<M>();
+        if (id < moduleSlots_.size() && moduleSlots_[id]) return static_cast<M&>(*moduleSlots_[id]);
         auto* m = new M(*this);
-        moduleIndex_[std::type_index(typeid(M))] = modules_.size();
+        if (id >= moduleSlots_.size()) moduleSlots_.resize(id + 1, nullptr);
+        moduleSlots_[id] = m;
         modules_.emplace_back(m);
         return *m;
     }
     template <class M>
     M* FindModule() const {
-        auto it = moduleIndex_.find(std::type_index(typeid(M)));
-        return it == moduleIndex_.end() ? nullptr : static_cast<M*>(modules_[it->second].get());
+        size_t id = ModuleTypeId<M>();
+        return id < moduleSlots_.size() ? static_cast<M*>(moduleSlots_[id]) : nullptr;
     }
 
     // ---- application ----
@@ -210,8 +210,16 @@ private:
     int building_ = 0;
     std::vector<RefBase> pendingBuildRoots_;
     bool quitting_ = false;
+    // Modules are looked up many times a frame (Screen::Of, RenderModule::Of...): by a small
+    // number per module type instead of hashing its type_info.
+    static size_t NextModuleTypeId();
+    template <class M>
+    static size_t ModuleTypeId() {
+        static const size_t id = NextModuleTypeId();
+        return id;
+    }
     std::vector<std::unique_ptr<WorldModule>> modules_;
-    std::unordered_map<std::type_index, size_t> moduleIndex_;
+    std::vector<WorldModule*> moduleSlots_;
     struct SceneListener {
         int id;
         bool loaded;

@@ -19,7 +19,9 @@ RectTransform::RectTransform(const RectTransform& o)
       pivot_(o.pivot_),
       sizeDelta_(o.sizeDelta_),
       anchoredPosition_(o.anchoredPosition_),
-      written_(o.written_) {}
+      written_(o.written_) {
+    isRect_ = true;
+}
 
 void RectTransform::Describe(FieldVisitor& v) {
     Super::Describe(v);
@@ -161,14 +163,5 @@ void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
     corners[2] = TransformPoint({r.x + r.width, r.y + r.height, 0});
     corners[3] = TransformPoint({r.x + r.width, r.y, 0});
 }
-
-namespace ui {
-RectTransform* AsRect(Transform* t) {
-    return t && t->Type().IsA(RectTransform::StaticType()) ? static_cast<RectTransform*>(t) : nullptr;
-}
-const RectTransform* AsRect(const Transform* t) {
-    return t && t->Type().IsA(RectTransform::StaticType()) ? static_cast<const RectTransform*>(t) : nullptr;
-}
-}  // namespace ui
 
 }  // namespace engine

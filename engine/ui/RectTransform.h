@@ -36,7 +36,7 @@ enum class RectAxis { Horizontal, Vertical };
 class RectTransform : public Transform {
     ENGINE_OBJECT(RectTransform, Transform, "engine.RectTransform")
 public:
-    RectTransform() = default;
+    RectTransform() { isRect_ = true; }
     RectTransform(const RectTransform& o);
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
@@ -105,8 +105,10 @@ private:
 
 namespace ui {
 /// The transform as a RectTransform, or null when it is a plain Transform.
-RectTransform* AsRect(Transform* t);
-const RectTransform* AsRect(const Transform* t);
+inline RectTransform* AsRect(Transform* t) { return t && t->isRect() ? static_cast<RectTransform*>(t) : nullptr; }
+inline const RectTransform* AsRect(const Transform* t) {
+    return t && t->isRect() ? static_cast<const RectTransform*>(t) : nullptr;
+}
 }  // namespace ui
 
 }  // namespace engine

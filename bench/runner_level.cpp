@@ -1,0 +1,242 @@
+// A whole runner level from the shipped content, played headless by the steering bot from its
+// first touch to the win, against real time; and the heap allocations of the running frames of
+// that level (global operator new is replaced in this program), with the frames that send a
+// gameplay event (whose payload is allocated by design) counted apart.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/content/Content.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Screen.h"
+#include "game/autoplay/PointerRecording.h"
+#include "game/autoplay/SteeringBot.h"
+#include "game/flow/levels/LevelSystem.h"
+#include "game/flow/levels/controllers/LevelControllerFirstOpen.h"
+#include "game/flow/states/GameStateSystem.h"
+#include "game/framework/EventManager.h"
+#include "game/framework/Orvo.h"
+#include "game/framework/SaveSystem.h"
+#include "game/framework/events/GamePlayEvents.h"
+#include "game/framework/events/InputEvents.h"
+#include "game/framework/events/PassedHorizontalObstacleEvent.h"
+#include "game/framework/events/ScoreEvents.h"
+#include "game/framework/events/VibrationEvents.h"
+#include "game/gameplay/player/PlayerController.h"
+#include "game/input/InputSystem.h"
+#include "game/ui/windows/LoadingWindow.h"
+
+#include "bench/support/CountingAllocator.h"
+
+namespace {
+
+using namespace Pellora;
+namespace GP = Pellora::GamePlay::Events;
+
+constexpr float kStep = 1.0f / 60;
+constexpr int kLevelFrameLimit = 60 * 180;
+
+// Events a running level sends; a frame that sends one allocates its payload.
+int g_events = 0;
+template <class E>
+void Count(const E&) {
+    ++g_events;
+}
+template <class E>
+void Watch(bool on) {
+    if (on) EventManager::RegisterHandler(Handler<E>(&Count<E>));
+    else EventManager::UnregisterHandler(Handler<E>(&Count<E>));
+}
+void WatchRunningEvents(bool on) {
+    Watch<GP::CollectedHairEvent>(on);
+    Watch<GP::CutHairEvent>(on);
+    Watch<GP::ShaveHairEvent>(on);
+    Watch<GP::HitVerticalObstacleEvent>(on);
+    Watch<GP::HitHorizontalObstacleEvent>(on);
+    Watch<GP::HairColorChangedEvent>(on);
+    Watch<GP::MovePlayerVerticalEvent>(on);
+    Watch<GP::NoHairLeftEvent>(on);
+    Watch<GP::ReachedLevelEndEvent>(on);
+    Watch<GamePlay::PassedHorizontalObstacleEvent>(on);
+    Watch<Systems::Input::FirstInputEvent>(on);
+    Watch<Systems::Scores::Events::ScoreAddedEvent>(on);
+    Watch<Systems::Vibration::VibrationChangeEvent>(on);
+}
+
+// A fresh data folder: every run starts at the first level.
+struct DataFolderScope {
+    std::string dir;
+    DataFolderScope() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pellora-bench-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        engine::DataFolder::SetOverride(dir);
+    }
+    ~DataFolderScope() {
+        engine::DataFolder::ClearOverride();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// The app's start without a window: the main scene of the build list on a 1080 x 1920 screen,
+// ticked at 60 Hz until the first level is loaded, its input open and the loading cover gone.
+// Then the bot's first touch is the next frame.
+struct LevelRun {
+    DataFolderScope data;
+    engine::World world;
+    Autoplay::PointerRecorder recorder{world, false};
+    Autoplay::SteeringBot bot{world, recorder};
+    bool ready = false;
+
+    LevelRun() {
+        Orvo::ResetForTests();
+        Systems::SaveSystem::ResetForTests();
+        EventManager::ResetForTests();
+        Systems::Levels::LevelControllerFirstOpen::ResetForTests();
+        engine::Log::SetStderr(false);
+        engine::Platform::Of(world).SetPrefs(std::make_unique<engine::PreferenceStore>(data.dir + "/prefs.json"));
+        engine::Screen::Of(world).SetSize(1080, 1920);
+        engine::SceneLoader& loader = engine::SceneLoader::Of(world);
+        if (loader.BuildList().empty()) return;
+        engine::Scene* main = loader.LoadScene(loader.BuildList().front());
+        if (!main) return;
+        world.SetActiveScene(main);
+        for (int i = 0; i < 60 * 30 && !ready; ++i) {
+            world.Tick(kStep);
+            ready = InputOpen() && CoverGone() && world.FindObjectOfType<GamePlay::PlayerController>();
+        }
+    }
+
+    Systems::GameStates::GameStateSystem* states() {
+        return Orvo::FindSystem<Systems::GameStates::GameStateSystem>();
+    }
+    bool InputOpen() {
+        auto* input = Orvo::FindSystem<Systems::Input::InputSystem>();
+        return input && input->IsEnabled();
+    }
+    bool CoverGone() {
+        auto* cover = world.FindObjectOfType<Systems::Windows::LoadingWindow>(true);
+        if (!cover) return false;
+        auto* group = cover->CanvasGroup();
+        return !cover->IsDisappearing() && !cover->IsVisible() && group && group->alpha == 0.0f;
+    }
+    bool Won() {
+        auto* s = states();
+        return s && s->IsGameWon();
+    }
+    bool Failed() {
+        auto* s = states();
+        return s && s->IsGameFailed();
+    }
+    void Frame() {
+        bot.Step();
+        world.Tick(kStep);
+    }
+};
+
+// Simulated seconds per wall second, from the bot's first touch to the win.
+void BM_WholeLevel(benchmark::State& state) {
+    double simulated = 0, wall = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<LevelRun>();
+        if (!run->ready) {
+            state.SkipWithError("the first level did not open for input");
+            break;
+        }
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        int n = 0;
+        while (!run->Won() && !run->Failed() && n < kLevelFrameLimit) {
+            run->Frame();
+            ++n;
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        simulated += n * static_cast<double>(kStep);
+        frames += n;
+        bool won = run->Won();
+        state.PauseTiming();
+        run.reset();
+        state.ResumeTiming();
+        if (!won) {
+            state.SkipWithError("the bot did not win the first level");
+            break;
+        }
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["sim_seconds"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+    state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0;
+}
+BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The running frames of the first level: from the frame after the first touch, while the runner
+// runs, until it reaches the finish. Each iteration plays one level; the counters are per frame.
+// "quiet" frames send no gameplay event; "event" frames allocate at least their payloads.
+void BM_RunningFrame(benchmark::State& state) {
+    long long frames = 0, quietFrames = 0, quietAllocs = 0, quietAllocating = 0, eventFrames = 0, eventAllocs = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<LevelRun>();
+        WatchRunningEvents(true);
+        auto* player = run->world.FindObjectOfType<GamePlay::PlayerController>();
+        // The touch, and the frames until the runner runs.
+        for (int i = 0; i < 120 && !(player && player->IsRunning()); ++i) run->Frame();
+        if (!run->ready || !player || !player->IsRunning()) {
+            state.SkipWithError("the runner did not start running");
+            break;
+        }
+        // One more frame: the first running frame starts what a run keeps.
+        run->Frame();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        int n = 0;
+        while (player->IsRunning() && n < kLevelFrameLimit) {
+            long long allocs = g_allocations.load();
+            g_events = 0;
+            run->Frame();
+            allocs = g_allocations.load() - allocs;
+            if (g_events == 0) {
+                ++quietFrames;
+                quietAllocs += allocs;
+                quietAllocating += allocs > 0 ? 1 : 0;
+            } else {
+                ++eventFrames;
+                eventAllocs += allocs;
+            }
+            ++n;
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frames += n;
+        state.PauseTiming();
+        WatchRunningEvents(false);
+        run.reset();
+        state.ResumeTiming();
+    }
+    auto per = [](long long a, long long b) { return b > 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0; };
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0;
+    state.counters["quiet_frames"] = benchmark::Counter(static_cast<double>(quietFrames), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_quiet_frame"] = per(quietAllocs, quietFrames);
+    // Quiet frames that allocated at all: first uses of pooled storage (tween curves, trigger and
+    // batch lists) after the events of earlier frames.
+    state.counters["quiet_frames_allocating"] =
+        benchmark::Counter(static_cast<double>(quietAllocating), benchmark::Counter::kAvgIterations);
+    state.counters["event_frames"] = benchmark::Counter(static_cast<double>(eventFrames), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_event_frame"] = per(eventAllocs, eventFrames);
+}
+BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
