@@ -91,3 +91,24 @@ TEST_F(LevelStart, TheSwipeHandIsAPictureNotAPlainSquare) {
     EXPECT_GT(hand->sprite->width(), 0);
     EXPECT_EQ(run.Problems(), "");
 }
+
+TEST_F(LevelStart, TheNextLevelStartsWithTheHairInItsAuthoredColourNotTheLastOneCollected) {
+    ToFirstTouch();
+    auto material = hairMaterial();
+    ASSERT_NE(material, nullptr);
+    const engine::Color authored = material->color;
+    const engine::Color authoredEmission = material->GetColor("_EmissionColor");
+    const engine::Color red(1, 0, 0, 1);
+    ASSERT_NE(authored, red);
+
+    run.Tap();
+    run.w.world.FindObjectOfType<HairColorController>()->ChangeColor(red, engine::Color(0.4f, 0, 0, 1));
+    EXPECT_EQ(material->color, red);
+
+    WinAndGoOn();
+    ASSERT_EQ(hairMaterial(), material) << "the hair material is one shared asset";
+    EXPECT_EQ(material->color, authored);
+    EXPECT_EQ(material->GetColor("_EmissionColor"), authoredEmission);
+    EXPECT_EQ(run.currentLevelId(), "level-2");
+    EXPECT_EQ(run.Problems(), "");
+}
