@@ -12,15 +12,19 @@ class CollectedHairEvent;
 namespace Pellora::GamePlay {
 
 /// Recolours the shared hair materials when a pickup of another colour is collected, so every
-/// piece, cut or not, shows the new colour at once.
+/// piece, cut or not, shows the new colour at once. The materials outlive the level, so the
+/// colours they had when the controller was made are put back when it goes: the next level's
+/// hair starts in its authored colour, not in the last one collected.
 class HairColorController : public engine::Component {
     ENGINE_OBJECT(HairColorController, engine::Component, "Pellora.GamePlay.HairColorController")
 public:
     HairColorController() = default;
     HairColorController(const HairColorController& o) : engine::Component(o), hairMaterials(o.hairMaterials) {}
     void Describe(engine::FieldVisitor& v) override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     void ChangeColor(engine::Color baseColor, engine::Color emissionColor);
     const engine::Color& CurrentHairColor() const { return currentHairColor; }
@@ -31,6 +35,13 @@ private:
     void OnCollectedHair(const Events::CollectedHairEvent& e);
 
     engine::Color currentHairColor{0, 0, 0, 0};
+
+    struct AuthoredColors {
+        engine::Color base;
+        engine::Color emission;
+    };
+    /// One entry per `hairMaterials` entry, taken in Awake.
+    std::vector<AuthoredColors> authoredColors;
 };
 
 }  // namespace Pellora::GamePlay

@@ -159,6 +159,28 @@ TEST_F(GameplayContentTest, TheColumnStandsOnTheTrackUnderTheFeetAndOnThePodiumA
     EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(GameplayContentTest, EachHairPieceIsABandShorterThanThePieceSpacingSoTheColumnShowsItsPieces) {
+    engine::GameObject* root = Spawn("prefabs/gameplay/Player.json");
+    w.Tick();
+    auto* hair = root->GetComponentInChildren<HairManager>();
+    ASSERT_TRUE(hair && !hair->HairStack().empty());
+    const float spacing = root->GetComponentInChildren<PlayerController>()->gameSettings->SingleStackHeight();
+    std::vector<engine::MeshRenderer*> renderers;
+    hair->HairStack()[0]->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
+    float widest = 0;
+    for (auto* r : renderers) widest = std::max(widest, r->bounds().size().x);
+    // The full-width parts of one piece (its band and rim) leave a gap before the next piece's.
+    float bottom = 1e9f, top = -1e9f;
+    for (auto* r : renderers) {
+        if (r->bounds().size().x < 0.9f * widest) continue;
+        bottom = std::min(bottom, r->bounds().min().y);
+        top = std::max(top, r->bounds().max().y);
+    }
+    EXPECT_LT(top - bottom, spacing * 0.95f);
+    EXPECT_GT(top - bottom, spacing * 0.7f);
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(GameplayContentTest, TheFinishMeetsAFullColumnAndCarriesItsCamerasAndAHairColouredBraid) {
     engine::GameObject* root = Spawn("prefabs/gameplay/Player.json");
     engine::GameObject* finish = Spawn("prefabs/levelend/LevelEnd.json", {0, 0, 60});
