@@ -29,6 +29,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--bot-plan", o.botPlan, "With --autoplay: steer or still (touch, never drag) per attempt, e.g. still,steer")
         ->needs(autoplay);
     cli.add_flag("--dev", o.dev, "Development: the tuning file is re-read when it changes; an overlay with the game state and the live objects (windowed)");
+    cli.add_option("--level", o.level, "Start at the level with this id from the level list, e.g. bonus or level-7");
     cli.add_flag("--validate-content", o.validateContent, "Check every content file and level; exit code 1 when anything is wrong");
     try {
         cli.parse(argc, argv);

@@ -25,6 +25,7 @@ struct Options {
     bool trace = false;          ///< one line per event sent on the bus, on stdout
     std::string botPlan;         ///< with autoplay: "steer" or "still" per attempt, comma separated
     bool dev = false;            ///< tuning re-read when its file changes; the overlay in a window
+    std::string level;           ///< id of the level list entry to start at; empty: the saved one
     Autoplay* player = nullptr;  ///< set by main when something other than a person plays
 };
 

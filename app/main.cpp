@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
 #include "game/autoplay/EventTrace.h"
+#include "game/flow/levels/LevelSystem.h"
 #include "game/gameplay/GameSettings.h"
 #include "game/publishing/FrameworkSystem.h"
 #include "game/tools/ContentValidator.h"
@@ -41,6 +42,24 @@ bool LoadFirstScene(World& world) {
     }
     world.SetActiveScene(scene);
     return true;
+}
+
+/// Before the first level loads (at the end of the first frame): the current level becomes the
+/// one with this id. False, with the known ids, when the list has none.
+bool StartAtLevel(const std::string& id) {
+    using Pellora::Systems::Levels::LevelSystem;
+    LevelSystem* levels = Pellora::Orvo::FindSystem<LevelSystem>();
+    if (levels && levels->GetAllLevels()) {
+        levels->SetCurrentLevelNumberViaID(id);
+        if (levels->CurrentLevelNumber() >= 0) return true;
+    }
+    std::string known;
+    if (levels && levels->GetAllLevels())
+        for (const auto& level : levels->GetAllLevels()->Levels)
+            if (level) known += (known.empty() ? "" : ", ") + level->ID();
+    std::fprintf(stderr, "pellora: --level %s: no level has this id; the level list has: %s\n", id.c_str(),
+                 known.empty() ? "no levels" : known.c_str());
+    return false;
 }
 
 /// Fixed steps at the target rate, as fast as the machine goes.
@@ -121,6 +140,7 @@ int main(int argc, char** argv) {
 
     if (options.showcase) pellora_app::BuildShowcase(world);
     else if (!LoadFirstScene(world)) return 2;
+    if (!options.level.empty() && !StartAtLevel(options.level)) return 2;
 
 #ifdef PELLORA_HAS_DESKTOP
     if (desktop) {

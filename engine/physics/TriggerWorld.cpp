@@ -1,6 +1,7 @@
 #include "engine/physics/TriggerWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/physics/Collider.h"
@@ -101,8 +102,13 @@ void TriggerWorld::Refresh() {
             if (proxies_[iv.proxy].collider) intervals_[kept++] = iv;
         intervals_.resize(kept);
     }
-    for (uint32_t id : added_)
+    const size_t slots = proxies_.size();
+    shapes_.resize(slots);
+    moved_.resize(slots);
+    for (uint32_t id : added_) {
+        shapes_[id].placed = false;
         if (proxies_[id].collider) intervals_.push_back(Interval{{0, 0, 0}, {0, 0, 0}, id, 0, false});
+    }
     added_.clear();
     // Slots freed since the last step were still named by intervals until now.
     free_.insert(free_.end(), released_.begin(), released_.end());
@@ -112,8 +118,6 @@ void TriggerWorld::Refresh() {
     // so close to their order in memory; the ones some slots ahead are requested early, so that
     // the walk does not wait for each in turn. Then they are copied into sweep order.
     constexpr size_t kAhead = 8;
-    const size_t slots = proxies_.size();
-    shapes_.resize(slots);
     for (size_t i = 0; i < slots; ++i) {
         if (i + 2 * kAhead < slots && proxies_[i + 2 * kAhead].collider) {
             Prefetch(proxies_[i + 2 * kAhead].collider, 2);
@@ -124,9 +128,21 @@ void TriggerWorld::Refresh() {
         const Proxy& p = proxies_[i];
         if (!p.collider) continue;
         Body& body = shapes_[i];
+        const Vector3 was = body.shape.center;
         body.shape = p.collider->ComputeWorldShape();
         body.object = p.object;
         body.trigger = p.collider->isTrigger;
+        // No way behind a collider that was not there at the last step, nor from or to a broken
+        // (not finite) place.
+        const Vector3 moved = body.shape.center - was;
+        const Vector3 size = body.shape.max - body.shape.min;
+        body.swept = body.placed &&
+                     (std::abs(moved.x) > size.x || std::abs(moved.y) > size.y || std::abs(moved.z) > size.z);
+        if (body.swept) {
+            body.swept = std::isfinite(moved.x + moved.y + moved.z + size.x + size.y + size.z);
+            moved_[i] = moved;
+        }
+        body.placed = true;
     }
     const size_t n = intervals_.size();
     bodies_.resize(n);
@@ -152,6 +168,14 @@ void TriggerWorld::Refresh() {
             double c = 0.5 * (static_cast<double>(lo[k]) + hi[k]);
             sum[k] += c;
             squares[k] += c * c;
+        }
+        if (body.swept) {
+            // Its bounds reach back over its way.
+            const Vector3& moved = moved_[iv.proxy];
+            for (int k = 0; k < 3; ++k) {
+                iv.min[k] -= std::max(moved[k], 0.0f);
+                iv.max[k] -= std::min(moved[k], 0.0f);
+            }
         }
     }
     // Sweep along the axis the centres spread along most, with some hysteresis so that a near tie
@@ -217,7 +241,18 @@ void TriggerWorld::FindContacts() {
             const Body& ba = bodies_[a.body];
             const Body& bb = bodies_[b.body];
             if (ba.object == bb.object) continue;
-            if (Overlaps(ba.shape, bb.shape)) next_.push_back(PairKey(a.proxy, b.proxy));
+            if (Overlaps(ba.shape, bb.shape)) {
+                next_.push_back(PairKey(a.proxy, b.proxy));
+            } else if (ba.swept || bb.swept) {
+                // Only an enter comes from the way: a contact that held goes on as it stands now.
+                const uint64_t key = PairKey(a.proxy, b.proxy);
+                // The other side is taken where it stands unless it is swept too.
+                if (std::binary_search(contacts_.begin(), contacts_.end(), key)) continue;
+                Vector3 moved{0, 0, 0};
+                if (ba.swept) moved += moved_[a.proxy];
+                if (bb.swept) moved -= moved_[b.proxy];
+                if (OverlapsSwept(ba.shape, moved, bb.shape)) next_.push_back(key);
+            }
         }
     }
     candidates_ = candidates;

@@ -18,7 +18,13 @@ class Collider;
 // does almost no work, and a sweep over the sorted intervals yields the candidate pairs.
 // Contacts are kept as a sorted list of pair keys; this step's list merged with the last one gives
 // the enters and exits, ordered by when the colliders registered (so the order of a step's events
-// does not hang on slot reuse). Events are queued first and delivered after, so callbacks can move,
+// does not hang on slot reuse).
+//
+// A collider that moved farther than its own size since the last step (one long frame) could pass
+// through a thin trigger between two steps: for it, a pair that was not in contact also enters
+// when the volume it went through on the way (straight, at its orientation of now) touches the
+// other. The next step then sees it past the trigger and sends the exit. A collider that has just
+// registered has no way behind it. Events are queued first and delivered after, so callbacks can move,
 // deactivate or destroy anything. A collider that stops taking part (disabled, deactivated,
 // destroyed) queues an exit for each of its contacts: delivered at the next step, or at once to
 // the other side when the collider is destroyed first. A contact that ends before its enter was
@@ -51,8 +57,10 @@ private:
     };
     struct Body {
         WorldShape shape;
-        GameObject* object;
-        bool trigger;
+        GameObject* object = nullptr;
+        bool trigger = false;
+        bool placed = false;  // has a shape of the last step to have moved from
+        bool swept = false;   // moved farther than its own size: its way is checked too
     };
     struct Event {
         Ref<Collider> a, b;  // a registered before b
@@ -86,6 +94,7 @@ private:
     std::vector<Interval> intervals_;
     std::vector<Body> shapes_;  // by proxy slot
     std::vector<Body> bodies_;  // in the sweep order of the step before: nearly the order the sweep reads
+    std::vector<Vector3> moved_;  // by proxy slot: how far a swept collider's centre went this step
     std::vector<uint64_t> contacts_, next_;
     std::vector<Event> queue_, exits_, enters_;
     uint64_t nextSerial_ = 1;

@@ -47,18 +47,57 @@ bool SphereSphere(const WorldShape& a, const WorldShape& b) {
     return glm::dot(d, d) <= r * r;
 }
 
-// Closest point of the box to the sphere's centre. Exact for boxes whose half-axes are orthogonal
-// (every box not sheared by a rotated child of a non-uniformly scaled parent).
-bool SphereBox(const WorldShape& s, const WorldShape& b) {
-    Vector3 d = s.center - b.center;
-    Vector3 closest = b.center;
-    for (const Vector3& h : b.halfAxes) {
-        float len = glm::length(h);
-        Vector3 u = h / len;
-        closest += u * std::clamp(glm::dot(d, u), -len, len);
+// Squared distance from a point to the box, by the box's closest point. Exact for boxes whose
+// half-axes are orthogonal (every box not sheared by a rotated child of a non-uniformly scaled
+// parent).
+struct BoxFrame {
+    Vector3 center;
+    Vector3 unit[3];
+    float length[3];
+    explicit BoxFrame(const WorldShape& b) : center(b.center) {
+        for (int i = 0; i < 3; ++i) {
+            length[i] = glm::length(b.halfAxes[i]);
+            unit[i] = b.halfAxes[i] / length[i];
+        }
     }
-    Vector3 gap = s.center - closest;
-    return glm::dot(gap, gap) <= s.radius * s.radius;
+    float DistanceSquared(const Vector3& p) const {
+        Vector3 d = p - center;
+        Vector3 closest = center;
+        for (int i = 0; i < 3; ++i) closest += unit[i] * std::clamp(glm::dot(d, unit[i]), -length[i], length[i]);
+        Vector3 gap = p - closest;
+        return glm::dot(gap, gap);
+    }
+};
+
+bool SphereBox(const WorldShape& s, const WorldShape& b) {
+    return BoxFrame(b).DistanceSquared(s.center) <= s.radius * s.radius;
+}
+
+// A sphere whose centre went from `from` to its centre now. The distance from the path to the box
+// is convex along the path, so a ternary search finds its least value.
+bool SweptSphereBox(const WorldShape& s, const Vector3& from, const WorldShape& b) {
+    const BoxFrame box(b);
+    const float r2 = s.radius * s.radius;
+    const Vector3 path = s.center - from;
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+        float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        float d1 = box.DistanceSquared(from + path * m1), d2 = box.DistanceSquared(from + path * m2);
+        if (std::min(d1, d2) <= r2) return true;
+        if (d1 < d2) hi = m2;
+        else lo = m1;
+    }
+    return box.DistanceSquared(from) <= r2 || box.DistanceSquared(s.center) <= r2;
+}
+
+// A sphere whose centre went from `from` to its centre now: the other's centre against the path.
+bool SweptSphereSphere(const WorldShape& s, const Vector3& from, const WorldShape& o) {
+    const Vector3 path = s.center - from;
+    const float length2 = glm::dot(path, path);
+    float t = length2 > 0 ? std::clamp(glm::dot(o.center - from, path) / length2, 0.0f, 1.0f) : 1.0f;
+    Vector3 gap = o.center - (from + path * t);
+    float r = s.radius + o.radius;
+    return glm::dot(gap, gap) <= r * r;
 }
 
 float ProjectedRadius(const WorldShape& box, const Vector3& n) {
@@ -68,11 +107,18 @@ float ProjectedRadius(const WorldShape& box, const Vector3& n) {
 
 // Separating axes of two parallelepipeds: the three face normals of each and the nine cross
 // products of their edges. Axes are left unnormalised; both sides of each comparison scale alike.
-bool BoxBox(const WorldShape& a, const WorldShape& b) {
-    Vector3 t = b.center - a.center;
+//
+// With a sweep, `a` went over 2 * sweep to where it stands: the volume it passed through is `a`
+// at the middle of its path with the sweep as a fourth half-axis, and its faces add the cross
+// products of the sweep with every edge.
+template <bool kSwept>
+bool BoxBox(const WorldShape& a, const WorldShape& b, const Vector3& sweep = Vector3{0, 0, 0}) {
+    Vector3 t = b.center - (kSwept ? a.center - sweep : a.center);
     auto separates = [&](const Vector3& n, float scale) {
         if (glm::dot(n, n) <= 1e-12f * scale) return false;  // edges (nearly) parallel
-        return std::abs(glm::dot(t, n)) > ProjectedRadius(a, n) + ProjectedRadius(b, n);
+        float reach = ProjectedRadius(a, n) + ProjectedRadius(b, n);
+        if constexpr (kSwept) reach += std::abs(glm::dot(sweep, n));
+        return std::abs(glm::dot(t, n)) > reach;
     };
     const Vector3* A = a.halfAxes;
     const Vector3* B = b.halfAxes;
@@ -87,6 +133,13 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             if (separates(glm::cross(A[i], B[j]), glm::dot(A[i], A[i]) * glm::dot(B[j], B[j]))) return false;
+    if constexpr (kSwept) {
+        const float s2 = glm::dot(sweep, sweep);
+        for (int i = 0; i < 3 && s2 > 0; ++i) {
+            if (separates(glm::cross(sweep, A[i]), s2 * glm::dot(A[i], A[i]))) return false;
+            if (separates(glm::cross(sweep, B[i]), s2 * glm::dot(B[i], B[i]))) return false;
+        }
+    }
     return true;
 }
 }  // namespace
@@ -126,7 +179,17 @@ bool Overlaps(const WorldShape& a, const WorldShape& b) {
     if (aSphere && bSphere) return SphereSphere(a, b);
     if (aSphere) return SphereBox(a, b);
     if (bSphere) return SphereBox(b, a);
-    return BoxBox(a, b);
+    return BoxBox<false>(a, b);
+}
+
+bool OverlapsSwept(const WorldShape& a, const Vector3& moved, const WorldShape& b) {
+    bool aSphere = a.kind == WorldShape::Kind::Sphere;
+    bool bSphere = b.kind == WorldShape::Kind::Sphere;
+    if (aSphere && bSphere) return SweptSphereSphere(a, a.center - moved, b);
+    if (aSphere) return SweptSphereBox(a, a.center - moved, b);
+    // Seen from the box, the sphere went the other way.
+    if (bSphere) return SweptSphereBox(b, b.center + moved, a);
+    return BoxBox<true>(a, b, moved * 0.5f);
 }
 
 }  // namespace engine

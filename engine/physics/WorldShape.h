@@ -22,5 +22,8 @@ struct WorldShape {
 
 /// Touching counts as overlapping.
 bool Overlaps(const WorldShape& a, const WorldShape& b);
+/// Whether `a`, which went straight by `moved` (relative to `b`) to where it stands, touched `b`
+/// anywhere on the way. Turning on the way is not followed: `a` keeps its orientation of now.
+bool OverlapsSwept(const WorldShape& a, const Vector3& moved, const WorldShape& b);
 
 }  // namespace engine

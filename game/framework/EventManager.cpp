@@ -15,6 +15,10 @@ std::vector<void*>& Lists() {
 
 void EventManager::Track(ListBase* list) { Lists().push_back(list); }
 
+void EventManager::ForgetDeadHandlers() {
+    for (void* list : Lists()) static_cast<ListBase*>(list)->DropDead();
+}
+
 void EventManager::ResetForTests() {
     for (void* list : Lists()) static_cast<ListBase*>(list)->Clear();
 }

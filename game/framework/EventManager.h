@@ -50,6 +50,10 @@ public:
     /// The event's class name without its namespaces, e.g. CutHairEvent.
     static std::string EventName(const CustomEvent& eventData);
 
+    /// Drops, without a word, every handler whose receiver is gone: what a world that shut down
+    /// left on the bus once that world no longer exists.
+    static void ForgetDeadHandlers();
+
     /// Tests only: forgets every handler of every event type.
     static void ResetForTests();
 
@@ -57,6 +61,7 @@ private:
     struct ListBase {
         virtual ~ListBase() = default;
         virtual void Clear() = 0;
+        virtual void DropDead() = 0;
     };
     static void Track(ListBase* list);
     static std::string TypeName(const std::type_info& type);
@@ -126,6 +131,9 @@ public:
 
 private:
     void Clear() override { handlers.clear(); }
+    void DropDead() override {
+        if (depth_ == 0) std::erase_if(handlers, [](const Entry& e) { return !e.handler.IsAlive(); });
+    }
     void PurgeDead() {
         sawDead_ = false;
         size_t before = handlers.size();

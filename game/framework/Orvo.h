@@ -15,6 +15,10 @@ namespace Pellora {
 //
 // A registration is a weak reference: a service destroyed while no host lives keeps its entry,
 // and the entry then reads as absent instead of handing out a destroyed object.
+//
+// Services torn down while their world shuts down leave their event handlers on the bus, as they
+// should. Once that world is gone the bus forgets them quietly, so that the next world made in the
+// process (a tool's play world, a test) does not report them as handlers lost by mistake.
 class Orvo : public SingletonComponent<Orvo> {
     ENGINE_OBJECT(Orvo, SingletonComponent<Orvo>, "Pellora.Orvo")
 public:
@@ -64,6 +68,9 @@ public:
 
     /// Tests only: no registrations, no host.
     static void ResetForTests();
+
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
 
 private:
     static std::unordered_map<const engine::TypeInfo*, engine::RefBase>& systems();

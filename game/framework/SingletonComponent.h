@@ -10,7 +10,9 @@
 namespace Pellora {
 
 /// A component with one live instance per T, made on first use of Instance when none exists.
-/// Its statics also tell whether the run is shutting down.
+/// It also tells whether the run is shutting down: the shut-down belongs to the world that quit or
+/// lost the instance, so a world made later in the process (a tool's play world, the next test)
+/// starts with its run going on.
 template <class T>
 class SingletonComponent : public engine::Component {
     ENGINE_OBJECT(SingletonComponent, engine::Component, "Pellora.SingletonComponent")
@@ -20,10 +22,10 @@ public:
 
     static bool IsInitialized() { return isInitialized; }
     /// The instance exists (not destroyed) and shut-down has not begun.
-    static bool HasInstance() { return static_cast<bool>(instance) && !isShuttingDown; }
+    static bool HasInstance() { return instance && !IsShuttingDown(instance->world()); }
     /// Null (with a warning) once shut-down has begun.
     static T* Instance() {
-        if (isShuttingDown) {
+        if (engine::World::HasCurrent() && IsShuttingDown(engine::World::Current())) {
             engine::Log::Warningf("Singleton Instance '{}' already destroyed. Returning null.", T::StaticType().fullName);
             return nullptr;
         }
@@ -55,12 +57,12 @@ public:
     void OnDestroy() override {
         // A duplicate that destroyed itself is not the instance and must not end the run.
         if (instance.get() != this) return;
-        isShuttingDown = true;
+        BeginShutDown(world());
         isInitialized = false;
         DeInitialize();
     }
     void OnApplicationQuit() override {
-        isShuttingDown = true;
+        BeginShutDown(world());
         isInitialized = false;
     }
     virtual void Initialize() {}
@@ -69,9 +71,22 @@ public:
     /// Tests only: back to the state before first use.
     static void ResetForTests() {
         isInitialized = false;
-        isShuttingDown = false;
+        if (engine::World::HasCurrent())
+            if (auto* flag = engine::World::Current().FindModule<ShutDown>()) flag->begun = false;
         instance = nullptr;
     }
+
+protected:
+    // Lives and dies with its world.
+    struct ShutDown : engine::WorldModule {
+        explicit ShutDown(engine::World&) {}
+        bool begun = false;
+    };
+    static bool IsShuttingDown(const engine::World& world) {
+        const ShutDown* flag = world.FindModule<ShutDown>();
+        return flag && flag->begun;
+    }
+    static void BeginShutDown(engine::World& world) { world.Module<ShutDown>().begun = true; }
 
 private:
     static void CreateInstance() {
@@ -92,7 +107,6 @@ private:
     }
 
     static inline bool isInitialized = false;
-    static inline bool isShuttingDown = false;
     static inline std::recursive_mutex lockObject;
     static inline engine::Ref<T> instance;
 };

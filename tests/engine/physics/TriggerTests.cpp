@@ -298,6 +298,110 @@ TEST_F(TriggerTest, CallbacksThatChangeTheWorldCannotCorruptTheStep) {
     }
 }
 
+// One long frame carries a collider farther than its own size: what it passed through on the way
+// still enters, and exits at the next step; a collider that already touched leaves as before.
+TEST_F(TriggerTest, AColliderThatJumpsFarInOneStepMeetsWhatItPassedThrough) {
+    struct Shape {
+        bool box;
+        Vector3 size;  // a sphere's radius is size.x
+        Vector3 euler{0, 0, 0};
+    };
+    struct Case {
+        const char* name;
+        Shape player, zone;
+        Vector3 zoneAt, from, to;
+        Events jump, after;
+        bool zoneMoves = false;  // the zone jumps from `from` to `to` over a still player at zoneAt
+    };
+    const Shape runner{true, {0.7f, 1.4f, 0.6f}};
+    const Shape razor{true, {2.4f, 19.5f, 0.3f}};
+    const Events in{"zone enter Player"}, out{"zone exit Player"};
+    const Case cases[] = {
+        {"box through a thin box", runner, razor, {0, 0, 1}, {0, 0, 0}, {0, 0, 2}, in, out},
+        {"box through a thin box going back", runner, razor, {0, 0, 1}, {0, 0, 2}, {0, 0, 0}, in, out},
+        {"box through a thin turned box", runner, {true, {2.4f, 19.5f, 0.3f}, {0, 45, 0}}, {0, 0, 1}, {0, 0, 0},
+         {0, 0, 2}, in, out},
+        {"box on a slant through a thin box", runner, razor, {0, 0, 1}, {-1.5f, 0, 0}, {1.5f, 0, 2}, in, out},
+        {"sphere through a thin box", {false, {0.3f, 0, 0}}, razor, {0, 0, 1}, {0, 0, 0}, {0, 0, 2}, in, out},
+        {"box through a small sphere", runner, {false, {0.1f, 0, 0}}, {0, 0, 1}, {0, 0, 0}, {0, 0, 2}, in, out},
+        {"sphere through a small sphere", {false, {0.2f, 0, 0}}, {false, {0.1f, 0, 0}}, {0, 0, 1}, {0, 0, 0},
+         {0, 0, 2}, in, out},
+        {"thin box passing over a still box", runner, razor, {0, 0, 1}, {0, 0, 0}, {0, 0, 2}, in, out, true},
+        {"box passing beside a thin box", runner, razor, {0, 0, 1}, {2, 0, 0}, {2, 0, 2}, {}, {}},
+        {"box passing beside a thin turned box, inside its bounds",
+         runner, {true, {4, 19.5f, 0.3f}, {0, 45, 0}}, {0, 0, 0}, {1.2f, 0, 0}, {1.2f, 0, 1.5f}, {}, {}},
+        {"sphere passing a box's corner, inside its bounds", {false, {0.3f, 0, 0}}, {true, {2, 2, 2}},
+         {0, 0, 0}, {-3, 1.5f, 1.5f}, {3, 1.5f, 1.5f}, {}, {}},
+        {"sphere passing beside a small sphere", {false, {0.2f, 0, 0}}, {false, {0.1f, 0, 0}}, {0.35f, 0, 1},
+         {0, 0, 0}, {0, 0, 2}, {}, {}},
+        {"box ending inside", runner, {true, {2, 2, 2}}, {0, 0, 3}, {0, 0, 0}, {0, 0, 3}, in, {}},
+        {"box jumping out of a big box", runner, {true, {2, 2, 2}}, {0, 0, 0}, {0, 0, 0}, {0, 0, 3}, out, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](const char* name, const char* tag, const Shape& shape, const Vector3& at, bool trigger) {
+            GameObject* go = Object(name, tag, at);
+            go->transform()->SetLocalEulerAngles(shape.euler);
+            if (shape.box) {
+                auto* box = go->AddComponent<BoxCollider>();
+                box->size = shape.size;
+                box->isTrigger = trigger;
+            } else {
+                auto* sphere = go->AddComponent<SphereCollider>();
+                sphere->radius = shape.size.x;
+                sphere->isTrigger = trigger;
+            }
+            return go;
+        };
+        GameObject* player = make("player", "Player", c.player, c.zoneMoves ? c.zoneAt : c.from, false);
+        GameObject* zone = make("zone", "Zone", c.zone, c.zoneMoves ? c.from : c.zoneAt, true);
+        Listen(zone, "zone");
+        GameObject* mover = c.zoneMoves ? zone : player;
+        tw.Tick();
+        Events before = Take();
+        bool startsInside = triggers().contactCount() == 1;
+
+        mover->transform()->SetPosition(c.to);
+        tw.Tick(1, 1.0f / 3);
+        EXPECT_EQ(Take(), c.jump);
+        tw.Tick();
+        EXPECT_EQ(Take(), c.after);
+        tw.Tick();
+        EXPECT_EQ(Take(), Events{});
+        EXPECT_EQ(before.empty(), !startsInside);
+
+        tw.world.DestroyImmediate(player);
+        tw.world.DestroyImmediate(zone);
+        tw.Tick();
+        Take();
+    }
+}
+
+// Nothing was on the way of a collider that was not taking part at the last step.
+TEST_F(TriggerTest, AColliderThatComesBackFarAwayHasNoWayBehindIt) {
+    Listen(Box("zone", "Zone", {0, 0, 1}, {2.4f, 19.5f, 0.3f}, true)->gameObject(), "zone");
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& player, bool on)> set;
+    };
+    const Case cases[] = {
+        {"deactivated", [](GameObject& p, bool on) { p.SetActive(on); }},
+        {"collider disabled", [](GameObject& p, bool on) { p.GetComponent<Collider>()->SetEnabled(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* player = Box("player", "Player", {0, 0, 0}, {0.7f, 1.4f, 0.6f}, false)->gameObject();
+        tw.Tick();
+        c.set(*player, false);
+        tw.Tick();
+        player->transform()->SetPosition({0, 0, 2});
+        c.set(*player, true);
+        tw.Tick(2);
+        EXPECT_EQ(Take(), Events{});
+        tw.world.DestroyImmediate(player);
+    }
+}
+
 TEST_F(TriggerTest, BroadphaseComparesOnlyNeighbours) {
     // A row along z: after one step the sweep runs along z, and only the cluster's pairs are left.
     for (int i = 0; i < 400; ++i) Sphere("row", "Untagged", {0, 0, 3.0f * static_cast<float>(i)}, 0.5f, true);

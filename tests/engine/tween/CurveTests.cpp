@@ -1,4 +1,5 @@
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "TweenTestFixture.h"
 #include "engine/tween/AnimationCurve.h"
@@ -16,6 +17,8 @@ struct CurveCase {
     AnimationCurve curve;
     std::vector<Point> points;  // worked out by hand from the Hermite basis
 };
+// Failure messages name the case instead of dumping the struct's bytes.
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
 
 class CurveEvaluate : public ::testing::TestWithParam<CurveCase> {};
 

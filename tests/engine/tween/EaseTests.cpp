@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "engine/tween/Ease.h"
 #include "engine/tween/Shake.h"
@@ -25,6 +26,13 @@ struct EaseCase {
     Ease ease;
     float t, expected;
 };
+// Failure messages name the ease instead of dumping the struct's bytes.
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    const char* name = "?";
+    for (auto [value, n] : EnumTraits<Ease>::Entries())
+        if (value == static_cast<long long>(c.ease)) name = n;
+    *os << name << " at " << c.t;
+}
 
 class TweenEaseValues : public ::testing::TestWithParam<EaseCase> {};
 
