@@ -137,7 +137,9 @@ struct LevelRun {
         auto* s = states();
         return s && s->IsGameFailed();
     }
-    void Frame() {
+    // Out of line so that callgrind can count the level's frames alone:
+    // valgrind --tool=callgrind --toggle-collect='*LevelRun::Frame*' build/h/runner_level --benchmark_filter=WholeLevel
+    [[gnu::noinline]] void Frame() {
         bot.Step();
         world.Tick(kStep);
     }

@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #ifndef PELLORA_SOURCE_CONTENT_DIR
@@ -52,6 +54,28 @@ bool ContentPath::Normalize(std::string_view path, std::string& normalized, std:
     return true;
 }
 
+namespace {
+// The canonical form of each content root, worked out once: every file a level loads is resolved
+// against the same root, and canonicalising it walks the file system. Only roots that exist are
+// kept, so a root made later is still seen as it is. The loader's prefetch thread resolves too.
+fs::path CanonicalRoot(const std::string& root) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, fs::path> known;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = known.find(root); it != known.end()) return it->second;
+    }
+    std::error_code ec;
+    fs::path base = fs::weakly_canonical(fs::path(root), ec);
+    if (ec) return fs::absolute(fs::path(root));
+    if (fs::is_directory(base, ec)) {
+        std::lock_guard<std::mutex> lock(mutex);
+        known.emplace(root, base);
+    }
+    return base;
+}
+}  // namespace
+
 bool ContentPath::Resolve(const std::string& root, std::string_view path, std::string& file,
                           std::string& why) {
     std::string rel;
@@ -61,8 +85,7 @@ bool ContentPath::Resolve(const std::string& root, std::string_view path, std::s
         return false;
     }
     std::error_code ec;
-    fs::path base = fs::weakly_canonical(fs::path(root), ec);
-    if (ec) base = fs::absolute(fs::path(root));
+    fs::path base = CanonicalRoot(root);
     fs::path full = fs::weakly_canonical(base / rel, ec);
     if (ec) full = base / rel;
     // A symbolic link inside the root may still lead out of it.

@@ -53,6 +53,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's subtree is dirty already
     dirty_ = true;
+    poseStamp_ = ++lastPoseStamp_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -66,6 +67,15 @@ public:
     /// A RectTransform: the UI asks this of every node it walks, so it is a flag, not a type test.
     bool isRect() const { return isRect_; }
 
+    /// A new number whenever the world pose may have changed (this transform's own values, an
+    /// ancestor's, or its parent). Numbers are never reused, not even by another transform, so a
+    /// reader that keeps one can tell at a glance whether anything moved since.
+    uint64_t poseStamp() const {
+        // A stale matrix takes further changes silently; bring it up to date first.
+        localToWorldMatrix();
+        return poseStamp_;
+    }
+
 protected:
     bool isRect_ = false;
 
@@ -83,6 +93,8 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4 world_{1.0f};
     mutable bool dirty_ = true;
+    static inline uint64_t lastPoseStamp_ = 0;
+    uint64_t poseStamp_ = ++lastPoseStamp_;
 };
 
 }  // namespace engine

@@ -31,6 +31,7 @@ void Canvas::Describe(FieldVisitor& v) {
 }
 
 void Canvas::OnValidate() {
+    DropFit();
     if (isActiveAndEnabled()) RefreshLayout();
 }
 
@@ -39,6 +40,8 @@ void Canvas::Awake() { ui::EnsureRectTransform(*gameObject()); }
 void Canvas::OnEnable() {
     RectTransform* rt = rectTransform();
     rt->canvas_ = this;
+    // Its rectangle may have changed while no canvas was there to hear of it.
+    DropFit();
     if (auto* s = GetComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) scaler_ = s;
     ui::CanvasRegistry::Of(world()).Register(*this);
     RefreshLayout();
@@ -84,13 +87,70 @@ Vector2 Canvas::CanvasToScreen(const Vector2& p) {
     return root->screenSize_ * 0.5f + p * root->scaleFactor_;
 }
 
+Canvas::FitKey Canvas::KeyNow(const RectTransform& rt) const {
+    FitKey k;
+    k.rect = &rt;
+    const Screen& screen = this->screen();
+    k.screenWidth = screen.width();
+    k.screenHeight = screen.height();
+    k.renderMode = renderMode;
+    if (renderMode == CanvasRenderMode::WorldSpace) return k;
+    k.rectPose = rt.poseStamp();
+    k.planeDistance = planeDistance;
+    if (scaler_) {
+        k.scaler = scaler_;
+        k.scaleMode = scaler_->uiScaleMode;
+        k.referenceResolution = scaler_->referenceResolution;
+        k.matchWidthOrHeight = scaler_->matchWidthOrHeight;
+        k.constantScale = scaler_->scaleFactor;
+    }
+    Camera* camera = renderMode == CanvasRenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
+    if (camera && camera->isActiveAndEnabled()) {
+        k.camera = camera;
+        k.cameraPose = camera->transform()->poseStamp();
+        k.orthographic = camera->orthographic();
+        k.orthographicSize = camera->orthographicSize();
+        k.fieldOfView = camera->fieldOfView();
+    }
+    return k;
+}
+
+bool Canvas::FitIsCurrent(const RectTransform& rt) const {
+    const FitKey& k = fit_;
+    if (!fitValid_ || k.rect != &rt || k.renderMode != renderMode) return false;
+    const Screen& screen = this->screen();
+    if (k.screenWidth != screen.width() || k.screenHeight != screen.height()) return false;
+    if (renderMode == CanvasRenderMode::WorldSpace) return true;
+    if (k.rectPose != rt.poseStamp() || k.planeDistance != planeDistance || k.scaler != scaler_) return false;
+    if (scaler_ && (k.scaleMode != scaler_->uiScaleMode || k.referenceResolution != scaler_->referenceResolution ||
+                    k.matchWidthOrHeight != scaler_->matchWidthOrHeight || k.constantScale != scaler_->scaleFactor))
+        return false;
+    const Camera* camera = renderMode == CanvasRenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
+    if (camera && !camera->isActiveAndEnabled()) camera = nullptr;
+    if (k.camera != camera) return false;
+    return !camera || (k.cameraPose == camera->transform()->poseStamp() && k.orthographic == camera->orthographic() &&
+                       k.orthographicSize == camera->orthographicSize() && k.fieldOfView == camera->fieldOfView());
+}
+
+const Screen& Canvas::screen() const {
+    // The world's module lives as long as the world.
+    if (!screen_) screen_ = &Screen::Of(world());
+    return *screen_;
+}
+
 void Canvas::RefreshLayout() {
     RectTransform* rt = rectTransform();
-    if (!rt || !isActiveAndEnabled() || !isRootCanvas()) return;
-    const Screen& screen = Screen::Of(world());
-    screenSize_ = {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+    if (!rt || !isActiveAndEnabled() || !isRootCanvas() || FitIsCurrent(*rt)) return;
+    Fit(rt);
+}
+
+void Canvas::Fit(RectTransform* rt) {
+    FitKey key = KeyNow(*rt);
+    screenSize_ = {static_cast<float>(key.screenWidth), static_cast<float>(key.screenHeight)};
+    fit_ = key;
     if (renderMode == CanvasRenderMode::WorldSpace) {
         scaleFactor_ = 1;
+        fitValid_ = true;
         return;
     }
     float s = scaler_ ? scaler_->ScaleFactorFor(screenSize_) : 1.0f;
@@ -118,6 +178,9 @@ void Canvas::RefreshLayout() {
     if (rt->localScale() != Vector3{worldScale}) rt->SetLocalScale(Vector3{worldScale});
     if (std::abs(glm::dot(rt->rotation(), rotation)) < 1 - 1e-6f) rt->SetRotation(rotation);
     if (rt->position() != position) rt->SetPosition(position);
+    // The camera as it was read above; the canvas' own pose as the fit left it.
+    fit_.rectPose = rt->poseStamp();
+    fitValid_ = true;
 }
 
 }  // namespace engine

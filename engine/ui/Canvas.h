@@ -2,11 +2,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace engine {
 
 class CanvasScaler;
 class RectTransform;
+class Screen;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -53,12 +55,46 @@ public:
 
     /// Fits a root screen-space canvas to the screen; does nothing when it already fits.
     void RefreshLayout();
+    /// As of the last fit of this root canvas, for walks that have just refreshed it: screen
+    /// pixels per canvas unit, and the screen point of the canvas' origin.
+    float fittedScaleFactor() const { return scaleFactor_; }
+    Vector2 fittedScreenCenter() const { return screenSize_ * 0.5f; }
 
 private:
     friend class CanvasScaler;
+    friend class RectTransform;
+    // Everything a fit reads, and the pose it leaves: UI reads ask for a fit many times a frame,
+    // and a fit that finds all of this as it was has nothing to do. Anchors, pivot and size are
+    // not here: their setters drop the fit instead.
+    struct FitKey {
+        const RectTransform* rect = nullptr;
+        uint64_t rectPose = 0;
+        int screenWidth = 0, screenHeight = 0;
+        CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+        float planeDistance = 0;
+        const CanvasScaler* scaler = nullptr;
+        CanvasScaleMode scaleMode{};
+        Vector2 referenceResolution{0, 0};
+        float matchWidthOrHeight = 0, constantScale = 0;
+        const Camera* camera = nullptr;
+        uint64_t cameraPose = 0;
+        bool orthographic = false;
+        float orthographicSize = 0, fieldOfView = 0;
+        bool operator==(const FitKey&) const = default;
+    };
+    const Screen& screen() const;
+    void Fit(RectTransform* rt);
+    FitKey KeyNow(const RectTransform& rt) const;
+    /// KeyNow() == fit_, without building the key.
+    bool FitIsCurrent(const RectTransform& rt) const;
+    void DropFit() { fitValid_ = false; }
+
     CanvasScaler* scaler_ = nullptr;
     float scaleFactor_ = 1;
     Vector2 screenSize_{0, 0};
+    mutable const Screen* screen_ = nullptr;
+    FitKey fit_;
+    bool fitValid_ = false;
 };
 
 }  // namespace engine

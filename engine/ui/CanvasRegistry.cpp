@@ -17,11 +17,13 @@ CanvasRegistry::CanvasRegistry(World& world) : world_(world) {
 
 void CanvasRegistry::Register(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+    orderValid_ = false;
 }
 
 void CanvasRegistry::Unregister(Canvas& canvas) {
     std::erase(canvases_, &canvas);
     std::erase(drawOrder_, &canvas);
+    orderValid_ = false;
 }
 
 void CanvasRegistry::PathOf(Canvas& canvas, Entry& e) const {
@@ -39,11 +41,47 @@ void CanvasRegistry::PathOf(Canvas& canvas, Entry& e) const {
     for (int i = 0; i < n; ++i) e.path[static_cast<size_t>(i)] = reversed[n - 1 - i];
 }
 
+namespace {
+// `t` is still at `index` among its siblings (or its scene's roots).
+bool AtSiblingIndex(const Transform* t, int index) {
+    if (index < 0) return false;
+    auto i = static_cast<size_t>(index);
+    if (const Transform* p = t->parent()) return i < p->children().size() && p->children()[i] == t;
+    const auto& roots = t->gameObject()->scene()->roots();
+    return i < roots.size() && roots[i] == t->gameObject();
+}
+}  // namespace
+
+bool CanvasRegistry::PathHolds(const Entry& e) const {
+    // The same walk as PathOf, checking each step instead of searching for it.
+    int n = 0;
+    const Transform* t = e.canvas->transform();
+    for (; t->parent() && n < kMaxPath - 2; t = t->parent())
+        if (n >= e.depth - 1 || !AtSiblingIndex(t, e.path[static_cast<size_t>(e.depth - 1 - n++)])) return false;
+    if (n >= e.depth - 1 || !AtSiblingIndex(t, e.path[static_cast<size_t>(e.depth - 1 - n++)])) return false;
+    if (n != e.depth - 1) return false;
+    const auto& scenes = world_.scenes();
+    auto scene = static_cast<size_t>(e.path[0]);
+    return scene < scenes.size() && scenes[scene].get() == t->gameObject()->scene();
+}
+
+bool CanvasRegistry::OrderHolds() const {
+    if (!orderValid_ || owned_.size() != canvases_.size()) return false;
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        if (canvases_[i]->ownsDrawOrder() != (owned_[i] != 0)) return false;
+    for (const Entry& e : entries_)
+        if (e.sortingOrder != e.canvas->sortingOrder || !PathHolds(e)) return false;
+    return true;
+}
+
 void CanvasRegistry::Refresh() {
     for (size_t i = 0; i < canvases_.size(); ++i) canvases_[i]->RefreshLayout();
+    if (OrderHolds()) return;
     entries_.clear();
+    owned_.clear();
     for (Canvas* c : canvases_) {
-        if (!c->ownsDrawOrder()) continue;
+        owned_.push_back(c->ownsDrawOrder() ? 1 : 0);
+        if (!owned_.back()) continue;
         Entry e{c, c->sortingOrder, 0, {}};
         PathOf(*c, e);
         entries_.push_back(e);
@@ -55,6 +93,7 @@ void CanvasRegistry::Refresh() {
     });
     drawOrder_.clear();
     for (const Entry& e : entries_) drawOrder_.push_back(e.canvas);
+    orderValid_ = true;
 }
 
 void CanvasRegistry::Contribute(RenderFrame& frame) {

@@ -15,9 +15,10 @@ namespace ui {
 // The enabled canvases of a world and the order they draw in. Canvases register while enabled.
 // The canvases that own a place in the order (root canvases, and nested ones that override the
 // sorting) are sorted by sorting order, then by hierarchy order (scene, then sibling indices), so
-// at equal sorting orders what comes later in the hierarchy is on top. The order is rebuilt on
-// demand (a handful of canvases: cheaper than tracking every reparenting), without allocating once
-// the vectors have grown.
+// at equal sorting orders what comes later in the hierarchy is on top. The order is kept until a
+// canvas is enabled or disabled, or one's sorting order or place in the hierarchy is found changed
+// (each place is checked where it was, which costs less than finding it again), and is then
+// rebuilt without allocating once the vectors have grown.
 //
 // In the render stage it lays out the canvases, builds the draw list and adds its counts to the
 // frame summary.
@@ -49,10 +50,16 @@ private:
         std::array<int, kMaxPath> path;
     };
     void PathOf(Canvas& canvas, Entry& e) const;
+    /// The path PathOf gave still leads to the canvas.
+    bool PathHolds(const Entry& e) const;
+    bool OrderHolds() const;
 
     World& world_;
     std::vector<Canvas*> canvases_;
     std::vector<Entry> entries_;
+    // Per canvas, in registration order: whether it owned a place in the order when it was built.
+    std::vector<char> owned_;
+    bool orderValid_ = false;
     std::vector<Canvas*> drawOrder_;
     std::vector<UIDrawItem> drawList_;
 };

@@ -36,6 +36,7 @@ void RectTransform::OnValidate() {
     Super::OnValidate();
     // Authored values: the anchored position wins over the x, y of an authored position.
     written_ = Vector2(localPosition());
+    if (canvas_) canvas_->DropFit();
 }
 
 ui::Rect RectTransform::RectIn(const ui::Rect& parent) const {
@@ -90,6 +91,7 @@ void RectTransform::SetAnchors(const Vector2& min, const Vector2& max) {
     TakeExternalMove(ParentRect());
     anchorMin_ = min;
     anchorMax_ = max;
+    if (canvas_) canvas_->DropFit();
     Relayout();
 }
 
@@ -97,12 +99,14 @@ void RectTransform::SetPivot(const Vector2& v) {
     if (v == pivot_) return;
     TakeExternalMove(ParentRect());
     pivot_ = v;
+    if (canvas_) canvas_->DropFit();
     Relayout();
 }
 
 void RectTransform::SetSizeDelta(const Vector2& v) {
     if (v == sizeDelta_) return;
     sizeDelta_ = v;
+    if (canvas_) canvas_->DropFit();
     LayoutChildren(RectIn(ParentRect()));
 }
 

@@ -74,7 +74,9 @@ int BuildDrawList(const std::vector<Canvas*>& drawOrder, std::vector<UIDrawItem>
         if (!FrameOf(*rt, f, true)) continue;
         if (!(f.groups.alpha > 0)) continue;
         Canvas* root = f.root;
-        Walk w{canvas, out, root->CanvasToScreen({0, 0}), root->scaleFactor(), !root->isScreenSpace()};
+        // FrameOf has just fitted the root.
+        Walk w{canvas, out, root->fittedScreenCenter(), root->fittedScaleFactor(),
+               root->renderMode == CanvasRenderMode::WorldSpace};
         w.Emit(*rt, f.rect, f.toCanvas, f.groups.alpha);
     }
     int calls = 0;

@@ -35,6 +35,8 @@ float HalfWidthOf(const engine::Component& c) {
 SteeringBot::SteeringBot(engine::World& world, PointerRecorder& pointer) : world(world), pointer(pointer) {
     pickups.reserve(64);
     hazards.reserve(64);
+    pickupsAhead.reserve(64);
+    hazardsAhead.reserve(64);
 }
 
 void SteeringBot::Gather(PlayerController* found) {
@@ -47,6 +49,8 @@ void SteeringBot::Gather(PlayerController* found) {
     world.FindObjectsOfType(obstacles);
     for (auto* h : hair) pickups.push_back({h->transform(), HalfWidthOf(*h)});
     for (auto* o : obstacles) hazards.push_back({o->transform(), HalfWidthOf(*o)});
+    pickupsAhead.reserve(pickups.size());
+    hazardsAhead.reserve(hazards.size());
     pressedThisLevel = false;
     dragStarted = false;
 }
@@ -91,6 +95,7 @@ void SteeringBot::Step() {
     engine::Vector3 p = player->position();
     float left = controller->leftBoundary ? controller->leftBoundary->position().x + kBoundaryMargin : p.x;
     float right = controller->rightBoundary ? controller->rightBoundary->position().x - kBoundaryMargin : p.x;
+    GatherAhead(p);
     targetX = ChooseTarget(p, left, right);
 
     float dt = world.time().deltaTime > 0 ? world.time().deltaTime : 1.0f / 60;
@@ -113,11 +118,30 @@ void SteeringBot::Step() {
     pointer.Move(0, fingerPosition);
 }
 
+void SteeringBot::GatherAhead(const engine::Vector3& player) {
+    pickupsAhead.clear();
+    hazardsAhead.clear();
+    for (const Thing& t : pickups) {
+        if (!t.transform) continue;
+        engine::Vector3 at = t.transform->position();
+        float dz = at.z - player.z;
+        if (dz < 0 || dz > LOOK_AHEAD) continue;
+        pickupsAhead.push_back({at.x, t.halfWidth + kPickupReach, 1.0f / (1.0f + 0.3f * dz)});
+    }
+    for (const Thing& t : hazards) {
+        if (!t.transform) continue;
+        engine::Vector3 at = t.transform->position();
+        float dz = at.z - player.z;
+        if (dz < -1.0f || dz > LOOK_AHEAD) continue;
+        hazardsAhead.push_back({at.x, t.halfWidth + kHazardClearance, 10.0f / (1.0f + 0.2f * std::max(dz, 0.0f))});
+    }
+}
+
 float SteeringBot::ChooseTarget(const engine::Vector3& player, float left, float right) const {
     float best = std::clamp(player.x, left, right);
-    float bestScore = Score(best, player);
+    float bestScore = Score(best);
     for (float x = left; x <= right + 1e-4f; x += kLaneStep) {
-        float s = Score(x, player) - 0.02f * std::abs(x - player.x);
+        float s = Score(x) - 0.02f * std::abs(x - player.x);
         if (s > bestScore + 1e-4f) {
             bestScore = s;
             best = x;
@@ -126,22 +150,12 @@ float SteeringBot::ChooseTarget(const engine::Vector3& player, float left, float
     return best;
 }
 
-float SteeringBot::Score(float x, const engine::Vector3& player) const {
+float SteeringBot::Score(float x) const {
     float score = 0;
-    for (const Thing& t : pickups) {
-        if (!t.transform) continue;
-        engine::Vector3 at = t.transform->position();
-        float dz = at.z - player.z;
-        if (dz < 0 || dz > LOOK_AHEAD) continue;
-        if (std::abs(x - at.x) < t.halfWidth + kPickupReach) score += 1.0f / (1.0f + 0.3f * dz);
-    }
-    for (const Thing& t : hazards) {
-        if (!t.transform) continue;
-        engine::Vector3 at = t.transform->position();
-        float dz = at.z - player.z;
-        if (dz < -1.0f || dz > LOOK_AHEAD) continue;
-        if (std::abs(x - at.x) < t.halfWidth + kHazardClearance) score -= 10.0f / (1.0f + 0.2f * std::max(dz, 0.0f));
-    }
+    for (const Ahead& a : pickupsAhead)
+        if (std::abs(x - a.x) < a.reach) score += a.weight;
+    for (const Ahead& a : hazardsAhead)
+        if (std::abs(x - a.x) < a.reach) score -= a.weight;
     return score;
 }
 

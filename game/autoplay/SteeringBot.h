@@ -21,7 +21,7 @@ namespace Pellora::Autoplay {
 // the run stops (level end or failure) and touches again in the next level.
 //
 // The level's pickups and obstacles are gathered once, when a new player appears; each frame
-// only walks those lists.
+// picks out those within look-ahead once, and every lane it tries scores only those.
 class SteeringBot {
 public:
     /// World units ahead of the player that the bot plans for.
@@ -48,15 +48,26 @@ private:
         engine::Ref<engine::Transform> transform;
         float halfWidth;
     };
+    /// Something within look-ahead this frame: what a lane needs to score it.
+    struct Ahead {
+        float x;
+        /// How far either side of `x` a lane meets it.
+        float reach;
+        float weight;
+    };
     void Gather(GamePlay::PlayerController* controller);
+    void GatherAhead(const engine::Vector3& player);
     float ChooseTarget(const engine::Vector3& player, float left, float right) const;
-    float Score(float x, const engine::Vector3& player) const;
+    float Score(float x) const;
 
     engine::World& world;
     PointerRecorder& pointer;
     engine::Ref<GamePlay::PlayerController> controller;
     std::vector<Thing> pickups;
     std::vector<Thing> hazards;
+    // In the order of the lists above, so that a lane's score adds up the same way.
+    std::vector<Ahead> pickupsAhead;
+    std::vector<Ahead> hazardsAhead;
     engine::Vector2 fingerPosition{0, 0};
     float targetX = 0;
     bool touching = false;

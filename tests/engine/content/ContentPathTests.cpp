@@ -59,6 +59,22 @@ TEST(ContentPath, RefusesSymbolicLinksOutOfTheRoot) {
     EXPECT_NE(why.find("resolves outside the content root"), std::string::npos) << why;
 }
 
+TEST(ContentPath, ResolvesAgainstTheRootAsItIsWhenMadeAfterAFirstLook) {
+    TempDir parent, target;
+    target.Touch("a.json");
+    std::string root = (parent.path / "later").string();
+    std::string file, why;
+    ASSERT_TRUE(ContentPath::Resolve(root, "a.json", file, why)) << why;
+    EXPECT_EQ(file, (fs::weakly_canonical(parent.path) / "later" / "a.json").string());
+    // Made now, as a link: the file is where the link leads, and repeated looks agree.
+    fs::create_directory_symlink(target.path, root);
+    std::string expected = (fs::canonical(target.path) / "a.json").string();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(ContentPath::Resolve(root, "a.json", file, why)) << why;
+        EXPECT_EQ(file, expected);
+    }
+}
+
 TEST(ContentPath, StemAndExtension) {
     EXPECT_EQ(ContentPath::Stem("scenes/Main.json"), "Main");
     EXPECT_EQ(ContentPath::Stem("Main"), "Main");

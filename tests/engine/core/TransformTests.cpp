@@ -67,3 +67,47 @@ TEST(TransformTest, SiblingOrderAndCycleRefusal) {
     EXPECT_EQ(p->transform()->parent(), nullptr);
     EXPECT_TRUE(tw.log.Contains(LogType::Error, "descendant"));
 }
+
+TEST(TransformTest, PoseStampChangesWithAnyChangeToTheWorldPoseAndOnlyThen) {
+    testing_support::TestWorld tw;
+    Transform* grand = GameObject::Create("g")->transform();
+    Transform* parent = GameObject::Create("p")->transform();
+    Transform* child = GameObject::Create("c")->transform();
+    Transform* elsewhere = GameObject::Create("e")->transform();
+    parent->SetParent(grand, false);
+    child->SetParent(parent, false);
+    struct Case {
+        const char* what;
+        void (*apply)(Transform& grand, Transform& parent, Transform& child, Transform& elsewhere);
+        bool changes;
+    } cases[] = {
+        {"own position", [](Transform&, Transform&, Transform& c, Transform&) { c.SetLocalPosition({1, 2, 3}); }, true},
+        {"own rotation", [](Transform&, Transform&, Transform& c, Transform&) { c.SetEulerAngles({0, 10, 0}); }, true},
+        {"own scale", [](Transform&, Transform&, Transform& c, Transform&) { c.SetLocalScale({2, 2, 2}); }, true},
+        {"parent moves", [](Transform&, Transform& p, Transform&, Transform&) { p.Translate({0, 1, 0}); }, true},
+        {"grandparent turns", [](Transform& g, Transform&, Transform&, Transform&) { g.Rotate({0, 0, 5}); }, true},
+        {"twice between reads", [](Transform& g, Transform& p, Transform&, Transform&) {
+             p.SetLocalPosition({4, 0, 0});
+             g.SetLocalPosition({0, 0, 4});
+         }, true},
+        {"new parent", [](Transform&, Transform& p, Transform& c, Transform& e) {
+             c.SetParent(&e, false);
+             c.SetParent(&p, false);
+         }, true},
+        {"reads only", [](Transform&, Transform&, Transform& c, Transform&) {
+             (void)c.position();
+             (void)c.rotation();
+         }, false},
+        {"another object", [](Transform&, Transform&, Transform&, Transform& e) { e.SetLocalPosition({9, 9, 9}); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        uint64_t before = child->poseStamp();
+        k.apply(*grand, *parent, *child, *elsewhere);
+        EXPECT_EQ(child->poseStamp() != before, k.changes);
+    }
+    // A new transform never shows a number an old one had.
+    uint64_t last = child->poseStamp();
+    GameObject* copy = tw.world.Instantiate(*child->gameObject());
+    EXPECT_GT(copy->transform()->poseStamp(), last);
+}

@@ -6,6 +6,7 @@
 
 #include "UiFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasRegistry.h"
 
 using namespace engine;
 using ui_test::Recorder;
@@ -361,4 +362,39 @@ TEST(PointerEvents, HandlersThatDestroyOrThrowDoNotBreakTheDispatch) {
     EXPECT_EQ(l.TakeLog(), (Calls{"Top:down", "Top:begin", "Top:drag", "Top:up"}));
     l.Tap({10, 10});
     EXPECT_EQ(l.TakeLog().size(), 6u);  // back to the two recorders of Back
+}
+
+// The draw order is kept between frames; moving a canvas in the hierarchy must still reorder it.
+TEST(CanvasOrder, FollowsSiblingMovesAndReparentingAtEqualSortingOrders) {
+    UiWorld u;
+    Transform* first = u.tw.world.CreateGameObject("First")->transform();
+    Transform* second = u.tw.world.CreateGameObject("Second")->transform();
+    Canvas* a = u.MakeCanvas("A");
+    Canvas* b = u.MakeCanvas("B");
+    Canvas* c = u.MakeCanvas("C");
+    a->transform()->SetParent(first, false);
+    b->transform()->SetParent(first, false);
+    c->transform()->SetParent(second, false);
+    auto& registry = ui::CanvasRegistry::Of(u.tw.world);
+    auto order = [&] {
+        registry.Refresh();
+        std::string names;
+        for (Canvas* k : registry.drawOrder()) names += k->gameObject()->name();
+        return names;
+    };
+    EXPECT_EQ(order(), "ABC");
+    EXPECT_EQ(order(), "ABC");
+    a->transform()->SetAsLastSibling();
+    EXPECT_EQ(order(), "BAC");
+    c->transform()->SetParent(first, false);  // after A under the first holder
+    EXPECT_EQ(order(), "BAC");
+    c->transform()->SetAsFirstSibling();
+    EXPECT_EQ(order(), "CBA");
+    b->transform()->SetParent(second, false);
+    EXPECT_EQ(order(), "CAB");
+    // Nested under another canvas it draws within that one, until it overrides the sorting.
+    b->transform()->SetParent(a->transform(), false);
+    EXPECT_EQ(order(), "CA");
+    b->overrideSorting = true;
+    EXPECT_EQ(order(), "CAB");
 }

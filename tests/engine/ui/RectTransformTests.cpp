@@ -180,3 +180,97 @@ TEST(RectLayout, CameraCanvasSitsInFrontOfItsCameraAndFillsTheView) {
     // Layout units are unchanged by the camera: the rect is still 1080 x 1920.
     EXPECT_NEAR(rt->rect().width, 1080, 1e-3f);
 }
+
+// A canvas keeps its fit while nothing it reads changes; each change here must still reach it.
+// The reference is a fit made from scratch (the canvas switched off and on) after the change.
+// Writes to the canvas' own rectangle or pose are undone by the fit.
+TEST(CanvasFit, EveryChangeTheFitReadsReachesTheCanvas) {
+    struct Change {
+        const char* name;
+        void (*apply)(Canvas& canvas, Camera& camera, Camera& other, Transform& rig);
+        bool undone = false;
+    };
+    const Change changes[] = {
+        {"camera moves", [](Canvas&, Camera& c, Camera&, Transform&) { c.transform()->SetPosition({3, 4, 5}); }},
+        {"camera turns", [](Canvas&, Camera& c, Camera&, Transform&) { c.transform()->SetEulerAngles({0, 30, 0}); }},
+        {"camera's parent moves", [](Canvas&, Camera&, Camera&, Transform& rig) { rig.SetPosition({-7, 0, 2}); }},
+        {"field of view", [](Canvas&, Camera& c, Camera&, Transform&) { c.SetFieldOfView(40); }},
+        {"orthographic", [](Canvas&, Camera& c, Camera&, Transform&) { c.SetOrthographic(true); }},
+        {"orthographic size", [](Canvas&, Camera& c, Camera&, Transform&) {
+             c.SetOrthographic(true);
+             c.transform()->SetPosition({0, 0, 1});
+             c.SetOrthographicSize(9);
+         }},
+        {"camera switched off", [](Canvas&, Camera& c, Camera&, Transform&) { c.SetEnabled(false); }},
+        {"another camera", [](Canvas& k, Camera&, Camera& o, Transform&) { k.worldCamera = &o; }},
+        {"plane distance", [](Canvas& k, Camera&, Camera&, Transform&) { k.planeDistance = 30; }},
+        {"overlay mode", [](Canvas& k, Camera&, Camera&, Transform&) { k.renderMode = CanvasRenderMode::ScreenSpaceOverlay; }},
+        {"scaler match", [](Canvas& k, Camera&, Camera&, Transform&) {
+             k.GetComponent<CanvasScaler>()->matchWidthOrHeight = 1;
+         }},
+        {"scaler reference", [](Canvas& k, Camera&, Camera&, Transform&) {
+             k.GetComponent<CanvasScaler>()->referenceResolution = {720, 1280};
+         }},
+        {"constant pixel size", [](Canvas& k, Camera&, Camera&, Transform&) {
+             auto* s = k.GetComponent<CanvasScaler>();
+             s->uiScaleMode = CanvasScaleMode::ConstantPixelSize;
+             s->scaleFactor = 3;
+         }},
+        {"scaler switched off", [](Canvas& k, Camera&, Camera&, Transform&) {
+             k.GetComponent<CanvasScaler>()->SetEnabled(false);
+         }},
+        {"screen size", [](Canvas& k, Camera&, Camera&, Transform&) { Screen::Of(k.world()).SetSize(720, 1170); }},
+        {"canvas moved from outside", [](Canvas& k, Camera&, Camera&, Transform&) {
+             k.transform()->SetPosition({1, 2, 3});
+         }, true},
+        {"canvas scaled from outside", [](Canvas& k, Camera&, Camera&, Transform&) {
+             k.transform()->SetLocalScale({2, 2, 2});
+         }, true},
+        {"canvas anchors", [](Canvas& k, Camera&, Camera&, Transform&) {
+             k.rectTransform()->SetAnchors({0.2f, 0.2f}, {0.8f, 0.8f});
+         }, true},
+        {"canvas pivot", [](Canvas& k, Camera&, Camera&, Transform&) { k.rectTransform()->SetPivot({0, 1}); }, true},
+        {"canvas size", [](Canvas& k, Camera&, Camera&, Transform&) { k.rectTransform()->SetSizeDelta({10, 10}); }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        UiWorld u;
+        Screen::Of(u.tw.world).SetSize(540, 1170);  // half a unit per pixel
+        Transform* rig = u.tw.world.CreateGameObject("Rig")->transform();
+        GameObject* camObject = u.tw.world.CreateGameObject("UICamera");
+        camObject->transform()->SetParent(rig, false);
+        camObject->transform()->SetPosition({0, 10, -5});
+        auto* camera = camObject->AddComponent<Camera>();
+        auto* other = u.tw.world.CreateGameObject("Other")->AddComponent<Camera>();
+        other->transform()->SetPosition({50, 0, 0});
+        Canvas* canvas = u.MakeCanvas("Canvas");
+        canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+        canvas->worldCamera = camera;
+        canvas->planeDistance = 100;
+        RectTransform* panel = Stretch("Panel", canvas->transform());
+        Vector3 before[4], after[4], fresh[4];
+        panel->GetWorldCorners(before);
+
+        change.apply(*canvas, *camera, *other, *rig);
+        panel->GetWorldCorners(after);
+        ui::Rect rect = panel->rect();
+        const RectTransform* own = canvas->rectTransform();
+        EXPECT_EQ(own->anchorMin(), Vector2(0, 0));
+        EXPECT_EQ(own->anchorMax(), Vector2(0, 0));
+        EXPECT_EQ(own->pivot(), Vector2(0.5f, 0.5f));
+        canvas->SetEnabled(false);
+        canvas->SetEnabled(true);
+        panel->GetWorldCorners(fresh);
+
+        EXPECT_EQ(rect, panel->rect());
+        bool moved = false;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(glm::length(after[i] - fresh[i]), 0, 1e-4f) << "corner " << i;
+            moved = moved || glm::length(before[i] - fresh[i]) > 1e-3f;
+        }
+        // Each change matters, or the case shows nothing.
+        bool changesRect = !(rect == ui::Rect{-540, -1170, 1080, 2340});
+        if (change.undone) EXPECT_FALSE(moved || changesRect);
+        else EXPECT_TRUE(moved || changesRect);
+    }
+}
