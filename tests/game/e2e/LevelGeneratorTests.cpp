@@ -2,22 +2,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-}  // namespace
+using testing_support::ReadWholeFile;
 
 // The levels are tuned in the generator's tables: what ships must be exactly what it writes, so
 // a hand edit to a generated file is caught before the next run of the script throws it away.
@@ -25,8 +15,8 @@ TEST(LevelGenerator, TheShippedLevelsAndTriggersAreExactlyWhatTheScriptWrites) {
     const fs::path content = PELLORA_SOURCE_CONTENT_DIR;
     const fs::path script = content.parent_path() / "tools" / "gen_levels.py";
     if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-    std::string pattern = (fs::temp_directory_path() / "pellora-levels-XXXXXX").string();
-    const fs::path out = mkdtemp(pattern.data());
+    testing_support::TempFolder folder("pellora-levels");
+    const fs::path& out = folder.path;
     fs::create_directories(out / "assets");
     fs::copy_file(content / "assets" / "GameSettings.json", out / "assets" / "GameSettings.json");
     fs::create_directories(out / "prefabs" / "gameplay");
@@ -43,14 +33,13 @@ TEST(LevelGenerator, TheShippedLevelsAndTriggersAreExactlyWhatTheScriptWrites) {
         fs::path relative = fs::relative(entry.path(), out);
         if (relative == fs::path("assets") / "GameSettings.json") continue;
         ++files;
-        if (Read(entry.path()) != Read(content / relative)) differing += relative.string() + "\n";
+        if (ReadWholeFile(entry.path()) != ReadWholeFile(content / relative))
+            differing += relative.string() + "\n";
     }
     EXPECT_GT(files, 30);
     EXPECT_EQ(differing, "");
     // Every level template and asset shipped is one the script writes.
-    for (const char* folder : {"prefabs/levels", "assets/levels"})
-        for (const auto& entry : fs::directory_iterator(content / folder))
-            EXPECT_TRUE(fs::exists(out / folder / entry.path().filename())) << entry.path();
-    std::error_code ec;
-    fs::remove_all(out, ec);
+    for (const char* sub : {"prefabs/levels", "assets/levels"})
+        for (const auto& entry : fs::directory_iterator(content / sub))
+            EXPECT_TRUE(fs::exists(out / sub / entry.path().filename())) << entry.path();
 }
