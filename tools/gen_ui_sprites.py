@@ -10,24 +10,13 @@ Usage: tools/gen_ui_sprites.py [content-dir]
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngfile import png  # noqa: E402
 
 SAMPLES = 4
 OUTLINE = 4.0
-
-
-def png(width, height, pixels):
-    """RGBA rows (lists of 4-tuples) to PNG bytes."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def capsule(a, b, r):
@@ -134,11 +123,11 @@ def main():
         "sprites/ui/Hand.png": hand(),
         "sprites/ui/Gear.png": gear(),
     }
-    for path, (width, height, pixels) in out.items():
+    for path, (_, _, pixels) in out.items():
         file = os.path.join(root, path)
         os.makedirs(os.path.dirname(file), exist_ok=True)
         with open(file, "wb") as f:
-            f.write(png(width, height, pixels))
+            f.write(png(pixels))
         print(file)
 
 
