@@ -45,7 +45,9 @@ namespace GP = Pellora::GamePlay::Events;
 constexpr float kStep = 1.0f / 60;
 constexpr int kLevelFrameLimit = 60 * 180;
 
-// Events a running level sends; a frame that sends one allocates its payload.
+// Events a running level sends; a frame that sends one allocates its payload: the event object
+// and the count of the shared pointer it travels in.
+constexpr long long kPayloadAllocs = 2;
 int g_events = 0;
 template <class E>
 void Count(const E&) {
@@ -183,9 +185,13 @@ BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The running frames of the first level: from the frame after the first touch, while the runner
 // runs, until it reaches the finish. Each iteration plays one level; the counters are per frame.
-// "quiet" frames send no gameplay event; "event" frames allocate at least their payloads.
+// "quiet" frames send no gameplay event; "event" frames allocate at least their payloads. The
+// finish frame (the runner reaches the end and the level-end set-up is spawned) is an event frame
+// and is also shown on its own; the "extra" counters are what event frames allocate beyond their
+// payloads, without the finish frame.
 void BM_RunningFrame(benchmark::State& state) {
     long long frames = 0, quietFrames = 0, quietAllocs = 0, quietAllocating = 0, eventFrames = 0, eventAllocs = 0;
+    long long events = 0, steadyEventFrames = 0, steadyExtraAllocs = 0, finishAllocs = 0, levels = 0;
     double wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,9 +221,17 @@ void BM_RunningFrame(benchmark::State& state) {
             } else {
                 ++eventFrames;
                 eventAllocs += allocs;
+                events += g_events;
+                if (player->IsRunning()) {
+                    ++steadyEventFrames;
+                    steadyExtraAllocs += allocs - kPayloadAllocs * g_events;
+                } else {
+                    finishAllocs += allocs - kPayloadAllocs * g_events;
+                }
             }
             ++n;
         }
+        ++levels;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += n;
         state.PauseTiming();
@@ -236,6 +250,9 @@ void BM_RunningFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(quietAllocating), benchmark::Counter::kAvgIterations);
     state.counters["event_frames"] = benchmark::Counter(static_cast<double>(eventFrames), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_event_frame"] = per(eventAllocs, eventFrames);
+    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+    state.counters["extra_allocs_per_event_frame"] = per(steadyExtraAllocs, steadyEventFrames);
+    state.counters["extra_allocs_finish_frame"] = per(finishAllocs, levels);
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
