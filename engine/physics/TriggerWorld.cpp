@@ -44,6 +44,9 @@ void TriggerWorld::Register(Collider& c) {
     } else {
         id = static_cast<uint32_t>(proxies_.size());
         proxies_.emplace_back();
+        // Room for every slot to be released at once: unregistering never allocates.
+        released_.reserve(proxies_.capacity());
+        free_.reserve(proxies_.capacity());
     }
     proxies_[id] = Proxy{};
     proxies_[id].collider = &c;

@@ -13,7 +13,14 @@ uint64_t KeyOf(const Object& o) {
 }
 }  // namespace
 
-ObjectPool::ObjectPool(World& world) : world_(world) {}
+ObjectPool::ObjectPool(World& world) : world_(world) { copies_.reserve(64); }
+
+int ObjectPool::FindCopy(const GameObject& go) const {
+    uint32_t id = go.InstanceId();
+    if (id >= copyByInstance_.size() || copyByInstance_[id] == kNoCopy) return -1;
+    uint32_t index = copyByInstance_[id];
+    return copies_[index].used && copies_[index].key == KeyOf(go) ? static_cast<int>(index) : -1;
+}
 
 // ---------------------------------------------------------------- spawn
 
@@ -99,7 +106,10 @@ uint32_t ObjectPool::Track(GameObject& go, uint32_t pool) {
     c.key = KeyOf(go);
     c.pool = pool;
     c.used = true;
-    copyByObject_.emplace(c.key, index);
+    const uint32_t id = go.InstanceId();
+    if (id >= copyByInstance_.size())
+        copyByInstance_.resize(std::max<size_t>({id + size_t{1}, 2 * copyByInstance_.size(), 256}), kNoCopy);
+    copyByInstance_[id] = index;
     ++pools_[pool].copies;
     return index;
 }
@@ -151,13 +161,14 @@ void ObjectPool::Despawn(GameObject* go, float delay) {
         Log::Warning("ObjectPool.Despawn: no object given");
         return;
     }
-    auto it = copyByObject_.find(KeyOf(*go));
-    if (it == copyByObject_.end()) {
+    int found = FindCopy(*go);
+    if (found < 0) {
         Log::Warningf("ObjectPool.Despawn: '{}' was not spawned by the pool; it is left as it is",
                       go->name());
         return;
     }
-    Copy& c = copies_[it->second];
+    auto index = static_cast<uint32_t>(found);
+    Copy& c = copies_[index];
     if (!c.spawned) {
         Log::Warningf("ObjectPool.Despawn: '{}' is in the pool already", go->name());
         return;
@@ -166,10 +177,10 @@ void ObjectPool::Despawn(GameObject* go, float delay) {
     if (delay > 0) {
         // The latest request wins; a spawn or despawn in between cancels it.
         c.ticket = nextTicket_++;
-        timers_.push_back(Timer{it->second, c.ticket, world_.time().time + delay});
+        timers_.push_back(Timer{index, c.ticket, world_.time().time + delay});
         return;
     }
-    DespawnNow(it->second);
+    DespawnNow(index);
 }
 
 void ObjectPool::Despawn(Component* component, float delay) {
@@ -242,7 +253,7 @@ void ObjectPool::Poll(World& world) {
 
 void ObjectPool::OnObjectDestroyed(World&, GameObject& go) {
     uint64_t key = KeyOf(go);
-    if (auto it = copyByObject_.find(key); it != copyByObject_.end()) Drop(it->second);
+    if (int copy = FindCopy(go); copy >= 0) Drop(static_cast<uint32_t>(copy));
     if (auto it = poolByPrefab_.find(key); it != poolByPrefab_.end()) {
         Pool& p = pools_[it->second];
         p.prefabGone = true;
@@ -255,7 +266,9 @@ void ObjectPool::OnObjectDestroyed(World&, GameObject& go) {
 void ObjectPool::Drop(uint32_t index) {
     Copy& c = copies_[index];
     if (!c.used) return;
-    copyByObject_.erase(c.key);
+    // The key's low half is the instance id; a newer copy may hold that id already.
+    if (auto id = static_cast<uint32_t>(c.key); id < copyByInstance_.size() && copyByInstance_[id] == index)
+        copyByInstance_[id] = kNoCopy;
     Pool& p = pools_[c.pool];
     if (!c.spawned) {
         auto it = std::find(p.idle.begin(), p.idle.end(), index);
@@ -268,8 +281,8 @@ void ObjectPool::Drop(uint32_t index) {
 
 bool ObjectPool::IsSpawned(const GameObject* go) const {
     if (!go) return false;
-    auto it = copyByObject_.find(KeyOf(*go));
-    return it != copyByObject_.end() && copies_[it->second].spawned;
+    int copy = FindCopy(*go);
+    return copy >= 0 && copies_[static_cast<size_t>(copy)].spawned;
 }
 
 bool ObjectPool::IsSpawned(const Component* component) const {

@@ -100,7 +100,11 @@ private:
     World& world_;
     std::vector<Copy> copies_;
     std::vector<uint32_t> freeCopies_;
-    std::unordered_map<uint64_t, uint32_t> copyByObject_;
+    // Copy index by the object's instance id (kNoCopy: none); a hit still compares the key, as a
+    // later object may hold the same id.
+    static constexpr uint32_t kNoCopy = UINT32_MAX;
+    std::vector<uint32_t> copyByInstance_;
+    int FindCopy(const GameObject& go) const;
     std::vector<Pool> pools_;
     std::unordered_map<uint64_t, uint32_t> poolByPrefab_;
     std::vector<Timer> timers_;
