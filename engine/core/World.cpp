@@ -18,6 +18,8 @@ World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
     persistent_ = CreateScene("DontDestroyOnLoad");
     prototypes_ = CreateScene("Prototypes");
     activeScene_ = CreateScene("Untitled");
+    // The first objects destroyed in a frame do not grow the list.
+    pendingDestroy_.reserve(kScratchCapacity);
 }
 
 World::~World() {
@@ -197,14 +199,20 @@ void World::Activate(GameObject& go) {
 }
 
 std::vector<RefBase>& World::AcquireRefScratch() {
-    if (refScratchDepth_ == refScratch_.size()) refScratch_.push_back(std::make_unique<std::vector<RefBase>>());
+    if (refScratchDepth_ == refScratch_.size()) {
+        refScratch_.push_back(std::make_unique<std::vector<RefBase>>());
+        refScratch_.back()->reserve(kScratchCapacity);
+    }
     auto& v = *refScratch_[refScratchDepth_++];
     v.clear();
     return v;
 }
 
 std::vector<GameObject*>& World::AcquireScratch() {
-    if (scratchDepth_ == scratch_.size()) scratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+    if (scratchDepth_ == scratch_.size()) {
+        scratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+        scratch_.back()->reserve(kScratchCapacity);
+    }
     auto& v = *scratch_[scratchDepth_++];
     v.clear();
     return v;

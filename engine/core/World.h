@@ -231,6 +231,8 @@ private:
     std::vector<SceneListener> sceneListeners_;
     int nextListener_ = 1;
     World* previous_ = nullptr;
+    // Scratch lists start this large, so the walks of a usual subtree do not grow them.
+    static constexpr size_t kScratchCapacity = 64;
     std::vector<std::unique_ptr<std::vector<GameObject*>>> scratch_;
     size_t scratchDepth_ = 0;
     std::vector<std::unique_ptr<std::vector<RefBase>>> refScratch_;

@@ -24,7 +24,11 @@ void Prefetch(const void* p, int cacheLines) {
 }
 }  // namespace
 
-TriggerWorld::TriggerWorld(World&) {}
+TriggerWorld::TriggerWorld(World&) {
+    // A few contacts end or begin at once as a rule: the first such step does not grow the lists.
+    exits_.reserve(16);
+    enters_.reserve(16);
+}
 
 void TriggerWorld::Physics(World&) {
     Refresh();

@@ -13,7 +13,17 @@ uint64_t KeyOf(const Object& o) {
 }
 }  // namespace
 
-ObjectPool::ObjectPool(World& world) : world_(world) { copies_.reserve(64); }
+ObjectPool::ObjectPool(World& world) : world_(world) {
+    copies_.reserve(64);
+    pools_.reserve(16);
+}
+
+int ObjectPool::FindPool(uint64_t prefabKey) const {
+    // A handful of templates: a scan beats hashing, and allocates nothing.
+    for (size_t i = 0; i < pools_.size(); ++i)
+        if (pools_[i].key == prefabKey && !pools_[i].prefabGone) return static_cast<int>(i);
+    return -1;
+}
 
 int ObjectPool::FindCopy(const GameObject& go) const {
     uint32_t id = go.InstanceId();
@@ -66,12 +76,13 @@ GameObject* ObjectPool::SpawnImpl(const GameObject* prefab, Transform* parent, b
 
 uint32_t ObjectPool::PoolOf(const GameObject& prefab) {
     uint64_t key = KeyOf(prefab);
-    auto it = poolByPrefab_.find(key);
-    if (it != poolByPrefab_.end()) return it->second;
+    if (int found = FindPool(key); found >= 0) return static_cast<uint32_t>(found);
     auto index = static_cast<uint32_t>(pools_.size());
     pools_.emplace_back();
     pools_.back().prefab = &prefab;
-    poolByPrefab_.emplace(key, index);
+    pools_.back().key = key;
+    // Giving copies back does not grow the idle list.
+    pools_.back().idle.reserve(kReservedIdle);
     return index;
 }
 
@@ -211,9 +222,9 @@ void ObjectPool::DespawnNow(uint32_t index) {
 
 void ObjectPool::DespawnAll(const GameObject* prefab) {
     if (!prefab) return;
-    auto it = poolByPrefab_.find(KeyOf(*prefab));
-    if (it == poolByPrefab_.end()) return;
-    uint32_t pool = it->second;
+    int found = FindPool(KeyOf(*prefab));
+    if (found < 0) return;
+    auto pool = static_cast<uint32_t>(found);
     const size_t n = copies_.size();
     for (size_t i = 0; i < n; ++i) {
         const Copy& c = copies_[i];
@@ -254,12 +265,11 @@ void ObjectPool::Poll(World& world) {
 void ObjectPool::OnObjectDestroyed(World&, GameObject& go) {
     uint64_t key = KeyOf(go);
     if (int copy = FindCopy(go); copy >= 0) Drop(static_cast<uint32_t>(copy));
-    if (auto it = poolByPrefab_.find(key); it != poolByPrefab_.end()) {
-        Pool& p = pools_[it->second];
+    if (int found = FindPool(key); found >= 0) {
+        Pool& p = pools_[static_cast<size_t>(found)];
         p.prefabGone = true;
         for (uint32_t index : p.idle)
             if (GameObject* copy = copies_[index].object.get()) world_.Destroy(copy);
-        poolByPrefab_.erase(it);
     }
 }
 
@@ -291,20 +301,21 @@ bool ObjectPool::IsSpawned(const Component* component) const {
 
 size_t ObjectPool::CopyCount(const GameObject* prefab) const {
     if (!prefab) return 0;
-    auto it = poolByPrefab_.find(KeyOf(*prefab));
-    return it == poolByPrefab_.end() ? 0 : pools_[it->second].copies;
+    int found = FindPool(KeyOf(*prefab));
+    return found < 0 ? 0 : pools_[static_cast<size_t>(found)].copies;
 }
 
 size_t ObjectPool::IdleCount(const GameObject* prefab) const {
     if (!prefab) return 0;
-    auto it = poolByPrefab_.find(KeyOf(*prefab));
-    return it == poolByPrefab_.end() ? 0 : pools_[it->second].idle.size();
+    int found = FindPool(KeyOf(*prefab));
+    return found < 0 ? 0 : pools_[static_cast<size_t>(found)].idle.size();
 }
 
 Transform* ObjectPool::Root() {
     if (!root_) {
         GameObject* root = world_.CreateGameObject("[ObjectPool]", world_.persistentScene());
         root->SetActive(false);
+        root->transform()->ReserveChildren(kReservedIdle);
         root_ = root;
     }
     return root_->transform();

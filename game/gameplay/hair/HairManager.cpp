@@ -75,6 +75,7 @@ void HairManager::OnDisable() {
 void HairManager::Start() {
     // Room for a long column up front: collecting a piece does not grow the list.
     hairStack.reserve(std::max<size_t>(hairStack.size(), kReservedPieces));
+    transform()->ReserveChildren(static_cast<size_t>(transform()->childCount()) + kReservedPieces);
     if (engine::GameObject* parent = world().FindWithTag(TagManager::RemovedHairParentTag))
         removedHairParent = parent->transform();
     else
