@@ -252,7 +252,8 @@ void BM_RunningFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(quietAllocating), benchmark::Counter::kAvgIterations);
     state.counters["event_frames"] = benchmark::Counter(static_cast<double>(eventFrames), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_event_frame"] = per(eventAllocs, eventFrames);
-    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+    state.counters["events"] =
+        benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
     state.counters["extra_allocs_per_event_frame"] = per(steadyExtraAllocs, steadyEventFrames);
     state.counters["extra_allocs_finish_frame"] = per(finishAllocs, levels);
 }

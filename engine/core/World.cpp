@@ -309,7 +309,9 @@ void World::FinishBuild(GameObject* const* rootsOfThisBuild, size_t count) {
 
 // ---------------------------------------------------------------- objects
 
-GameObject* World::CreateGameObject(std::string name, Scene* scene) { return CreateGameObject(std::move(name), scene, 1); }
+GameObject* World::CreateGameObject(std::string name, Scene* scene) {
+    return CreateGameObject(std::move(name), scene, 1);
+}
 
 GameObject* World::CreateGameObject(std::string name, Scene* scene, size_t componentCapacity) {
     auto* go = new GameObject(*this, std::move(name));
@@ -417,7 +419,8 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
     CloneMap& map = *cloneMaps_[cloneDepth_++];
     map.clear();
     GameObject* root = CloneTree(original, nullptr, map);
-    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    auto byOriginal = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
+    std::sort(map.begin(), map.end(), byOriginal);
     // References that pointed inside the original now point inside the copy.
     for (auto& [src, dst] : map) {
         (void)src;
@@ -425,8 +428,8 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
             auto& m = *static_cast<const CloneMap*>(user);
             Object* target = type.refGet(slot);
             if (!target) return;
-            auto it = std::lower_bound(m.begin(), m.end(), target,
-                                       [](const auto& e, const Object* t) { return std::less<>()(e.first, t); });
+            auto before = [](const auto& e, const Object* t) { return std::less<>()(e.first, t); };
+            auto it = std::lower_bound(m.begin(), m.end(), target, before);
             if (it != m.end() && it->first == target) type.refSet(slot, it->second);
         }, &map);
     }

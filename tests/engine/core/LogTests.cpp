@@ -13,7 +13,9 @@ struct Counted {
 
 template <>
 struct fmt::formatter<Counted> : fmt::formatter<int> {
-    auto format(const Counted& c, fmt::format_context& ctx) const { return fmt::formatter<int>::format(++*c.formatted, ctx); }
+    auto format(const Counted& c, fmt::format_context& ctx) const {
+        return fmt::formatter<int>::format(++*c.formatted, ctx);
+    }
 };
 
 using engine::Log;

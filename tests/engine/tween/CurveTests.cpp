@@ -115,7 +115,8 @@ TEST_F(CurveEase, TheEaseFollowsCurvesOfEveryLength) {
         for (int step = 1; step <= 8; ++step) {
             Tick();
             float u = static_cast<float>(step) * tween_tests::kStep / 2;
-            EXPECT_NEAR(t->localScale().x, 1 + 2 * curve.Evaluate(u), 1e-5f) << keys << " keys, step " << step;
+            EXPECT_NEAR(t->localScale().x, 1 + 2 * curve.Evaluate(u), 1e-5f)
+                << keys << " keys, step " << step;
         }
         Tick();
         EXPECT_FALSE(tween.IsActive()) << keys << " keys";
