@@ -45,7 +45,9 @@ namespace GP = Pellora::GamePlay::Events;
 constexpr float kStep = 1.0f / 60;
 constexpr int kLevelFrameLimit = 60 * 180;
 
-// Events a running level sends; a frame that sends one allocates its payload.
+// Events a running level sends; a frame that sends one allocates its payload: the event object
+// and the count of the shared pointer it travels in.
+constexpr long long kPayloadAllocs = 2;
 int g_events = 0;
 template <class E>
 void Count(const E&) {
@@ -183,9 +185,15 @@ BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The running frames of the first level: from the frame after the first touch, while the runner
 // runs, until it reaches the finish. Each iteration plays one level; the counters are per frame.
-// "quiet" frames send no gameplay event; "event" frames allocate at least their payloads.
+// "quiet" frames send no gameplay event; "event" frames allocate at least their payloads. The
+// finish frame (the runner reaches the end and the level-end set-up is spawned) is an event frame
+// and is also shown on its own; the "extra" counters are what event frames allocate beyond their
+// payloads, without the finish frame: in level 1 that is the new objects themselves when the pool
+// has no idle copy (a hair piece and a collect effect per pickup: the effects stay with the level,
+// and pieces come back only three seconds after a cut).
 void BM_RunningFrame(benchmark::State& state) {
     long long frames = 0, quietFrames = 0, quietAllocs = 0, quietAllocating = 0, eventFrames = 0, eventAllocs = 0;
+    long long events = 0, steadyEventFrames = 0, steadyExtraAllocs = 0, finishAllocs = 0, levels = 0;
     double wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,9 +223,17 @@ void BM_RunningFrame(benchmark::State& state) {
             } else {
                 ++eventFrames;
                 eventAllocs += allocs;
+                events += g_events;
+                if (player->IsRunning()) {
+                    ++steadyEventFrames;
+                    steadyExtraAllocs += allocs - kPayloadAllocs * g_events;
+                } else {
+                    finishAllocs += allocs - kPayloadAllocs * g_events;
+                }
             }
             ++n;
         }
+        ++levels;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += n;
         state.PauseTiming();
@@ -230,12 +246,16 @@ void BM_RunningFrame(benchmark::State& state) {
     state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0;
     state.counters["quiet_frames"] = benchmark::Counter(static_cast<double>(quietFrames), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_quiet_frame"] = per(quietAllocs, quietFrames);
-    // Quiet frames that allocated at all: first uses of pooled storage (tween curves, trigger and
-    // batch lists) after the events of earlier frames.
+    // Quiet frames that allocated at all: the pool makes its hidden root at the first despawn of
+    // the run (made on first need, so the objects made before it keep their instance ids).
     state.counters["quiet_frames_allocating"] =
         benchmark::Counter(static_cast<double>(quietAllocating), benchmark::Counter::kAvgIterations);
     state.counters["event_frames"] = benchmark::Counter(static_cast<double>(eventFrames), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_event_frame"] = per(eventAllocs, eventFrames);
+    state.counters["events"] =
+        benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+    state.counters["extra_allocs_per_event_frame"] = per(steadyExtraAllocs, steadyEventFrames);
+    state.counters["extra_allocs_finish_frame"] = per(finishAllocs, levels);
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -47,13 +47,19 @@ bool Log::Passes(LogType filter, LogType entry) {
     return static_cast<int>(entry) <= static_cast<int>(filter);
 }
 
+bool Log::Wanted(LogType type) {
+    const LogState& s = State();
+    return Passes(s.filter, type) && (s.toStderr || !s.sinks.empty());
+}
+
 void Log::Write(LogType type, std::string_view message) {
     LogState& s = State();
     if (!Passes(s.filter, type)) return;
-    LogEntry entry{type, std::string(message)};
     if (s.toStderr) {
         std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
     }
+    if (s.sinks.empty()) return;
+    LogEntry entry{type, std::string(message)};
     for (LogSink* sink : s.sinks) sink->Write(entry);
 }
 

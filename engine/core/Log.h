@@ -43,12 +43,23 @@ public:
     static void Exception(std::string_view message) { Write(LogType::Exception, message); }
     static void Write(LogType type, std::string_view message);
 
+    // Formatted only when the entry goes somewhere.
     template <class... A>
-    static void Infof(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
+    static void Infof(fmt::format_string<A...> f, A&&... a) {
+        if (Wanted(LogType::Log)) Info(fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Warningf(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
+    static void Warningf(fmt::format_string<A...> f, A&&... a) {
+        if (Wanted(LogType::Warning)) Warning(fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Errorf(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
+    static void Errorf(fmt::format_string<A...> f, A&&... a) {
+        if (Wanted(LogType::Error)) Error(fmt::format(f, std::forward<A>(a)...));
+    }
+
+    /// Whether an entry of this type would be written anywhere: it passes the filter and stderr
+    /// output is on or a sink is attached.
+    static bool Wanted(LogType type);
 
     /// An exception is always logged; anything else only when the filter is not Exception and
     /// the entry's type is at or below the filter.

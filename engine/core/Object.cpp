@@ -26,6 +26,8 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back(detail::ObjectSlot{});
+        // Room for every slot to be free at once: destroying an object never allocates.
+        t.free.reserve(t.slots.capacity());
     }
     t.slots[slot_].object = this;
     generation_ = t.slots[slot_].generation;

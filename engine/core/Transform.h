@@ -20,6 +20,8 @@ public:
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
+    /// Room for `n` children, so that parenting that many does not grow the list.
+    void ReserveChildren(size_t n) { children_.reserve(n); }
     Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
     /// Finds a descendant by a "/"-separated path of names.
     Transform* Find(std::string_view path) const;

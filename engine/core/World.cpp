@@ -18,6 +18,8 @@ World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
     persistent_ = CreateScene("DontDestroyOnLoad");
     prototypes_ = CreateScene("Prototypes");
     activeScene_ = CreateScene("Untitled");
+    // The first objects destroyed in a frame do not grow the list.
+    pendingDestroy_.reserve(kScratchCapacity);
 }
 
 World::~World() {
@@ -197,14 +199,20 @@ void World::Activate(GameObject& go) {
 }
 
 std::vector<RefBase>& World::AcquireRefScratch() {
-    if (refScratchDepth_ == refScratch_.size()) refScratch_.push_back(std::make_unique<std::vector<RefBase>>());
+    if (refScratchDepth_ == refScratch_.size()) {
+        refScratch_.push_back(std::make_unique<std::vector<RefBase>>());
+        refScratch_.back()->reserve(kScratchCapacity);
+    }
     auto& v = *refScratch_[refScratchDepth_++];
     v.clear();
     return v;
 }
 
 std::vector<GameObject*>& World::AcquireScratch() {
-    if (scratchDepth_ == scratch_.size()) scratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+    if (scratchDepth_ == scratch_.size()) {
+        scratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+        scratch_.back()->reserve(kScratchCapacity);
+    }
     auto& v = *scratch_[scratchDepth_++];
     v.clear();
     return v;
@@ -264,16 +272,21 @@ void World::SetLiveTree(GameObject& root, bool parentActive) {
 }
 
 void World::EndBuild(const std::vector<GameObject*>& rootsOfThisBuild) {
+    FinishBuild(rootsOfThisBuild.data(), rootsOfThisBuild.size());
+}
+
+void World::FinishBuild(GameObject* const* rootsOfThisBuild, size_t count) {
     assert(building_ > 0);
     // A nested build finishes with the outermost one.
-    for (GameObject* r : rootsOfThisBuild) pendingBuildRoots_.emplace_back(r);
+    for (size_t i = 0; i < count; ++i) pendingBuildRoots_.emplace_back(rootsOfThisBuild[i]);
     if (--building_ > 0) return;
-    std::vector<GameObject*> roots;
+    std::vector<GameObject*>& roots = AcquireScratch();
     for (RefBase& r : pendingBuildRoots_)
         if (auto* go = static_cast<GameObject*>(r.GetObject())) roots.push_back(go);
     pendingBuildRoots_.clear();
+    std::vector<GameObject*>& stack = AcquireScratch();
     for (GameObject* root : roots) {
-        std::vector<GameObject*> stack{root};
+        stack.push_back(root);
         while (!stack.empty()) {
             GameObject* go = stack.back();
             stack.pop_back();
@@ -281,6 +294,7 @@ void World::EndBuild(const std::vector<GameObject*>& rootsOfThisBuild) {
             for (Transform* c : go->transform_->children_) stack.push_back(c->gameObject());
         }
     }
+    --scratchDepth_;
     // Every root's flags before any call, so a service's creation call finds its peers in other roots.
     std::vector<GameObject*>& changed = AcquireScratch();
     for (GameObject* root : roots) {
@@ -290,12 +304,18 @@ void World::EndBuild(const std::vector<GameObject*>& rootsOfThisBuild) {
     }
     RunLiveCalls(changed);
     --scratchDepth_;
+    --scratchDepth_;
 }
 
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateGameObject(std::string name, Scene* scene) {
+    return CreateGameObject(std::move(name), scene, 1);
+}
+
+GameObject* World::CreateGameObject(std::string name, Scene* scene, size_t componentCapacity) {
     auto* go = new GameObject(*this, std::move(name));
+    go->components_.reserve(componentCapacity);
     go->storeIndex_ = static_cast<int>(objects_.size());
     objects_.emplace_back(go);
     go->constructing_ = building_ > 0;
@@ -334,13 +354,14 @@ void World::MoveGameObjectToScene(GameObject* go, Scene* scene) {
     AddRoot(scene, go);
 }
 
-GameObject* World::CloneTree(const GameObject& src, Transform* parent,
-                             std::unordered_map<const Object*, Object*>& map) {
-    GameObject* go = CreateGameObject(src.name(), parent ? parent->gameObject()->scene_ : activeScene_);
+GameObject* World::CloneTree(const GameObject& src, Transform* parent, CloneMap& map) {
+    GameObject* go = CreateGameObject(src.name(), parent ? parent->gameObject()->scene_ : activeScene_,
+                                      src.components_.size());
+    go->transform_->children_.reserve(src.transform_->children_.size());
     go->tag_ = src.tag_;
     go->layer = src.layer;
     go->activeSelf_ = src.activeSelf_;
-    map[&src] = go;
+    map.emplace_back(&src, go);
     if (parent) go->transform_->SetParent(parent, false);
     for (auto& cp : src.components_) {
         const Component& c = *cp;
@@ -363,7 +384,7 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent,
                 go->transform_->localScale_ = st.localScale_;
                 go->transform_->MarkDirty();
             }
-            map[&c] = go->transform_;
+            map.emplace_back(&c, go->transform_);
             continue;
         }
         if (!c.Type().clone) {
@@ -373,7 +394,7 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent,
         auto* copy = static_cast<Component*>(c.Type().clone(c));
         copy->callMask_ = c.callMask_;
         go->Attach(copy);
-        map[&c] = copy;
+        map.emplace_back(&c, copy);
     }
     go->transform_->dirty_ = false;
     go->transform_->MarkDirty();
@@ -392,19 +413,27 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
 GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
                                    const Vector3* position, const Quaternion* rotation) {
     BeginBuild();
-    std::unordered_map<const Object*, Object*> map;
+    // Pairs of original and copy, sorted by original once the tree is copied. A copy constructor
+    // could instantiate in turn: each nesting level has its own list.
+    if (cloneDepth_ == cloneMaps_.size()) cloneMaps_.push_back(std::make_unique<CloneMap>());
+    CloneMap& map = *cloneMaps_[cloneDepth_++];
+    map.clear();
     GameObject* root = CloneTree(original, nullptr, map);
+    auto byOriginal = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
+    std::sort(map.begin(), map.end(), byOriginal);
     // References that pointed inside the original now point inside the copy.
     for (auto& [src, dst] : map) {
         (void)src;
         ForEachRefField(*dst, [](void* slot, const FieldType& type, void* user) {
-            auto& m = *static_cast<std::unordered_map<const Object*, Object*>*>(user);
+            auto& m = *static_cast<const CloneMap*>(user);
             Object* target = type.refGet(slot);
             if (!target) return;
-            auto it = m.find(target);
-            if (it != m.end()) type.refSet(slot, it->second);
+            auto before = [](const auto& e, const Object* t) { return std::less<>()(e.first, t); };
+            auto it = std::lower_bound(m.begin(), m.end(), target, before);
+            if (it != m.end() && it->first == target) type.refSet(slot, it->second);
         }, &map);
     }
+    --cloneDepth_;
     if (parent) {
         Vector3 p = original.transform_->position();
         Quaternion r = original.transform_->rotation();
@@ -412,7 +441,7 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
         if (worldPositionStays) root->transform_->SetPositionAndRotation(p, r);
     }
     if (position) root->transform_->SetPositionAndRotation(*position, *rotation);
-    EndBuild({root});
+    FinishBuild(&root, 1);
     return root;
 }
 
@@ -517,13 +546,15 @@ void World::FlushDestroyed() {
             // A component whose object is going anyway goes with it.
             if (!c->gameObject_->destroyed_) DestroyComponentNow(c);
         }
-        std::vector<GameObject*> gos;
+        // The batch trades buffers with a scratch list, so both keep their storage between frames.
+        std::vector<GameObject*>& gos = AcquireScratch();
         gos.swap(pendingDestroy_);
-        std::vector<RefBase> refs;
-        refs.reserve(gos.size());
+        std::vector<RefBase>& refs = AcquireRefScratch();
         for (GameObject* g : gos) refs.emplace_back(g);
         for (size_t i = 0; i < gos.size(); ++i)
             if (refs[i]) TearDown(gos[i]);
+        --refScratchDepth_;
+        --scratchDepth_;
     }
 }
 

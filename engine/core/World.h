@@ -192,7 +192,10 @@ private:
     static Component* MatchingComponent(const Component& original, GameObject* copy);
     GameObject* InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
                                 const Vector3* position, const Quaternion* rotation);
-    GameObject* CloneTree(const GameObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map);
+    using CloneMap = std::vector<std::pair<const Object*, Object*>>;
+    GameObject* CloneTree(const GameObject& src, Transform* parent, CloneMap& map);
+    GameObject* CreateGameObject(std::string name, Scene* scene, size_t componentCapacity);
+    void FinishBuild(GameObject* const* roots, size_t count);
 
     TimeState time_;
     RoutineScheduler componentRoutines_;
@@ -228,10 +231,14 @@ private:
     std::vector<SceneListener> sceneListeners_;
     int nextListener_ = 1;
     World* previous_ = nullptr;
+    // Scratch lists start this large, so the walks of a usual subtree do not grow them.
+    static constexpr size_t kScratchCapacity = 64;
     std::vector<std::unique_ptr<std::vector<GameObject*>>> scratch_;
     size_t scratchDepth_ = 0;
     std::vector<std::unique_ptr<std::vector<RefBase>>> refScratch_;
     size_t refScratchDepth_ = 0;
+    std::vector<std::unique_ptr<CloneMap>> cloneMaps_;
+    size_t cloneDepth_ = 0;
 };
 
 template <class F>

@@ -24,7 +24,11 @@ void Prefetch(const void* p, int cacheLines) {
 }
 }  // namespace
 
-TriggerWorld::TriggerWorld(World&) {}
+TriggerWorld::TriggerWorld(World&) {
+    // A few contacts end or begin at once as a rule: the first such step does not grow the lists.
+    exits_.reserve(16);
+    enters_.reserve(16);
+}
 
 void TriggerWorld::Physics(World&) {
     Refresh();
@@ -44,6 +48,9 @@ void TriggerWorld::Register(Collider& c) {
     } else {
         id = static_cast<uint32_t>(proxies_.size());
         proxies_.emplace_back();
+        // Room for every slot to be released at once: unregistering never allocates.
+        released_.reserve(proxies_.capacity());
+        free_.reserve(proxies_.capacity());
     }
     proxies_[id] = Proxy{};
     proxies_[id].collider = &c;

@@ -13,7 +13,24 @@ uint64_t KeyOf(const Object& o) {
 }
 }  // namespace
 
-ObjectPool::ObjectPool(World& world) : world_(world) {}
+ObjectPool::ObjectPool(World& world) : world_(world) {
+    copies_.reserve(64);
+    pools_.reserve(16);
+}
+
+int ObjectPool::FindPool(uint64_t prefabKey) const {
+    // A handful of templates: a scan beats hashing, and allocates nothing.
+    for (size_t i = 0; i < pools_.size(); ++i)
+        if (pools_[i].key == prefabKey && !pools_[i].prefabGone) return static_cast<int>(i);
+    return -1;
+}
+
+int ObjectPool::FindCopy(const GameObject& go) const {
+    uint32_t id = go.InstanceId();
+    if (id >= copyByInstance_.size() || copyByInstance_[id] == kNoCopy) return -1;
+    uint32_t index = copyByInstance_[id];
+    return copies_[index].used && copies_[index].key == KeyOf(go) ? static_cast<int>(index) : -1;
+}
 
 // ---------------------------------------------------------------- spawn
 
@@ -59,12 +76,13 @@ GameObject* ObjectPool::SpawnImpl(const GameObject* prefab, Transform* parent, b
 
 uint32_t ObjectPool::PoolOf(const GameObject& prefab) {
     uint64_t key = KeyOf(prefab);
-    auto it = poolByPrefab_.find(key);
-    if (it != poolByPrefab_.end()) return it->second;
+    if (int found = FindPool(key); found >= 0) return static_cast<uint32_t>(found);
     auto index = static_cast<uint32_t>(pools_.size());
     pools_.emplace_back();
     pools_.back().prefab = &prefab;
-    poolByPrefab_.emplace(key, index);
+    pools_.back().key = key;
+    // Giving copies back does not grow the idle list.
+    pools_.back().idle.reserve(kReservedIdle);
     return index;
 }
 
@@ -99,7 +117,10 @@ uint32_t ObjectPool::Track(GameObject& go, uint32_t pool) {
     c.key = KeyOf(go);
     c.pool = pool;
     c.used = true;
-    copyByObject_.emplace(c.key, index);
+    const uint32_t id = go.InstanceId();
+    if (id >= copyByInstance_.size())
+        copyByInstance_.resize(std::max<size_t>({id + size_t{1}, 2 * copyByInstance_.size(), 256}), kNoCopy);
+    copyByInstance_[id] = index;
     ++pools_[pool].copies;
     return index;
 }
@@ -151,13 +172,14 @@ void ObjectPool::Despawn(GameObject* go, float delay) {
         Log::Warning("ObjectPool.Despawn: no object given");
         return;
     }
-    auto it = copyByObject_.find(KeyOf(*go));
-    if (it == copyByObject_.end()) {
+    int found = FindCopy(*go);
+    if (found < 0) {
         Log::Warningf("ObjectPool.Despawn: '{}' was not spawned by the pool; it is left as it is",
                       go->name());
         return;
     }
-    Copy& c = copies_[it->second];
+    auto index = static_cast<uint32_t>(found);
+    Copy& c = copies_[index];
     if (!c.spawned) {
         Log::Warningf("ObjectPool.Despawn: '{}' is in the pool already", go->name());
         return;
@@ -166,10 +188,10 @@ void ObjectPool::Despawn(GameObject* go, float delay) {
     if (delay > 0) {
         // The latest request wins; a spawn or despawn in between cancels it.
         c.ticket = nextTicket_++;
-        timers_.push_back(Timer{it->second, c.ticket, world_.time().time + delay});
+        timers_.push_back(Timer{index, c.ticket, world_.time().time + delay});
         return;
     }
-    DespawnNow(it->second);
+    DespawnNow(index);
 }
 
 void ObjectPool::Despawn(Component* component, float delay) {
@@ -200,9 +222,9 @@ void ObjectPool::DespawnNow(uint32_t index) {
 
 void ObjectPool::DespawnAll(const GameObject* prefab) {
     if (!prefab) return;
-    auto it = poolByPrefab_.find(KeyOf(*prefab));
-    if (it == poolByPrefab_.end()) return;
-    uint32_t pool = it->second;
+    int found = FindPool(KeyOf(*prefab));
+    if (found < 0) return;
+    auto pool = static_cast<uint32_t>(found);
     const size_t n = copies_.size();
     for (size_t i = 0; i < n; ++i) {
         const Copy& c = copies_[i];
@@ -242,20 +264,21 @@ void ObjectPool::Poll(World& world) {
 
 void ObjectPool::OnObjectDestroyed(World&, GameObject& go) {
     uint64_t key = KeyOf(go);
-    if (auto it = copyByObject_.find(key); it != copyByObject_.end()) Drop(it->second);
-    if (auto it = poolByPrefab_.find(key); it != poolByPrefab_.end()) {
-        Pool& p = pools_[it->second];
+    if (int copy = FindCopy(go); copy >= 0) Drop(static_cast<uint32_t>(copy));
+    if (int found = FindPool(key); found >= 0) {
+        Pool& p = pools_[static_cast<size_t>(found)];
         p.prefabGone = true;
         for (uint32_t index : p.idle)
             if (GameObject* copy = copies_[index].object.get()) world_.Destroy(copy);
-        poolByPrefab_.erase(it);
     }
 }
 
 void ObjectPool::Drop(uint32_t index) {
     Copy& c = copies_[index];
     if (!c.used) return;
-    copyByObject_.erase(c.key);
+    // The key's low half is the instance id; a newer copy may hold that id already.
+    if (auto id = static_cast<uint32_t>(c.key); id < copyByInstance_.size() && copyByInstance_[id] == index)
+        copyByInstance_[id] = kNoCopy;
     Pool& p = pools_[c.pool];
     if (!c.spawned) {
         auto it = std::find(p.idle.begin(), p.idle.end(), index);
@@ -268,8 +291,8 @@ void ObjectPool::Drop(uint32_t index) {
 
 bool ObjectPool::IsSpawned(const GameObject* go) const {
     if (!go) return false;
-    auto it = copyByObject_.find(KeyOf(*go));
-    return it != copyByObject_.end() && copies_[it->second].spawned;
+    int copy = FindCopy(*go);
+    return copy >= 0 && copies_[static_cast<size_t>(copy)].spawned;
 }
 
 bool ObjectPool::IsSpawned(const Component* component) const {
@@ -278,20 +301,21 @@ bool ObjectPool::IsSpawned(const Component* component) const {
 
 size_t ObjectPool::CopyCount(const GameObject* prefab) const {
     if (!prefab) return 0;
-    auto it = poolByPrefab_.find(KeyOf(*prefab));
-    return it == poolByPrefab_.end() ? 0 : pools_[it->second].copies;
+    int found = FindPool(KeyOf(*prefab));
+    return found < 0 ? 0 : pools_[static_cast<size_t>(found)].copies;
 }
 
 size_t ObjectPool::IdleCount(const GameObject* prefab) const {
     if (!prefab) return 0;
-    auto it = poolByPrefab_.find(KeyOf(*prefab));
-    return it == poolByPrefab_.end() ? 0 : pools_[it->second].idle.size();
+    int found = FindPool(KeyOf(*prefab));
+    return found < 0 ? 0 : pools_[static_cast<size_t>(found)].idle.size();
 }
 
 Transform* ObjectPool::Root() {
     if (!root_) {
         GameObject* root = world_.CreateGameObject("[ObjectPool]", world_.persistentScene());
         root->SetActive(false);
+        root->transform()->ReserveChildren(kReservedIdle);
         root_ = root;
     }
     return root_->transform();

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +69,7 @@ private:
     };
     struct Pool {
         Ref<GameObject> prefab;
+        uint64_t key = 0;
         std::vector<uint32_t> idle;
         size_t copies = 0;
         bool prefabGone = false;
@@ -100,9 +100,14 @@ private:
     World& world_;
     std::vector<Copy> copies_;
     std::vector<uint32_t> freeCopies_;
-    std::unordered_map<uint64_t, uint32_t> copyByObject_;
+    // Copy index by the object's instance id (kNoCopy: none); a hit still compares the key, as a
+    // later object may hold the same id.
+    static constexpr uint32_t kNoCopy = UINT32_MAX;
+    static constexpr size_t kReservedIdle = 32;
+    std::vector<uint32_t> copyByInstance_;
+    int FindCopy(const GameObject& go) const;
+    int FindPool(uint64_t prefabKey) const;
     std::vector<Pool> pools_;
-    std::unordered_map<uint64_t, uint32_t> poolByPrefab_;
     std::vector<Timer> timers_;
     Ref<GameObject> root_;
     uint32_t nextTicket_ = 1;

@@ -32,7 +32,12 @@ private:
     std::shared_ptr<const Mesh> mesh_;
     std::string meshName_;
     int registryIndex_ = -1;
-    std::vector<int> batchSlots_;  ///< per material: the batch it went to last frame
+    // Per material, the batch it went to last frame; held in place for a few materials, so a new
+    // renderer's first frame allocates nothing.
+    static constexpr size_t kInlineBatchSlots = 4;
+    int inlineBatchSlots_[kInlineBatchSlots] = {};
+    size_t inlineBatchSlotCount_ = 0;
+    std::vector<int> batchSlots_;
 };
 
 }  // namespace engine

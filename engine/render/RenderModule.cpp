@@ -48,7 +48,11 @@ size_t RenderModule::BatchKeyHash::operator()(const BatchKey& k) const {
     return h * 2u + (k.transparent ? 1u : 0u);
 }
 
-RenderModule::RenderModule(World& world) : world_(world), backend_(std::make_unique<NullRenderBackend>()) {}
+RenderModule::RenderModule(World& world) : world_(world), backend_(std::make_unique<NullRenderBackend>()) {
+    // Effects accumulate while a level runs: room for many, so that one more does not grow the lists.
+    particleSystems_.reserve(kReservedParticleSystems);
+    frame_.particles.reserve(kReservedParticleSystems);
+}
 RenderModule::~RenderModule() = default;
 
 void RenderModule::SetBackend(std::unique_ptr<RenderBackend> backend) {
@@ -187,13 +191,23 @@ void RenderModule::GatherRenderers() {
         int layer = r->gameObject()->layer;
         if (layer < 0 || layer >= 32 || !((visibleLayers_ >> layer) & 1u)) continue;
         const Matrix4& world = r->transform()->localToWorldMatrix();
-        if (r->batchSlots_.size() != materials.size()) r->batchSlots_.assign(materials.size(), -1);
+        int* slots;
+        if (materials.size() <= MeshRenderer::kInlineBatchSlots) {
+            if (r->inlineBatchSlotCount_ != materials.size()) {
+                std::fill(r->inlineBatchSlots_, r->inlineBatchSlots_ + materials.size(), -1);
+                r->inlineBatchSlotCount_ = materials.size();
+            }
+            slots = r->inlineBatchSlots_;
+        } else {
+            if (r->batchSlots_.size() != materials.size()) r->batchSlots_.assign(materials.size(), -1);
+            slots = r->batchSlots_.data();
+        }
         bool any = false;
         for (size_t i = 0; i < materials.size(); ++i) {
             const Material* material = materials[i].get();
             if (!material) continue;
             BatchKey key{mesh, std::min(static_cast<int>(i), mesh->subMeshCount() - 1), layer, material->transparent()};
-            int& slot = r->batchSlots_[i];
+            int& slot = slots[i];
             if (slot < 0 || static_cast<size_t>(slot) >= batches_.size() || !(KeyOf(*batches_[static_cast<size_t>(slot)]) == key))
                 slot = BatchFor(key);
             DrawBatch& batch = *batches_[static_cast<size_t>(slot)];

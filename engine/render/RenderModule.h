@@ -85,6 +85,7 @@ private:
     std::vector<engine::Camera*> drawOrder_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;
+    static constexpr size_t kReservedParticleSystems = 128;
     std::vector<ParticleSystem*> particleSystems_;
 
     std::vector<std::unique_ptr<DrawBatch>> batches_;

@@ -9,6 +9,47 @@
 
 namespace engine {
 
+namespace {
+// Kept frames by size class (multiples of kFrameGrain); larger frames are not kept.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;
+struct FrameCache {
+    std::vector<void*> free[kFrameClasses];
+    ~FrameCache();
+};
+thread_local FrameCache t_frames;
+// Trivially destructible, so still readable while the thread's other objects go.
+thread_local bool t_framesGone = false;
+FrameCache::~FrameCache() {
+    t_framesGone = true;
+    for (auto& list : free)
+        for (void* p : list) ::operator delete(p);
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
+    if (c >= kFrameClasses || t_framesGone) return ::operator new(size);
+    auto& list = t_frames.free[c];
+    if (list.empty()) return ::operator new(c * kFrameGrain);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
+    if (c >= kFrameClasses || t_framesGone) {
+        ::operator delete(frame);
+        return;
+    }
+    try {
+        t_frames.free[c].push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
+
 bool RoutineHandle::IsRunning() const { return scheduler_ && scheduler_->IsRunning(slot_, gen_); }
 
 void Routine::await_suspend(Handle parent) {
@@ -89,6 +130,8 @@ uint32_t RoutineScheduler::Allocate() {
     tasks_.push_back(std::make_unique<RoutineTask>());
     tasks_.back()->slot = static_cast<uint32_t>(tasks_.size() - 1);
     tasks_.back()->scheduler = this;
+    // Room for every task to end at once: finishing one never allocates.
+    free_.reserve(tasks_.capacity());
     return tasks_.back()->slot;
 }
 

@@ -24,12 +24,12 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
     return AnimationCurve{{t0, v0, 0, 0}, {t1, v1, 0, 0}};
 }
 
-float AnimationCurve::Evaluate(float time) const {
-    if (keys_.empty()) return 0;
-    if (time <= keys_.front().time) return keys_.front().value;
-    if (time >= keys_.back().time) return keys_.back().value;
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+float AnimationCurve::Evaluate(const Keyframe* keys, size_t count, float time) {
+    if (count == 0) return 0;
+    if (time <= keys[0].time) return keys[0].value;
+    if (time >= keys[count - 1].time) return keys[count - 1].value;
+    const Keyframe* next = std::upper_bound(keys, keys + count, time,
+                                            [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     float span = b.time - a.time;

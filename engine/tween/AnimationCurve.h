@@ -29,7 +29,9 @@ public:
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
     /// 0 for a curve without keys.
-    float Evaluate(float time) const;
+    float Evaluate(float time) const { return Evaluate(keys_.data(), keys_.size(), time); }
+    /// The same over keys held elsewhere (in time order).
+    static float Evaluate(const Keyframe* keys, size_t count, float time);
     /// Keeps the keys in time order.
     void AddKey(const Keyframe& key);
     const std::vector<Keyframe>& keys() const { return keys_; }

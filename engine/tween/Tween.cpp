@@ -1,5 +1,6 @@
 #include "engine/tween/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -97,7 +98,14 @@ Tween& Tween::SetEase(const AnimationCurve& curve) {
         Log::Warning("Tween.SetEase: the curve has no keys; the ease is unchanged");
         return *this;
     }
-    t->curve = curve;
+    const auto& keys = curve.keys();
+    if (keys.size() <= tween_detail::TweenSlot::kInlineCurveKeys) {
+        std::copy(keys.begin(), keys.end(), t->curveKeys);
+        t->curveKeyCount = static_cast<uint32_t>(keys.size());
+    } else {
+        t->curve = curve;
+        t->curveKeyCount = 0;
+    }
     t->curveEase = true;
     return *this;
 }

@@ -468,7 +468,8 @@ void TweenManager::StartTween(TweenSlot& t) {
 }
 
 float TweenManager::Progress(const TweenSlot& t, float u) const {
-    return t.curveEase ? t.curve.Evaluate(u) : Evaluate(t.ease, u);
+    if (!t.curveEase) return Evaluate(t.ease, u);
+    return t.curveKeyCount ? AnimationCurve::Evaluate(t.curveKeys, t.curveKeyCount, u) : t.curve.Evaluate(u);
 }
 
 void TweenManager::Apply(TweenSlot& t, float position) {

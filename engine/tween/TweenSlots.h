@@ -66,6 +66,11 @@ struct TweenSlot : Core {
     Transform* transform = nullptr;
     Vector4 from{0}, to{0};
     Vector3 strength{0};
+    // A curve ease of a few keys is kept in the slot itself, so setting one allocates nothing;
+    // a longer one is copied into `curve` (0 keys here).
+    static constexpr size_t kInlineCurveKeys = 4;
+    Keyframe curveKeys[kInlineCurveKeys];
+    uint32_t curveKeyCount = 0;
     AnimationCurve curve;
     std::function<Vector4()> get;
     std::function<void(const Vector4&)> set;

@@ -73,6 +73,9 @@ void HairManager::OnDisable() {
 }
 
 void HairManager::Start() {
+    // Room for a long column up front: collecting a piece does not grow the list.
+    hairStack.reserve(std::max<size_t>(hairStack.size(), kReservedPieces));
+    transform()->ReserveChildren(static_cast<size_t>(transform()->childCount()) + kReservedPieces);
     if (engine::GameObject* parent = world().FindWithTag(TagManager::RemovedHairParentTag))
         removedHairParent = parent->transform();
     else
@@ -183,7 +186,7 @@ void HairManager::Fail() {
 void HairManager::OnCollectedHair(const CollectedHairEvent&) {
     AddHairStack();
     EventManager::Send(MovePlayerVerticalEvent::Create(1, HairAmount(), false));
-    engine::Log::Info("Collected Hair! Total: " + std::to_string(HairAmount()));
+    engine::Log::Infof("Collected Hair! Total: {}", HairAmount());
 }
 
 void HairManager::OnCutHair(const CutHairEvent& e) {

@@ -36,6 +36,7 @@ class HairManager : public Systems::InGamePoolSystem::BaseInGamePoolController<H
 public:
     /// Seconds a removed piece stays on screen before going back to the pool.
     static constexpr float LATE_DESPAWN_DELAY = 3.0f;
+    static constexpr size_t kReservedPieces = 64;
 
     HairManager() = default;
     /// A copy keeps the authored column (remapped to the copy's pieces) and nothing spawned.

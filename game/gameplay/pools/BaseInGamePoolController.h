@@ -22,9 +22,11 @@ template <class T>
 class BaseInGamePoolController : public engine::Component, public IDespawnablePoolController {
     ENGINE_OBJECT(BaseInGamePoolController, engine::Component, "Pellora.Systems.InGamePoolSystem.BaseInGamePoolController")
 public:
-    BaseInGamePoolController() = default;
+    BaseInGamePoolController() { spawnedObjects.reserve(kReservedCopies); }
     /// A copy has spawned nothing yet.
-    BaseInGamePoolController(const BaseInGamePoolController& o) : engine::Component(o) {}
+    BaseInGamePoolController(const BaseInGamePoolController& o) : engine::Component(o) {
+        spawnedObjects.reserve(kReservedCopies);
+    }
 
     void OnEnable() override { Initialize(); }
     void OnDisable() override { DeInitialize(); }
@@ -61,6 +63,8 @@ public:
     const std::vector<engine::Ref<T>>& SpawnedObjects() const { return spawnedObjects; }
 
 protected:
+    // Room for a level's worth of copies, so that spawning does not grow the list.
+    static constexpr size_t kReservedCopies = 64;
     std::vector<engine::Ref<T>> spawnedObjects;
 
 private:

@@ -15,7 +15,11 @@ class ParticleSpawner : public Systems::InGamePoolSystem::BaseInGamePoolControll
     ENGINE_OBJECT(ParticleSpawner, Systems::InGamePoolSystem::BaseInGamePoolController<engine::ParticleSystem>,
                   "Pellora.GamePlay.ParticleSpawner")
 public:
-    void OnEnable() override { static_cast<Self*>(this)->RegisterHandlers(true); }
+    void OnEnable() override {
+        // The effects stay under the spawner: room for a level's worth.
+        transform()->ReserveChildren(static_cast<size_t>(transform()->childCount()) + this->kReservedCopies);
+        static_cast<Self*>(this)->RegisterHandlers(true);
+    }
     void OnDisable() override { static_cast<Self*>(this)->RegisterHandlers(false); }
 
 protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ public:
     Routine Real(float s) {
         co_await Wait::RealSeconds(s);
         steps.push_back("real@" + std::to_string(Time::frameCount()));
+    }
+    // Holds `n` values on its frame across waits; frames of ended routines are handed out again.
+    template <int n>
+    Routine Holds(int id, int frames) {
+        int values[n];
+        for (int& v : values) v = id;
+        for (int i = 0; i < frames; ++i) co_await Wait::NextFrame();
+        for (int v : values)
+            if (v != id) {
+                steps.push_back("clobbered " + std::to_string(id));
+                co_return;
+            }
+        steps.push_back("kept " + std::to_string(id));
     }
     Routine Scaled(float s) {
         co_await Wait::Seconds(s);
@@ -132,4 +146,25 @@ TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsIt) {
     tw.Tick(2);
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(tw.log.Contains(LogType::Exception, "routine failed"));
+}
+
+TEST_F(RoutineTest, RoutinesStartedAsOthersEndKeepTheirOwnFrames) {
+    // Frames of a few sizes, started while earlier ones run, end or are stopped.
+    std::vector<std::string> expected;
+    int id = 0;
+    for (int round = 0; round < 4; ++round) {
+        r->StartRoutine(r->Holds<4>(++id, 1));
+        RoutineHandle stopped = r->StartRoutine(r->Holds<64>(++id, 3));
+        r->StartRoutine(r->Holds<64>(++id, 2));
+        r->StartRoutine(r->Holds<200>(++id, 1));
+        r->StopRoutine(stopped);
+        expected.insert(expected.end(), {"kept " + std::to_string(id - 3), "kept " + std::to_string(id)});
+        tw.Tick();
+        tw.Tick();
+        expected.push_back("kept " + std::to_string(id - 1));
+    }
+    // Routines resuming in the same frame may take turns in any order.
+    std::sort(expected.begin(), expected.end());
+    std::sort(r->steps.begin(), r->steps.end());
+    EXPECT_EQ(r->steps, expected);
 }

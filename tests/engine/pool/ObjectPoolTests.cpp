@@ -202,6 +202,33 @@ TEST_F(PoolTest, CopiesDestroyedWithTheirParentAreDropped) {
     EXPECT_EQ(pool.CopyCount(prefab), 2u);
 }
 
+// Copies are found by instance id, which a later object takes over once a copy is gone.
+TEST_F(PoolTest, AnObjectThatTakesAGoneCopysInstanceIdIsNoCopy) {
+    GameObject* a = pool.Spawn(prefab);
+    GameObject* kept = pool.Spawn(prefab);
+    const uint32_t id = a->InstanceId();
+    world.Destroy(a);
+    tw.Tick();
+    GameObject* stranger = world.CreateGameObject("Stranger");
+    ASSERT_EQ(stranger->InstanceId(), id);  // the id freed last is given out first
+    // A new copy takes the gone copy's place in the pool's books.
+    GameObject* b = pool.Spawn(prefab);
+    ASSERT_NE(b, nullptr);
+
+    EXPECT_FALSE(pool.IsSpawned(stranger));
+    pool.Despawn(stranger);
+    EXPECT_TRUE(tw.log.Contains(LogType::Warning, "'Stranger' was not spawned by the pool"));
+    EXPECT_TRUE(stranger->activeInHierarchy());
+    EXPECT_EQ(pool.CopyCount(prefab), 2u);
+
+    for (GameObject* copy : {kept, b}) {
+        EXPECT_TRUE(pool.IsSpawned(copy));
+        pool.Despawn(copy);
+        EXPECT_FALSE(pool.IsSpawned(copy));
+    }
+    EXPECT_EQ(pool.IdleCount(prefab), 2u);
+}
+
 TEST_F(PoolTest, WaitingCopiesOutliveASceneUnload) {
     Scene* level = world.CreateScene("scenes/Level.json");
     world.SetActiveScene(level);

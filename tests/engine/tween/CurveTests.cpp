@@ -100,4 +100,27 @@ TEST_F(CurveEase, ACurveBackToZeroPulsesAndEndsOnTheStartValue) {
     EXPECT_FALSE(tween.IsActive());
 }
 
+// Short curves are held in the tween's slot, longer ones copied: either way the ease is the
+// curve's own value, also in a slot that held a curve of another length before.
+TEST_F(CurveEase, TheEaseFollowsCurvesOfEveryLength) {
+    Transform* t = NewTransform();
+    for (int keys : {2, 4, 5, 9, 3}) {
+        AnimationCurve curve;
+        for (int k = 0; k < keys; ++k) {
+            float time = static_cast<float>(k) / static_cast<float>(keys - 1);
+            curve.AddKey({time, time * time + (k % 2 ? 0.25f : 0.0f), 1.0f, -0.5f});
+        }
+        t->SetLocalScale(Vector3{1});
+        Tween tween = tweens.ScaleX(t, 3, 2).SetEase(curve);
+        for (int step = 1; step <= 8; ++step) {
+            Tick();
+            float u = static_cast<float>(step) * tween_tests::kStep / 2;
+            EXPECT_NEAR(t->localScale().x, 1 + 2 * curve.Evaluate(u), 1e-5f)
+                << keys << " keys, step " << step;
+        }
+        Tick();
+        EXPECT_FALSE(tween.IsActive()) << keys << " keys";
+    }
+}
+
 }  // namespace
