@@ -77,13 +77,22 @@ GameObject* ObjectPool::SpawnImpl(const GameObject* prefab, Transform* parent, b
 uint32_t ObjectPool::PoolOf(const GameObject& prefab) {
     uint64_t key = KeyOf(prefab);
     if (int found = FindPool(key); found >= 0) return static_cast<uint32_t>(found);
-    auto index = static_cast<uint32_t>(pools_.size());
-    pools_.emplace_back();
-    pools_.back().prefab = &prefab;
-    pools_.back().key = key;
-    // Giving copies back does not grow the idle list.
-    pools_.back().idle.reserve(kReservedIdle);
-    return index;
+    // Level templates are made and destroyed with every level: the books of a template that is
+    // gone and has no copy left are taken over, so the table (and its scan) stays small.
+    size_t index = 0;
+    while (index < pools_.size() && !(pools_[index].prefabGone && pools_[index].copies == 0)) ++index;
+    if (index == pools_.size()) {
+        pools_.emplace_back();
+        // Giving copies back does not grow the idle list.
+        pools_.back().idle.reserve(kReservedIdle);
+    }
+    Pool& p = pools_[index];
+    p.prefab = &prefab;
+    p.key = key;
+    p.idle.clear();
+    p.copies = 0;
+    p.prefabGone = false;
+    return static_cast<uint32_t>(index);
 }
 
 int ObjectPool::TakeIdle(uint32_t pool) {
@@ -304,6 +313,8 @@ size_t ObjectPool::CopyCount(const GameObject* prefab) const {
     int found = FindPool(KeyOf(*prefab));
     return found < 0 ? 0 : pools_[static_cast<size_t>(found)].copies;
 }
+
+size_t ObjectPool::PoolCount() const { return pools_.size(); }
 
 size_t ObjectPool::IdleCount(const GameObject* prefab) const {
     if (!prefab) return 0;

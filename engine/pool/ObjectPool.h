@@ -54,6 +54,8 @@ public:
     /// Copies of a template the pool holds, spawned or waiting.
     size_t CopyCount(const GameObject* prefab) const;
     size_t IdleCount(const GameObject* prefab) const;
+    /// Templates the pool keeps books for, including gone ones whose copies still live.
+    size_t PoolCount() const;
 
     void Poll(World& world) override;
     void OnObjectDestroyed(World& world, GameObject& object) override;

@@ -320,3 +320,34 @@ TEST_F(PoolTest, ADestroyedTemplateTakesItsCopiesWithIt) {
     tw.Tick();
     EXPECT_FALSE(used);
 }
+
+// A level's own templates come and go with every level: the books of a gone template whose copies
+// are all gone are taken over, so the table the pool scans does not grow level by level.
+TEST_F(PoolTest, TemplatesMadeAndDestroyedLevelAfterLevelKeepTheTableSmall) {
+    pool.Spawn(prefab);  // a lasting template beside them
+    Ref<GameObject> outliving;
+    for (int level = 0; level < 50; ++level) {
+        GameObject* panel = world.CreateGameObject("PanelTemplate", world.prototypeScene());
+        GameObject* waiting = pool.Spawn(panel);
+        Ref<GameObject> used = pool.Spawn(panel);
+        pool.Despawn(waiting);
+        if (level == 10) outliving = used;  // a copy kept past its template's end holds its books
+        world.Destroy(panel);
+        tw.Tick();
+        if (used && used != outliving) world.Destroy(used.get());
+        tw.Tick();
+    }
+    EXPECT_LE(pool.PoolCount(), 3u);
+    ASSERT_TRUE(outliving);
+    EXPECT_TRUE(pool.IsSpawned(outliving.get()));
+    // The lasting template keeps its own books through all of it.
+    EXPECT_EQ(pool.CopyCount(prefab), 1u);
+
+    GameObject* fresh = world.CreateGameObject("NewTemplate", world.prototypeScene());
+    GameObject* copy = pool.Spawn(fresh);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(pool.CopyCount(fresh), 1u);
+    pool.Despawn(copy);
+    EXPECT_EQ(pool.IdleCount(fresh), 1u);
+    EXPECT_EQ(pool.Spawn(fresh), copy);
+}
