@@ -24,6 +24,8 @@
 #include "game/framework/events/LevelEvents.h"
 #include "game/gameplay/level/LevelLoader.h"
 
+#include "bench/support/BenchDataFolder.h"
+
 using namespace Pellora::Systems::Levels;
 
 namespace {
@@ -49,9 +51,7 @@ nlohmann::json LevelOf(int objects) {
 
 void BM_LevelReload(benchmark::State& state) {
     engine::Log::SetStderr(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "pellora-bench-XXXXXX").string();
-    std::string dataDir = mkdtemp(pattern.data());
-    engine::DataFolder::SetOverride(dataDir);
+    BenchDataFolder data;
     {
         engine::World world;
         engine::Screen::Of(world).SetSize(1080, 1920);
@@ -89,9 +89,6 @@ void BM_LevelReload(benchmark::State& state) {
         Pellora::EventManager::UnregisterHandler(Pellora::Handler(&loaded, &LoadedCounter::OnLoaded));
         world.Quit();
     }
-    engine::DataFolder::ClearOverride();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_LevelReload)->Arg(300)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,8 @@
 #include "game/framework/SaveSystem.h"
 #include "game/framework/SavedFields.h"
 
+#include "bench/support/BenchDataFolder.h"
+
 using Pellora::Orvo;
 using Pellora::Systems::AppSystem;
 using Pellora::Systems::DataFormat;
@@ -60,18 +62,13 @@ public:
 };
 
 struct Fixture {
+    BenchDataFolder data;
+    const std::string& dir = data.dir;
     engine::World world;
-    std::string dir;
     std::shared_ptr<Pellora::Systems::AppSettings> settings = std::make_shared<Pellora::Systems::AppSettings>();
     SaveSystem* save = nullptr;
 
     Fixture() {
-        const char* base = std::getenv("PELLORA_BENCH_DATA_DIR");
-        std::string pattern = (std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
-                               "pellora-bench-XXXXXX")
-                                  .string();
-        dir = mkdtemp(pattern.data());
-        engine::DataFolder::SetOverride(dir);
         engine::Platform::Of(world).SetPrefs(std::make_unique<engine::PreferenceStore>(dir + "/prefs.json"));
         world.BeginBuild();
         engine::GameObject* go = world.CreateGameObject("AppSystem");
@@ -85,10 +82,6 @@ struct Fixture {
         save->Set("Orvo.Currency.Key", 3.0);
         save->SaveAll();
         save->Write();
-    }
-    ~Fixture() {
-        engine::DataFolder::ClearOverride();
-        std::filesystem::remove_all(dir);
     }
 };
 

@@ -35,6 +35,7 @@
 #include "game/input/InputSystem.h"
 #include "game/ui/windows/LoadingWindow.h"
 
+#include "bench/support/BenchDataFolder.h"
 #include "bench/support/CountingAllocator.h"
 
 namespace {
@@ -74,26 +75,11 @@ void WatchRunningEvents(bool on) {
     Watch<Systems::Vibration::VibrationChangeEvent>(on);
 }
 
-// A fresh data folder: every run starts at the first level.
-struct DataFolderScope {
-    std::string dir;
-    DataFolderScope() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellora-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        engine::DataFolder::SetOverride(dir);
-    }
-    ~DataFolderScope() {
-        engine::DataFolder::ClearOverride();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
 // The app's start without a window: the main scene of the build list on a 1080 x 1920 screen,
 // ticked at 60 Hz until the first level is loaded, its input open and the loading cover gone.
 // Then the bot's first touch is the next frame.
 struct LevelRun {
-    DataFolderScope data;
+    BenchDataFolder data;
     engine::World world;
     Autoplay::PointerRecorder recorder{world, false};
     Autoplay::SteeringBot bot{world, recorder};

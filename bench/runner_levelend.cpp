@@ -26,6 +26,7 @@
 #include "game/framework/events/GamePlayEvents.h"
 #include "game/framework/events/LevelEvents.h"
 
+#include "bench/support/BenchDataFolder.h"
 #include "bench/support/CountingAllocator.h"
 
 namespace {
@@ -74,23 +75,9 @@ struct Finish {
     }
 };
 
-struct DataFolderScope {
-    std::string dir;
-    DataFolderScope() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellora-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        engine::DataFolder::SetOverride(dir);
-    }
-    ~DataFolderScope() {
-        engine::DataFolder::ClearOverride();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
 // Simulated seconds of the sequence per wall second: the speed-up over real time.
 void BM_LevelEndSequence(benchmark::State& state) {
-    DataFolderScope data;
+    BenchDataFolder data;
     double simulated = 0, wall = 0;
     long long frames = 0;
     for (auto _ : state) {
@@ -121,7 +108,7 @@ BENCHMARK(BM_LevelEndSequence)->Unit(benchmark::kMillisecond);
 // objects wait. The only allocations are the save service's periodic save, once per 90 s of game
 // time (5400 frames), which runs long benchmark runs reach.
 void BM_SteadyPresentationFrame(benchmark::State& state) {
-    DataFolderScope data;
+    BenchDataFolder data;
     Finish finish;
     for (int i = 0; i < 10; ++i) finish.world.Tick(1.0f / 60);
     long long before = g_allocations.load();

@@ -13,6 +13,12 @@ namespace {
 // Kept frames by size class (multiples of kFrameGrain); larger frames are not kept.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 32;
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every frame goes back to the heap, so a use after the end is caught.
+constexpr bool kKeepFrames = false;
+#else
+constexpr bool kKeepFrames = true;
+#endif
 struct FrameCache {
     std::vector<void*> free[kFrameClasses];
     ~FrameCache();
@@ -29,7 +35,7 @@ FrameCache::~FrameCache() {
 
 void* Routine::promise_type::operator new(std::size_t size) {
     std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
-    if (c >= kFrameClasses || t_framesGone) return ::operator new(size);
+    if (!kKeepFrames || c >= kFrameClasses || t_framesGone) return ::operator new(size);
     auto& list = t_frames.free[c];
     if (list.empty()) return ::operator new(c * kFrameGrain);
     void* frame = list.back();
@@ -39,7 +45,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
-    if (c >= kFrameClasses || t_framesGone) {
+    if (!kKeepFrames || c >= kFrameClasses || t_framesGone) {
         ::operator delete(frame);
         return;
     }
