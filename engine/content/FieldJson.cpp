@@ -10,6 +10,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -333,8 +334,19 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
         case K::List: {
             if (!j.is_array()) Fail(pointer, Expected(type, j));
             type.listResize(value, j.size());
-            for (size_t i = 0; i < j.size(); ++i)
-                ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
+            for (size_t i = 0; i < j.size(); ++i) {
+                if (!type.brokenEntriesLeftEmpty) {
+                    ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
+                    continue;
+                }
+                try {
+                    ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
+                } catch (const ContentError& e) {
+                    // The rest of the list is still good: this entry stays empty and says why.
+                    type.element->assetSet(type.listAt(value, i), nullptr);
+                    Log::Errorf("{}; the entry is left empty", e.what());
+                }
+            }
             return;
         }
         case K::Ref:

@@ -26,6 +26,9 @@ struct FieldType {
     void (*intSet)(void*, long long) = nullptr;
     // List
     const FieldType* element = nullptr;
+    // A list of assets whose entries are loaded one by one: an entry that cannot be loaded is
+    // logged and left empty instead of failing the file that holds the list.
+    bool brokenEntriesLeftEmpty = false;
     size_t (*listSize)(const void*) = nullptr;
     void (*listResize)(void*, size_t) = nullptr;
     void* (*listAt)(void*, size_t) = nullptr;
@@ -142,6 +145,18 @@ struct FieldTypeOf<std::vector<T>> {
         return t;
     }
 };
+
+/// The field type of a `std::vector` of assets whose broken entries are left empty:
+/// `v.Field("Levels", &Levels, ListLeavingBrokenEntriesEmpty<decltype(Levels)>())`.
+template <class List>
+const FieldType& ListLeavingBrokenEntriesEmpty() {
+    static const FieldType t = [] {
+        FieldType f = FieldTypeOf<List>::Get();
+        f.brokenEntriesLeftEmpty = f.kind == FieldType::Kind::List && f.element->kind == FieldType::Kind::Asset;
+        return f;
+    }();
+    return t;
+}
 
 template <class T>
 struct FieldTypeOf<Ref<T>> {

@@ -76,9 +76,20 @@ void LevelSystem::SetLevel() {
                                             allLeves->contentPath(), count, LOOP_LEVEL_INDEX, LOOP_LEVEL_INDEX + 1));
     }
     currentLevel = allLeves->Levels[static_cast<size_t>(index)];
+    if (currentLevel) return;
+    // An empty entry (a level file that could not be loaded) is passed over as a won level would
+    // be, so the player goes on with the next good one.
+    for (size_t tried = 1; tried < count && !currentLevel; ++tried) {
+        int next = index >= static_cast<int>(count) - 1 ? LOOP_LEVEL_INDEX : index + 1;
+        engine::Log::Errorf("LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}", index,
+                            allLeves->contentPath(), next);
+        index = next;
+        currentLevel = allLeves->Levels[static_cast<size_t>(index)];
+    }
     if (!currentLevel)
-        throw engine::Error(
-            fmt::format("LevelSystem: entry {} of the level list '{}' is empty", index, allLeves->contentPath()));
+        throw engine::Error(fmt::format("LevelSystem: the level list '{}' has no level that could be loaded",
+                                        allLeves->contentPath()));
+    currentLevelNumber = index;
 }
 
 void LevelSystem::SetLevelContoller() {

@@ -36,7 +36,8 @@ void BonusLevelData::Describe(engine::FieldVisitor& v) {
 
 void AllLevels::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
-    v("Levels", Levels);
+    // One broken level file costs that level, not the game.
+    v.Field("Levels", &Levels, engine::ListLeavingBrokenEntriesEmpty<decltype(Levels)>());
 }
 
 void AllLevels::OnValidate() {

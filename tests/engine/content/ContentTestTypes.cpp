@@ -26,6 +26,7 @@ void Probe::Awake() {
 }  // namespace content_tests
 
 ENGINE_REGISTER(content_tests::Settings)
+ENGINE_REGISTER(content_tests::Playlist)
 ENGINE_REGISTER(content_tests::Marker)
 ENGINE_REGISTER(content_tests::Clicker)
 ENGINE_REGISTER(content_tests::Everything)

@@ -41,6 +41,18 @@ public:
     void OnValidate() override { ++validated; }
 };
 
+/// Two lists of assets: a broken entry of `kept` is left empty, one of `strict` fails the file.
+struct Playlist : engine::DataAsset {
+    ENGINE_OBJECT(Playlist, engine::DataAsset, "tests.content.Playlist")
+public:
+    std::vector<std::shared_ptr<Settings>> kept;
+    std::vector<std::shared_ptr<Settings>> strict;
+    void Describe(engine::FieldVisitor& v) override {
+        v.Field("kept", &kept, engine::ListLeavingBrokenEntriesEmpty<decltype(kept)>());
+        v("strict", strict);
+    }
+};
+
 /// Counts its calls; `_Press` is an authored-callable method.
 struct Marker : engine::Component {
     ENGINE_OBJECT(Marker, engine::Component, "tests.content.Marker")

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../flow/FlowTestSupport.h"
+#include "engine/content/Content.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -22,8 +23,10 @@ struct GameRun {
     framework_tests::FrameworkTestWorld w;
     flow_tests::EventLog events;
 
-    GameRun() {
+    /// `contentRoot`: another content folder than the shipped one.
+    explicit GameRun(const std::string& contentRoot = {}) {
         Pellora::Systems::Levels::LevelControllerFirstOpen::ResetForTests();
+        if (!contentRoot.empty()) engine::Content::Of(w.world).SetRoot(contentRoot);
         engine::Screen::Of(w.world).SetSize(1080, 1920);
         engine::SceneLoader& loader = engine::SceneLoader::Of(w.world);
         engine::Scene* main = loader.LoadScene(loader.BuildList().front());

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "GameRun.h"
 #include "game/flow/levels/LevelData.h"
 #include "game/flow/levels/controllers/BonusLevelController.h"
 #include "game/tools/LevelPlaythrough.h"
+#include "support/TempFolder.h"
 
 using namespace e2e_tests;
 using Pellora::Tools::LevelPlaythrough;
@@ -105,4 +109,26 @@ TEST(ShippedBonusLevel, IsFoundByItsIdLoadedByTheBonusControllerAndWonThenLeftCl
     EXPECT_EQ(next.result, PlayOutcome::Result::Won);
     EXPECT_FALSE(bonusPlayer);
     EXPECT_EQ(run.Problems(), "");
+}
+
+// A level file broken on the device costs that level, not the game: the game starts, says which
+// file is broken and where the list names it, and a win on the level before goes on with the one after.
+TEST(ShippedLevelsWithABrokenOne, StartAndPassOverTheBrokenLevel) {
+    testing_support::TempFolder copy("pellora-broken-level");
+    std::filesystem::copy(PELLORA_SOURCE_CONTENT_DIR, copy.path, std::filesystem::copy_options::recursive);
+    std::ofstream(copy.path / "prefabs" / "levels" / "Level3.json", std::ios::trunc) << "{\"name\": ";
+
+    GameRun run(copy.path.string());
+    LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::SteeringBot);
+    ASSERT_TRUE(play.WaitForStartUp()) << run.Problems();
+    EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, "prefabs/levels/Level3.json: line 1"));
+    EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error,
+                                   "(referenced at assets/levels/AllLevels.json: /fields/Levels/3/asset)"));
+
+    ASSERT_EQ(play.Play(2).result, PlayOutcome::Result::Won) << run.Problems();
+    EXPECT_EQ(run.levels()->CurrentLevelNumber(), 3);
+    PlayOutcome next = play.Play(run.levels()->CurrentLevelNumber());
+    EXPECT_EQ(next.result, PlayOutcome::Result::Won) << ResultName(next.result) << "\n" << run.Problems();
+    EXPECT_EQ(run.currentLevelId(), "level-4");
+    EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, "entry 3 of the level list"));
 }

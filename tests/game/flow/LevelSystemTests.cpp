@@ -156,6 +156,58 @@ TEST_F(LevelSystemTest, ListsTooShortForTheFallbackRaiseAClearError) {
     }
 }
 
+// A level whose file could not be loaded leaves its entry empty; the player goes on with the
+// next good entry, and at the end of the list with entry 1, as after a win.
+TEST_F(LevelSystemTest, EmptyEntriesArePassedOverToTheNextGoodLevel) {
+    struct Case {
+        const char* name;
+        std::vector<int> empty;
+        int start;
+        int loaded;
+    };
+    const Case cases[] = {
+        {"one empty entry", {2}, 2, 3},
+        {"two in a row", {2, 3}, 2, 4},
+        {"the last entry wraps to entry 1", {4}, 4, 1},
+        {"entry 1 empty, from the last", {1, 4}, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        framework_tests::FrameworkTestWorld local;
+        local.AddAppSystem();
+        local.world.BeginBuild();
+        engine::GameObject* go = local.world.CreateGameObject("LevelSystem");
+        auto* s = go->AddComponent<LevelSystem>();
+        auto list = MakeList(5);
+        for (int i : c.empty) list->Levels[static_cast<size_t>(i)] = nullptr;
+        s->allLeves = list;
+        auto* recorder = go->AddComponent<RecordingLevelController>();
+        local.world.EndBuild({go});
+        s->SetLevelIndex(c.start);
+        s->ConfigureAndLoadLevel();
+        ASSERT_EQ(recorder->loads.size(), 1u);
+        EXPECT_EQ(recorder->loads[0], list->Levels[static_cast<size_t>(c.loaded)].get());
+        EXPECT_EQ(s->CurrentLevelNumber(), c.loaded);
+        EXPECT_TRUE(local.log.Contains(engine::LogType::Error,
+                                       fmt::format("entry {} of the level list", c.start)));
+    }
+}
+
+TEST_F(LevelSystemTest, AListOfOnlyEmptyEntriesRaisesAClearError) {
+    framework_tests::FrameworkTestWorld local;
+    local.AddAppSystem();
+    auto* s = local.world.CreateGameObject("LevelSystem")->AddComponent<LevelSystem>();
+    s->allLeves = MakeList(3);
+    for (auto& level : s->allLeves->Levels) level = nullptr;
+    s->SetLevelIndex(1);
+    try {
+        s->ConfigureAndLoadLevel();
+        ADD_FAILURE() << "no error raised";
+    } catch (const engine::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("has no level that could be loaded"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(LevelSystemTest, AShortListIsReportedWhenItLoads) {
     auto list = MakeList(1);
     list->OnValidate();
