@@ -335,17 +335,8 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
             if (!j.is_array()) Fail(pointer, Expected(type, j));
             type.listResize(value, j.size());
             for (size_t i = 0; i < j.size(); ++i) {
-                if (!type.brokenEntriesLeftEmpty) {
-                    ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
-                    continue;
-                }
-                try {
-                    ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
-                } catch (const ContentError& e) {
-                    // The rest of the list is still good: this entry stays empty and says why.
-                    type.element->assetSet(type.listAt(value, i), nullptr);
-                    Log::Errorf("{}; the entry is left empty", e.what());
-                }
+                if (type.leftEmptyWhenBroken) ReadAssetOrLeaveEmpty(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
+                else ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
             }
             return;
         }
@@ -353,7 +344,8 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
             ReadRef(value, type, j, pointer);
             return;
         case K::Asset:
-            ReadAsset(value, type, j, pointer);
+            if (type.leftEmptyWhenBroken) ReadAssetOrLeaveEmpty(value, type, j, pointer);
+            else ReadAsset(value, type, j, pointer);
             return;
         case K::Struct:
             if (IsClickTarget(type))
@@ -449,6 +441,16 @@ void FieldReader::ReadAsset(void* slot, const FieldType& type, const json& j, co
         return;
     }
     type.assetSet(slot, content_->RequireAsset(path.get<std::string>(), want, file_, p));
+}
+
+void FieldReader::ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const json& j, const std::string& pointer) {
+    try {
+        ReadAsset(slot, type, j, pointer);
+    } catch (const ContentError& e) {
+        // What names it is still good: this asset stays empty and says why.
+        type.assetSet(slot, nullptr);
+        Log::Errorf("{}; left empty", e.what());
+    }
 }
 
 void FieldReader::ReadClickTarget(void* value, const json& j, const std::string& pointer) {

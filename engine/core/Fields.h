@@ -26,9 +26,9 @@ struct FieldType {
     void (*intSet)(void*, long long) = nullptr;
     // List
     const FieldType* element = nullptr;
-    // A list of assets whose entries are loaded one by one: an entry that cannot be loaded is
-    // logged and left empty instead of failing the file that holds the list.
-    bool brokenEntriesLeftEmpty = false;
+    // Asset, or a list of assets: an asset that cannot be loaded is logged and left empty instead
+    // of failing the file that names it.
+    bool leftEmptyWhenBroken = false;
     size_t (*listSize)(const void*) = nullptr;
     void (*listResize)(void*, size_t) = nullptr;
     void* (*listAt)(void*, size_t) = nullptr;
@@ -146,13 +146,14 @@ struct FieldTypeOf<std::vector<T>> {
     }
 };
 
-/// The field type of a `std::vector` of assets whose broken entries are left empty:
-/// `v.Field("Levels", &Levels, ListLeavingBrokenEntriesEmpty<decltype(Levels)>())`.
-template <class List>
-const FieldType& ListLeavingBrokenEntriesEmpty() {
+/// The field type of an asset, or a `std::vector` of assets, that is left empty (with the error
+/// logged) when its file cannot be loaded: `v.Field("clip", &clip, LeftEmptyWhenBroken<decltype(clip)>())`.
+template <class T>
+const FieldType& LeftEmptyWhenBroken() {
     static const FieldType t = [] {
-        FieldType f = FieldTypeOf<List>::Get();
-        f.brokenEntriesLeftEmpty = f.kind == FieldType::Kind::List && f.element->kind == FieldType::Kind::Asset;
+        FieldType f = FieldTypeOf<T>::Get();
+        const FieldType::Kind k = f.kind == FieldType::Kind::List ? f.element->kind : f.kind;
+        f.leftEmptyWhenBroken = k == FieldType::Kind::Asset;
         return f;
     }();
     return t;

@@ -8,7 +8,8 @@ ENGINE_REGISTER(Image)
 
 void Image::Describe(FieldVisitor& v) {
     Super::Describe(v);
-    v("sprite", sprite);
+    // A broken picture file costs that picture: the image draws in its plain colour.
+    v.Field("sprite", &sprite, LeftEmptyWhenBroken<decltype(sprite)>());
     v("type", type);
     v("fillMethod", fillMethod);
     v("fillAmount", fillAmount);

@@ -8,7 +8,8 @@ void Music::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
     v("type", type);
     v("name", name);
-    v("clip", clip);
+    // A broken music file costs that track: it plays nothing, with a warning.
+    v.Field("clip", &clip, engine::LeftEmptyWhenBroken<decltype(clip)>());
     v("volume", volume);
     v("pitch", pitch);
     v("loop", loop);

@@ -37,7 +37,7 @@ void BonusLevelData::Describe(engine::FieldVisitor& v) {
 void AllLevels::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
     // One broken level file costs that level, not the game.
-    v.Field("Levels", &Levels, engine::ListLeavingBrokenEntriesEmpty<decltype(Levels)>());
+    v.Field("Levels", &Levels, engine::LeftEmptyWhenBroken<decltype(Levels)>());
 }
 
 void AllLevels::OnValidate() {

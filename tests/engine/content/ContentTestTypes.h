@@ -41,15 +41,17 @@ public:
     void OnValidate() override { ++validated; }
 };
 
-/// Two lists of assets: a broken entry of `kept` is left empty, one of `strict` fails the file.
+/// Assets that are left empty when broken (`kept`, `favourite`) and a list that fails its file.
 struct Playlist : engine::DataAsset {
     ENGINE_OBJECT(Playlist, engine::DataAsset, "tests.content.Playlist")
 public:
     std::vector<std::shared_ptr<Settings>> kept;
     std::vector<std::shared_ptr<Settings>> strict;
+    std::shared_ptr<Settings> favourite;
     void Describe(engine::FieldVisitor& v) override {
-        v.Field("kept", &kept, engine::ListLeavingBrokenEntriesEmpty<decltype(kept)>());
+        v.Field("kept", &kept, engine::LeftEmptyWhenBroken<decltype(kept)>());
         v("strict", strict);
+        v.Field("favourite", &favourite, engine::LeftEmptyWhenBroken<decltype(favourite)>());
     }
 };
 

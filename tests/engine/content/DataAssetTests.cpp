@@ -156,20 +156,22 @@ TEST_F(DataAssetTest, ThePlatformAssetLoaderLoadsThroughTheCache) {
     EXPECT_EQ(Errors(), 0u) << LogText();
 }
 
-// A list that leaves broken entries empty loads the rest, and each broken entry says which file
-// failed and where the list names it; a plain list still fails its whole file.
-TEST_F(DataAssetTest, AListCanLeaveItsBrokenEntriesEmptyAndLoadTheRest) {
+// Assets declared to be left empty when broken: the rest of the file loads, and each broken one
+// says which file failed and where it is named; a plain list still fails its whole file.
+TEST_F(DataAssetTest, AssetsLeftEmptyWhenBrokenLetTheRestOfTheFileLoad) {
     auto kept = content.LoadAsset<Playlist>("lists/Kept.json");
     ASSERT_TRUE(kept) << LogText();
     ASSERT_EQ(kept->kept.size(), 6u);
     EXPECT_EQ(kept->kept[0], content.LoadAsset<Settings>("assets/Settings.json"));
     EXPECT_EQ(kept->kept[5], content.LoadAsset<Settings>("assets/Hard.json"));
     for (size_t i : {1u, 2u, 3u, 4u}) EXPECT_FALSE(kept->kept[i]) << i;
-    EXPECT_EQ(Errors(), 3u) << LogText();
-    for (const char* where : {"/fields/kept/1/asset", "/fields/kept/2/asset", "/fields/kept/3/asset"})
+    EXPECT_FALSE(kept->favourite);
+    EXPECT_EQ(Errors(), 4u) << LogText();
+    for (const char* where :
+         {"/fields/kept/1/asset", "/fields/kept/2/asset", "/fields/kept/3/asset", "/fields/favourite/asset"})
         EXPECT_TRUE(tw.log.Contains(LogType::Error, std::string("lists/Kept.json: ") + where)) << where << LogText();
     EXPECT_TRUE(tw.log.Contains(LogType::Error, "lists/Broken.json: /fields/lives: expected an integer")) << LogText();
-    EXPECT_TRUE(tw.log.Contains(LogType::Error, "the entry is left empty"));
+    EXPECT_TRUE(tw.log.Contains(LogType::Error, "; left empty"));
     // The broken file is not cached half-read: asked for again, it fails again.
     tw.log.Clear();
     EXPECT_FALSE(content.LoadAsset<Settings>("lists/Broken.json"));

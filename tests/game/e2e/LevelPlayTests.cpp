@@ -132,3 +132,29 @@ TEST(ShippedLevelsWithABrokenOne, StartAndPassOverTheBrokenLevel) {
     EXPECT_EQ(run.currentLevelId(), "level-4");
     EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, "entry 3 of the level list"));
 }
+
+// A broken sound or picture file costs that sound or picture: the game starts, names the file,
+// and plays on.
+TEST(ShippedContentWithABrokenMediaFile, StartsNamesTheFileAndPlays) {
+    struct Case {
+        const char* file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"sounds/click.wav", "sounds/click.wav: cannot read: not a WAV file"},
+        {"sprites/ui/Gear.png", "sprites/ui/Gear.png: cannot read: not a readable PNG image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing_support::TempFolder copy("pellora-broken-media");
+        std::filesystem::copy(PELLORA_SOURCE_CONTENT_DIR, copy.path, std::filesystem::copy_options::recursive);
+        std::ofstream(copy.path / c.file, std::ios::trunc | std::ios::binary) << "not what it says";
+
+        GameRun run(copy.path.string());
+        LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::SteeringBot);
+        ASSERT_TRUE(play.WaitForStartUp()) << run.Problems();
+        EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, c.error)) << run.Problems();
+        EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, "; left empty"));
+        EXPECT_EQ(play.Play(1).result, PlayOutcome::Result::Won) << run.Problems();
+    }
+}
