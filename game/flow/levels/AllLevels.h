@@ -13,6 +13,8 @@ class AllLevels : public engine::DataAsset {
     ENGINE_OBJECT(AllLevels, engine::DataAsset, "Pellora.Systems.Levels.AllLevels")
 public:
     static constexpr size_t kMinimumLevels = 2;
+    /// Progression loops from this entry; entry 0 is reached only by index or id.
+    static constexpr size_t kFirstLoopEntry = 1;
     void Describe(engine::FieldVisitor& v) override;
     void OnValidate() override;
 

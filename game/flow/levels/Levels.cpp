@@ -1,3 +1,6 @@
+#include <fmt/format.h>
+
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "game/flow/levels/AllLevels.h"
 #include "game/flow/levels/BaseLevel.h"
@@ -44,8 +47,15 @@ void AllLevels::OnValidate() {
     if (Levels.size() < kMinimumLevels)
         engine::Log::Warningf("AllLevels '{}': {} level(s); the level loop starts again at index 1 and needs at least {}",
                               contentPath(), Levels.size(), kMinimumLevels);
-    for (size_t i = 0; i < Levels.size(); ++i)
+    bool anyToPlay = false;
+    for (size_t i = 0; i < Levels.size(); ++i) {
         if (!Levels[i]) engine::Log::Warningf("AllLevels '{}': entry {} is empty", contentPath(), i);
+        else if (i >= kFirstLoopEntry) anyToPlay = true;
+    }
+    // Broken entries are passed over in play, but a list with none left to play is broken as a whole.
+    if (Levels.size() > kFirstLoopEntry && !anyToPlay)
+        throw engine::ContentError(fmt::format("{}: /fields/Levels: none of its {} level(s) from entry {} on could be loaded",
+                                               contentPath(), Levels.size() - kFirstLoopEntry, kFirstLoopEntry));
 }
 
 }  // namespace Pellora::Systems::Levels

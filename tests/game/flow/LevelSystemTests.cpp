@@ -208,6 +208,37 @@ TEST_F(LevelSystemTest, AListOfOnlyEmptyEntriesRaisesAClearError) {
     }
 }
 
+// Broken entries are passed over, but a list with nothing left to play fails its file, so the
+// app stops with the list named instead of waiting on a level that never comes.
+TEST_F(LevelSystemTest, AListWithNoPlayableLevelLeftFailsWhenItLoads) {
+    struct Case {
+        const char* name;
+        std::vector<int> empty;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"every entry empty", {0, 1, 2}, true},
+        {"only the bonus entry left", {1, 2}, true},
+        {"one loop entry left", {0, 1}, false},
+        {"only the bonus entry empty", {0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = MakeList(3);
+        for (int i : c.empty) list->Levels[static_cast<size_t>(i)] = nullptr;
+        bool failed = false;
+        try {
+            list->OnValidate();
+        } catch (const engine::ContentError& e) {
+            failed = true;
+            EXPECT_NE(std::string(e.what()).find("/fields/Levels: none of its 2 level(s) from entry 1 on could be loaded"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(failed, c.fails);
+    }
+}
+
 TEST_F(LevelSystemTest, AShortListIsReportedWhenItLoads) {
     auto list = MakeList(1);
     list->OnValidate();
