@@ -1,5 +1,7 @@
 #include "app/DesktopRun.h"
 
+#include "app/SceneFailure.h"
+
 #include "app/Autoplay.h"
 #include "app/DevOverlay.h"
 
@@ -109,6 +111,7 @@ int DesktopRun::Run(World& world, const Options& options) {
     FramePacer pacer;
     bool shotTaken = options.screenshot.empty();
     bool ok = true;
+    bool sceneFailed = false;
     double start = FramePacer::Now(), last = start;
     float delta = 1.0f / static_cast<float>(options.fps);
     int frames = 0;
@@ -128,6 +131,10 @@ int DesktopRun::Run(World& world, const Options& options) {
         if (options.player) options.player->BeforeTick();
         world.Tick(delta);
         if (world.isQuitting()) break;
+        if (SceneLoadFailed(world)) {
+            sceneFailed = true;
+            break;
+        }
         if (options.player) {
             options.player->AfterTick();
             if (options.player->Finished()) break;
@@ -172,6 +179,7 @@ int DesktopRun::Run(World& world, const Options& options) {
         PrintStats("running level", phaseStats[1]);
         PrintStats("finish", phaseStats[2]);
     }
+    if (sceneFailed) return 2;
     return ok ? 0 : 1;
 }
 

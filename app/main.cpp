@@ -3,6 +3,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/SceneFailure.h"
 #include "app/Showcase.h"
 #include "engine/content/Content.h"
 #include "engine/content/ContentPath.h"
@@ -72,6 +73,10 @@ int RunHeadless(World& world, const pellora_app::Options& options) {
     for (; (frames < 0 || ran < frames) && !world.isQuitting(); ++ran) {
         if (player) player->BeforeTick();
         world.Tick(step);
+        if (pellora_app::SceneLoadFailed(world)) {
+            world.Quit();
+            return 2;
+        }
         if (player) {
             player->AfterTick();
             if (player->Finished()) {

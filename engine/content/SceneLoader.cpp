@@ -101,10 +101,16 @@ Scene* SceneLoader::LoadScene(std::string_view pathOrName) {
     std::string why;
     std::string path = PathFor(pathOrName, why);
     if (path.empty()) {
-        Log::Error(std::string(pathOrName) + ": " + why);
+        Failed(std::string(pathOrName), std::string(pathOrName) + ": " + why);
         return nullptr;
     }
     return Build(path, nullptr);
+}
+
+void SceneLoader::Failed(const std::string& path, const std::string& message) {
+    Log::Error(message);
+    ++failedLoads_;
+    lastFailedLoad_ = path;
 }
 
 Scene* SceneLoader::Build(const std::string& path, PrefetchedFiles* files) {
@@ -140,7 +146,7 @@ Scene* SceneLoader::Build(const std::string& path, PrefetchedFiles* files) {
     } catch (const std::exception& e) {
         world_.DestroyImmediate(staging);
         world_.EndBuild({});
-        Log::Error(dynamic_cast<const ContentError*>(&e) ? std::string(e.what()) : path + ": " + e.what());
+        Failed(path, dynamic_cast<const ContentError*>(&e) ? std::string(e.what()) : path + ": " + e.what());
         return nullptr;
     }
 
@@ -212,7 +218,7 @@ void SceneLoader::Poll(World&) {
             l.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             break;
         if (!l.error.empty()) {
-            Log::Error(l.error);
+            Failed(l.path, l.error);
         } else {
             PrefetchedFiles files = l.parsed.get();
             Build(l.path, &files);

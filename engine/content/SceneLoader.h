@@ -56,6 +56,9 @@ public:
     void SetWaitForParsing(bool wait) { waitForParsing_ = wait; }
     /// Loads and unloads started and not yet done.
     size_t PendingCount() const { return loads_.size() + unloads_.size(); }
+    /// Loads that failed (each logged its error), and the path of the last of them.
+    size_t FailedLoadCount() const { return failedLoads_; }
+    const std::string& LastFailedLoad() const { return lastFailedLoad_; }
 
     void Poll(World&) override;
 
@@ -74,6 +77,7 @@ private:
     };
     std::string PathFor(std::string_view pathOrName, std::string& why);
     Scene* Build(const std::string& path, PrefetchedFiles* files);
+    void Failed(const std::string& path, const std::string& message);
 
     World& world_;
     std::vector<std::string> build_;
@@ -81,6 +85,8 @@ private:
     bool waitForParsing_ = true;
     std::vector<PendingLoad> loads_;
     std::vector<PendingUnload> unloads_;
+    size_t failedLoads_ = 0;
+    std::string lastFailedLoad_;
 };
 
 }  // namespace engine

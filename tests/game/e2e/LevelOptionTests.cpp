@@ -1,44 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "AppRun.h"
 
-namespace {
-
-struct AppRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-// The app itself, headless, with a fresh data folder; stdout and stderr together.
-AppRun RunApp(const std::string& arguments) {
-    fs::path app = fs::read_symlink("/proc/self/exe").parent_path() / "pellora";
-    fs::path dir = fs::temp_directory_path() / ("pellora-level-option-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
-    std::string command = quoted(app) + " --headless --content " + quoted(PELLORA_SOURCE_CONTENT_DIR) +
-                          " --data-dir " + quoted(dir / "data") + " " + arguments + " > " +
-                          quoted(dir / "out.txt") + " 2>&1";
-    AppRun run;
-    int status = std::system(command.c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(dir / "out.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    fs::remove_all(dir);
-    return run;
-}
-
-}  // namespace
+using e2e_tests::AppRun;
+using e2e_tests::RunApp;
 
 TEST(LevelOption, TheBotPlaysAndWinsTheLevelNamedById) {
     AppRun run = RunApp("--autoplay --trace --level bonus");

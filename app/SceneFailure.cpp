@@ -1,0 +1,21 @@
+#include "app/SceneFailure.h"
+
+#include <cstdio>
+
+#include "engine/content/SceneLoader.h"
+#include "engine/core/World.h"
+
+namespace pellora_app {
+
+bool SceneLoadFailed(engine::World& world) {
+    engine::SceneLoader& loader = engine::SceneLoader::Of(world);
+    if (loader.FailedLoadCount() == 0) return false;
+    static bool said = false;
+    if (!said) {
+        std::fprintf(stderr, "pellora: the scene '%s' could not be loaded; stopping\n", loader.LastFailedLoad().c_str());
+        said = true;
+    }
+    return true;
+}
+
+}  // namespace pellora_app

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class World;
+}
+
+namespace pellora_app {
+
+/// True once a scene of the game failed to load (its error is in the log): the game cannot go on
+/// without it, so the run stops with exit code 2 instead of waiting behind a loading cover.
+/// Says so in one line the first time.
+bool SceneLoadFailed(engine::World& world);
+
+}  // namespace pellora_app
