@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDataFolder.h"
+#include "support/TempDataFolder.h"
 #include "engine/platform/FileAnalyticsSink.h"
 #include "engine/platform/Platform.h"
 

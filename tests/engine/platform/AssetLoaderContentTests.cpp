@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TempDataFolder.h"
+#include "support/TempDataFolder.h"
 #include "engine/content/Content.h"
 #include "engine/content/DataAsset.h"
 #include "engine/core/Fields.h"

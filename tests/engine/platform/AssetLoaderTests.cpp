@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "TempDataFolder.h"
+#include "support/TempDataFolder.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/AssetLoader.h"
 #include "engine/platform/Platform.h"

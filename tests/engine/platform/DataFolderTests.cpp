@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "TempDataFolder.h"
+#include "support/TempDataFolder.h"
 #include "engine/platform/DataFolder.h"
 
 namespace fs = std::filesystem;

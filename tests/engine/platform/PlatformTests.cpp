@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "TempDataFolder.h"
+#include "support/TempDataFolder.h"
 #include "engine/platform/FileAnalyticsSink.h"
 #include "engine/platform/LocalReviewService.h"
 #include "engine/platform/Platform.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempDataFolder.h"
+#include "support/TempDataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/PreferenceStore.h"

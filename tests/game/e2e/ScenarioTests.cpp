@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AppRun.h"
 #include "game/framework/FrameworkTestWorld.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/render/Screen.h"
@@ -158,13 +159,6 @@ struct ScenarioRun {
     }
 };
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 // Each recorded scenario replays on the shipped content to the outcome its .expect file names.
@@ -207,22 +201,14 @@ TEST(ScenarioTest, AReplayInAFreshWorldWritesTheSameTrace) {
 // The app itself, in two processes with fresh data folders: `--replay --trace` prints the same
 // trace both times, the same as a replay in a test world, and it holds what the scenario expects.
 TEST(ScenarioTest, TheAppReplaysEachScenarioToTheSameTraceInTwoProcesses) {
-    fs::path app = fs::read_symlink("/proc/self/exe").parent_path() / "pellora";
-    ASSERT_TRUE(fs::exists(app)) << app << " is missing: build the pellora target too";
-    fs::path dir = fs::temp_directory_path() / ("pellora-scenarios-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     for (const char* name : kNames) {
         SCOPED_TRACE(name);
         std::string traces[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            fs::path data = dir / (std::string(name) + std::to_string(pass));
-            fs::path output = dir / (std::string(name) + std::to_string(pass) + ".out");
-            auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
-            std::string command = quoted(app) + " --headless --trace --content " + quoted(PELLORA_SOURCE_CONTENT_DIR) +
-                                  " --data-dir " + quoted(data) + " --replay " +
-                                  quoted(kScenarios / (std::string(name) + ".rec")) + " > " + quoted(output) + " 2>&1";
-            ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << ReadFile(output);
-            for (const std::string& line : TraceLines(ReadFile(output))) traces[pass] += line + "\n";
+        for (std::string& trace : traces) {
+            e2e_tests::AppRun run = e2e_tests::RunApp("--trace --replay '" +
+                                                      (kScenarios / (std::string(name) + ".rec")).string() + "'");
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            for (const std::string& line : TraceLines(run.output)) trace += line + "\n";
         }
         EXPECT_TRUE(traces[0] == traces[1]) << "two replays of " << name << " traced differently";
         ScenarioRun inProcess;
@@ -234,6 +220,4 @@ TEST(ScenarioTest, TheAppReplaysEachScenarioToTheSameTraceInTwoProcesses) {
         std::vector<std::string> lines = TraceLines(traces[0]);
         EXPECT_EQ(CheckTrace(lines, expect), "");
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

@@ -13,6 +13,7 @@
 #include "game/framework/Orvo.h"
 #include "game/framework/SaveSystem.h"
 #include "game/framework/events/GamePlayEvents.h"
+#include "support/TempDataFolder.h"
 #include "support/TestWorld.h"
 
 using namespace framework_tests;
@@ -83,9 +84,7 @@ void RunOneWorld(testing_support::TestWorld& w) {
 // services unregister as the first world's did, and what the first left on the bus is not
 // reported.
 TEST(OrvoWorlds, AWorldMadeAfterOneQuitRunsLikeTheFirst) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pellora-worlds-XXXXXX").string();
-    std::string dataDir = mkdtemp(pattern.data());
-    engine::DataFolder::SetOverride(dataDir);
+    testing_support::TempDataFolder data;
     Orvo::ResetForTests();
     Pellora::Systems::SaveSystem::ResetForTests();
     EventManager::ResetForTests();
@@ -95,7 +94,4 @@ TEST(OrvoWorlds, AWorldMadeAfterOneQuitRunsLikeTheFirst) {
         testing_support::TestWorld w;
         RunOneWorld(w);
     }
-    engine::DataFolder::ClearOverride();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }

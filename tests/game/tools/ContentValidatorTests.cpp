@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/tools/ContentValidator.h"
+#include "support/TempFolder.h"
 
 using namespace Pellora::Tools;
 namespace fs = std::filesystem;
@@ -110,8 +111,8 @@ TEST(ContentValidator, AMissingFolderIsOneProblem) {
 // A playable game: the levels are played by the steering bot, and a level it cannot win is
 // reported by its file instead of by the sum of what lies on its track.
 TEST(ContentValidatorPlay, ALevelTheBotLosesAllItsHairOnIsReportedByItsFile) {
-    std::string pattern = (fs::temp_directory_path() / "pellora-validator-XXXXXX").string();
-    std::string dir = mkdtemp(pattern.data());
+    testing_support::TempFolder folder("pellora-validator");
+    const std::string dir = folder.path.string();
     fs::copy(PELLORA_SOURCE_CONTENT_DIR, dir, fs::copy_options::recursive);
     fs::copy(kFixtures + "/shipped_broken/unwinnable_level", dir,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -121,8 +122,6 @@ TEST(ContentValidatorPlay, ALevelTheBotLosesAllItsHairOnIsReportedByItsFile) {
         << Lines(report);
     EXPECT_FALSE(HasLineStartingWith(report, "prefabs/levels/Walled.json: /: a bot that meets everything")) << Lines(report);
     EXPECT_FALSE(HasLineStartingWith(report, "assets/levels/Level1.json")) << Lines(report);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // The shipped content is still being written: this prints what it yields and does not judge it.

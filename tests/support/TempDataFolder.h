@@ -4,24 +4,17 @@
 #include <string>
 
 #include "engine/platform/DataFolder.h"
+#include "support/TempFolder.h"
 
 namespace testing_support {
 
 /// A fresh temporary data folder for one test: made, set as the data-folder override, and removed
 /// with everything in it afterwards.
 struct TempDataFolder {
-    std::string path;
-    TempDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellora-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        path = made ? std::string(made) : pattern;
-        engine::DataFolder::SetOverride(path);
-    }
-    ~TempDataFolder() {
-        engine::DataFolder::ClearOverride();
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+    TempFolder folder{"pellora-test"};
+    std::string path = folder.path.string();
+    TempDataFolder() { engine::DataFolder::SetOverride(path); }
+    ~TempDataFolder() { engine::DataFolder::ClearOverride(); }
     std::string File(const std::string& name) const { return engine::DataFolder::Join(path, name); }
     TempDataFolder(const TempDataFolder&) = delete;
 };
