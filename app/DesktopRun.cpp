@@ -1,22 +1,20 @@
 #include "app/DesktopRun.h"
 
-#include "app/SceneFailure.h"
-
-#include "app/Autoplay.h"
-#include "app/DevOverlay.h"
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Autoplay.h"
+#include "app/DevOverlay.h"
+#include "app/SceneFailure.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/backend/desktop/DesktopAudioDevice.h"
-#include "engine/backend/null/NullRenderBackend.h"
 #include "engine/backend/desktop/DesktopHaptics.h"
 #include "engine/backend/desktop/DesktopRenderBackend.h"
 #include "engine/backend/desktop/DesktopWindow.h"
 #include "engine/backend/desktop/FramePacer.h"
 #include "engine/backend/desktop/FrameStats.h"
 #include "engine/backend/desktop/Screenshot.h"
+#include "engine/backend/null/NullRenderBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderModule.h"

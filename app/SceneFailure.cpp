@@ -12,7 +12,8 @@ bool SceneLoadFailed(engine::World& world) {
     if (loader.FailedLoadCount() == 0) return false;
     static bool said = false;
     if (!said) {
-        std::fprintf(stderr, "pellora: the scene '%s' could not be loaded; stopping\n", loader.LastFailedLoad().c_str());
+        std::fprintf(stderr, "pellora: the scene '%s' could not be loaded; stopping\n",
+                     loader.LastFailedLoad().c_str());
         said = true;
     }
     return true;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 #include "app/Autoplay.h"
@@ -16,8 +17,6 @@
 #include "game/gameplay/GameSettings.h"
 #include "game/publishing/FrameworkSystem.h"
 #include "game/tools/ContentValidator.h"
-
-#include <iostream>
 #ifdef PELLORA_HAS_DESKTOP
 #include "app/DesktopRun.h"
 #endif

@@ -5,12 +5,12 @@
 // frames cost. The cover's fades (0.3 s of game time each) are kept out by loading every time as
 // the controller's first load of the run.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/support/BenchDataFolder.h"
 #include "engine/content/Content.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
@@ -23,8 +23,6 @@
 #include "game/framework/EventManager.h"
 #include "game/framework/events/LevelEvents.h"
 #include "game/gameplay/level/LevelLoader.h"
-
-#include "bench/support/BenchDataFolder.h"
 
 using namespace Pellora::Systems::Levels;
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchDataFolder.h"
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
@@ -16,8 +17,6 @@
 #include "game/framework/AppSystem.h"
 #include "game/framework/SaveSystem.h"
 #include "game/framework/SavedFields.h"
-
-#include "bench/support/BenchDataFolder.h"
 
 using Pellora::Orvo;
 using Pellora::Systems::AppSystem;

@@ -3,7 +3,6 @@
 // that level (global operator new is replaced in this program), with the frames that send a
 // gameplay event (whose payload is allocated by design) counted apart.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <chrono>
@@ -11,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchDataFolder.h"
+#include "bench/support/CountingAllocator.h"
 #include "engine/content/Content.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
@@ -34,9 +35,6 @@
 #include "game/gameplay/player/PlayerController.h"
 #include "game/input/InputSystem.h"
 #include "game/ui/windows/LoadingWindow.h"
-
-#include "bench/support/BenchDataFolder.h"
-#include "bench/support/CountingAllocator.h"
 
 namespace {
 

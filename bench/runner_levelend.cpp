@@ -2,8 +2,6 @@
 // the win) simulated headless against real time, and the heap allocations of a steady frame of
 // the gameplay camera and presentation (global operator new is replaced in this program).
 #include <benchmark/benchmark.h>
-
-
 #include <stdlib.h>
 
 #include <atomic>
@@ -13,6 +11,8 @@
 #include <new>
 #include <nlohmann/json.hpp>
 
+#include "bench/support/BenchDataFolder.h"
+#include "bench/support/CountingAllocator.h"
 #include "engine/content/Content.h"
 #include "engine/content/Template.h"
 #include "engine/platform/DataFolder.h"
@@ -25,9 +25,6 @@
 #include "game/framework/SaveSystem.h"
 #include "game/framework/events/GamePlayEvents.h"
 #include "game/framework/events/LevelEvents.h"
-
-#include "bench/support/BenchDataFolder.h"
-#include "bench/support/CountingAllocator.h"
 
 namespace {
 

@@ -13,7 +13,8 @@ struct BenchDataFolder {
     std::string dir;
     BenchDataFolder() {
         const char* base = std::getenv("PELLORA_BENCH_DATA_DIR");
-        std::filesystem::path parent = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+        std::filesystem::path parent =
+            base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
         std::string pattern = (parent / "pellora-bench-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
         dir = made ? std::string(made) : pattern;

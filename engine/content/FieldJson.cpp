@@ -335,8 +335,11 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
             if (!j.is_array()) Fail(pointer, Expected(type, j));
             type.listResize(value, j.size());
             for (size_t i = 0; i < j.size(); ++i) {
-                if (type.leftEmptyWhenBroken) ReadAssetOrLeaveEmpty(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
-                else ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
+                if (type.leftEmptyWhenBroken)
+                    ReadAssetOrLeaveEmpty(type.listAt(value, i), *type.element, j[i],
+                                          JsonPointer(pointer, i));
+                else
+                    ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
             }
             return;
         }
@@ -344,8 +347,10 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
             ReadRef(value, type, j, pointer);
             return;
         case K::Asset:
-            if (type.leftEmptyWhenBroken) ReadAssetOrLeaveEmpty(value, type, j, pointer);
-            else ReadAsset(value, type, j, pointer);
+            if (type.leftEmptyWhenBroken)
+                ReadAssetOrLeaveEmpty(value, type, j, pointer);
+            else
+                ReadAsset(value, type, j, pointer);
             return;
         case K::Struct:
             if (IsClickTarget(type))
@@ -443,7 +448,8 @@ void FieldReader::ReadAsset(void* slot, const FieldType& type, const json& j, co
     type.assetSet(slot, content_->RequireAsset(path.get<std::string>(), want, file_, p));
 }
 
-void FieldReader::ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const json& j, const std::string& pointer) {
+void FieldReader::ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const json& j,
+                                        const std::string& pointer) {
     try {
         ReadAsset(slot, type, j, pointer);
     } catch (const ContentError& e) {

@@ -65,7 +65,8 @@ private:
                     const std::string& pointer, const char* typeName);
     void ReadRef(void* slot, const FieldType& type, const nlohmann::json& json, const std::string& pointer);
     void ReadAsset(void* slot, const FieldType& type, const nlohmann::json& json, const std::string& pointer);
-    void ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const nlohmann::json& json, const std::string& pointer);
+    void ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const nlohmann::json& json,
+                               const std::string& pointer);
     void ReadClickTarget(void* value, const nlohmann::json& json, const std::string& pointer);
     Object* Pick(GameObject& go, const TypeInfo& want, const std::string& component,
                  const std::string& pointer) const;

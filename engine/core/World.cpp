@@ -424,14 +424,17 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
     // References that pointed inside the original now point inside the copy.
     for (auto& [src, dst] : map) {
         (void)src;
-        ForEachRefField(*dst, [](void* slot, const FieldType& type, void* user) {
-            auto& m = *static_cast<const CloneMap*>(user);
-            Object* target = type.refGet(slot);
-            if (!target) return;
-            auto before = [](const auto& e, const Object* t) { return std::less<>()(e.first, t); };
-            auto it = std::lower_bound(m.begin(), m.end(), target, before);
-            if (it != m.end() && it->first == target) type.refSet(slot, it->second);
-        }, &map);
+        ForEachRefField(
+            *dst,
+            [](void* slot, const FieldType& type, void* user) {
+                auto& m = *static_cast<const CloneMap*>(user);
+                Object* target = type.refGet(slot);
+                if (!target) return;
+                auto before = [](const auto& e, const Object* t) { return std::less<>()(e.first, t); };
+                auto it = std::lower_bound(m.begin(), m.end(), target, before);
+                if (it != m.end() && it->first == target) type.refSet(slot, it->second);
+            },
+            &map);
     }
     --cloneDepth_;
     if (parent) {

@@ -314,7 +314,9 @@ size_t ObjectPool::CopyCount(const GameObject* prefab) const {
     return found < 0 ? 0 : pools_[static_cast<size_t>(found)].copies;
 }
 
-size_t ObjectPool::PoolCount() const { return pools_.size(); }
+size_t ObjectPool::PoolCount() const {
+    return pools_.size();
+}
 
 size_t ObjectPool::IdleCount(const GameObject* prefab) const {
     if (!prefab) return 0;

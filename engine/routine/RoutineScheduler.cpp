@@ -37,7 +37,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
     if (!kKeepFrames || c >= kFrameClasses || t_framesGone) return ::operator new(size);
     auto& list = t_frames.free[c];
-    if (list.empty()) return ::operator new(c * kFrameGrain);
+    if (list.empty()) return ::operator new(c* kFrameGrain);
     void* frame = list.back();
     list.pop_back();
     return frame;

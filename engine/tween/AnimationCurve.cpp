@@ -28,8 +28,8 @@ float AnimationCurve::Evaluate(const Keyframe* keys, size_t count, float time) {
     if (count == 0) return 0;
     if (time <= keys[0].time) return keys[0].value;
     if (time >= keys[count - 1].time) return keys[count - 1].value;
-    const Keyframe* next = std::upper_bound(keys, keys + count, time,
-                                            [](float t, const Keyframe& k) { return t < k.time; });
+    const Keyframe* next =
+        std::upper_bound(keys, keys + count, time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     float span = b.time - a.time;

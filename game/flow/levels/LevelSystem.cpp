@@ -81,8 +81,8 @@ void LevelSystem::SetLevel() {
     // be, so the player goes on with the next good one.
     for (size_t tried = 1; tried < count && !currentLevel; ++tried) {
         int next = index >= static_cast<int>(count) - 1 ? LOOP_LEVEL_INDEX : index + 1;
-        engine::Log::Errorf("LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}", index,
-                            allLeves->contentPath(), next);
+        engine::Log::Errorf("LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}",
+                            index, allLeves->contentPath(), next);
         index = next;
         currentLevel = allLeves->Levels[static_cast<size_t>(index)];
     }

@@ -50,12 +50,14 @@ void AllLevels::OnValidate() {
     bool anyToPlay = false;
     for (size_t i = 0; i < Levels.size(); ++i) {
         if (!Levels[i]) engine::Log::Warningf("AllLevels '{}': entry {} is empty", contentPath(), i);
-        else if (i >= kFirstLoopEntry) anyToPlay = true;
+        else if (i >= kFirstLoopEntry)
+            anyToPlay = true;
     }
     // Broken entries are passed over in play, but a list with none left to play is broken as a whole.
     if (Levels.size() > kFirstLoopEntry && !anyToPlay)
-        throw engine::ContentError(fmt::format("{}: /fields/Levels: none of its {} level(s) from entry {} on could be loaded",
-                                               contentPath(), Levels.size() - kFirstLoopEntry, kFirstLoopEntry));
+        throw engine::ContentError(
+            fmt::format("{}: /fields/Levels: none of its {} level(s) from entry {} on could be loaded",
+                        contentPath(), Levels.size() - kFirstLoopEntry, kFirstLoopEntry));
 }
 
 }  // namespace Pellora::Systems::Levels

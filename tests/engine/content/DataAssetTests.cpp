@@ -169,8 +169,10 @@ TEST_F(DataAssetTest, AssetsLeftEmptyWhenBrokenLetTheRestOfTheFileLoad) {
     EXPECT_EQ(Errors(), 4u) << LogText();
     for (const char* where :
          {"/fields/kept/1/asset", "/fields/kept/2/asset", "/fields/kept/3/asset", "/fields/favourite/asset"})
-        EXPECT_TRUE(tw.log.Contains(LogType::Error, std::string("lists/Kept.json: ") + where)) << where << LogText();
-    EXPECT_TRUE(tw.log.Contains(LogType::Error, "lists/Broken.json: /fields/lives: expected an integer")) << LogText();
+        EXPECT_TRUE(tw.log.Contains(LogType::Error, std::string("lists/Kept.json: ") + where))
+            << where << LogText();
+    EXPECT_TRUE(tw.log.Contains(LogType::Error, "lists/Broken.json: /fields/lives: expected an integer"))
+        << LogText();
     EXPECT_TRUE(tw.log.Contains(LogType::Error, "; left empty"));
     // The broken file is not cached half-read: asked for again, it fails again.
     tw.log.Clear();

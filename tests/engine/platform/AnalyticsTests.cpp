@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDataFolder.h"
 #include "engine/platform/FileAnalyticsSink.h"
 #include "engine/platform/Platform.h"
+#include "support/TempDataFolder.h"
 
 using engine::AnalyticsEvent;
 using engine::FileAnalyticsSink;

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TempDataFolder.h"
 #include "engine/content/Content.h"
 #include "engine/content/DataAsset.h"
 #include "engine/core/Fields.h"
 #include "engine/platform/Platform.h"
+#include "support/TempDataFolder.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "support/TempDataFolder.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/AssetLoader.h"
 #include "engine/platform/Platform.h"
+#include "support/TempDataFolder.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/TempDataFolder.h"
 #include "engine/platform/DataFolder.h"
+#include "support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using engine::DataFolder;

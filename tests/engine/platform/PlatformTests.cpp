@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "support/TempDataFolder.h"
 #include "engine/platform/FileAnalyticsSink.h"
 #include "engine/platform/LocalReviewService.h"
 #include "engine/platform/Platform.h"
+#include "support/TempDataFolder.h"
 #include "support/TestWorld.h"
 
 using engine::Platform;

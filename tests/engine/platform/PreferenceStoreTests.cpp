@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/TempDataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/PreferenceStore.h"
+#include "support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using engine::PreferenceStore;

@@ -11,15 +11,16 @@ namespace {
 
 struct BrokenFileCase {
     const char* name;
-    const char* file;        ///< under the content folder, overwritten with text that is no JSON
+    const char* file;  ///< under the content folder, overwritten with text that is no JSON
     int exitCode;
-    const char* line;        ///< a line the run prints
+    const char* line;  ///< a line the run prints
 };
 
 // The shipped content with one file broken: what the app says and how it ends. A file the game
 // cannot go on without stops it with exit code 2 and its name; a level costs only itself.
 const BrokenFileCase kCases[] = {
-    {"game_scene", "scenes/Game.json", 2, "pellora: the scene 'scenes/Game.json' could not be loaded; stopping"},
+    {"game_scene", "scenes/Game.json", 2,
+     "pellora: the scene 'scenes/Game.json' could not be loaded; stopping"},
     {"tuning", "assets/GameSettings.json", 2,
      "assets/levels/AllLevels.json: /fields/Levels: none of its 13 level(s) from entry 1 on could be loaded"},
     {"one_level", "prefabs/levels/Level1.json", 0, "summary: 1 levels, 1 won, 0 failed"},

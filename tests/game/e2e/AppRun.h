@@ -16,7 +16,8 @@ struct AppRun {
 };
 
 // The app itself, headless, with a fresh data folder; stdout and stderr together.
-inline AppRun RunApp(const std::string& arguments, const std::string& contentDir = PELLORA_SOURCE_CONTENT_DIR) {
+inline AppRun RunApp(const std::string& arguments,
+                     const std::string& contentDir = PELLORA_SOURCE_CONTENT_DIR) {
     namespace fs = std::filesystem;
     fs::path app = fs::read_symlink("/proc/self/exe").parent_path() / "pellora";
     fs::path dir = fs::temp_directory_path() / ("pellora-app-run-" + std::to_string(::getpid()));

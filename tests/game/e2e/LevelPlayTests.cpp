@@ -147,7 +147,8 @@ TEST(ShippedContentWithABrokenMediaFile, StartsNamesTheFileAndPlays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         testing_support::TempFolder copy("pellora-broken-media");
-        std::filesystem::copy(PELLORA_SOURCE_CONTENT_DIR, copy.path, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(PELLORA_SOURCE_CONTENT_DIR, copy.path,
+                              std::filesystem::copy_options::recursive);
         std::ofstream(copy.path / c.file, std::ios::trunc | std::ios::binary) << "not what it says";
 
         GameRun run(copy.path.string());

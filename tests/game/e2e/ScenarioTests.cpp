@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "AppRun.h"
-#include "game/framework/FrameworkTestWorld.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/render/Screen.h"
 #include "game/autoplay/EventTrace.h"
@@ -18,6 +16,7 @@
 #include "game/flow/levels/LevelSystem.h"
 #include "game/flow/levels/controllers/LevelControllerFirstOpen.h"
 #include "game/flow/states/GameStateSystem.h"
+#include "game/framework/FrameworkTestWorld.h"
 #include "game/gameplay/hair/HairManager.h"
 #include "game/ui/mainwindows/GameFailedWindow.h"
 #include "game/ui/mainwindows/GamePlayWindow.h"
@@ -205,8 +204,8 @@ TEST(ScenarioTest, TheAppReplaysEachScenarioToTheSameTraceInTwoProcesses) {
         SCOPED_TRACE(name);
         std::string traces[2];
         for (std::string& trace : traces) {
-            e2e_tests::AppRun run = e2e_tests::RunApp("--trace --replay '" +
-                                                      (kScenarios / (std::string(name) + ".rec")).string() + "'");
+            e2e_tests::AppRun run = e2e_tests::RunApp(
+                "--trace --replay '" + (kScenarios / (std::string(name) + ".rec")).string() + "'");
             ASSERT_EQ(run.exitCode, 0) << run.output;
             for (const std::string& line : TraceLines(run.output)) trace += line + "\n";
         }

@@ -188,8 +188,8 @@ TEST_F(LevelSystemTest, EmptyEntriesArePassedOverToTheNextGoodLevel) {
         ASSERT_EQ(recorder->loads.size(), 1u);
         EXPECT_EQ(recorder->loads[0], list->Levels[static_cast<size_t>(c.loaded)].get());
         EXPECT_EQ(s->CurrentLevelNumber(), c.loaded);
-        EXPECT_TRUE(local.log.Contains(engine::LogType::Error,
-                                       fmt::format("entry {} of the level list", c.start)));
+        EXPECT_TRUE(
+            local.log.Contains(engine::LogType::Error, fmt::format("entry {} of the level list", c.start)));
     }
 }
 
@@ -204,7 +204,8 @@ TEST_F(LevelSystemTest, AListOfOnlyEmptyEntriesRaisesAClearError) {
         s->ConfigureAndLoadLevel();
         ADD_FAILURE() << "no error raised";
     } catch (const engine::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("has no level that could be loaded"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("has no level that could be loaded"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -231,7 +232,8 @@ TEST_F(LevelSystemTest, AListWithNoPlayableLevelLeftFailsWhenItLoads) {
             list->OnValidate();
         } catch (const engine::ContentError& e) {
             failed = true;
-            EXPECT_NE(std::string(e.what()).find("/fields/Levels: none of its 2 level(s) from entry 1 on could be loaded"),
+            EXPECT_NE(std::string(e.what()).find(
+                          "/fields/Levels: none of its 2 level(s) from entry 1 on could be loaded"),
                       std::string::npos)
                 << e.what();
         }
