@@ -12,7 +12,7 @@
 #include "engine/backend/gl/GlRenderBackend.h"
 #include "engine/backend/desktop/DesktopWindow.h"
 #include "engine/backend/desktop/FramePacer.h"
-#include "engine/backend/gl/FrameStats.h"
+#include "engine/backend/FrameStats.h"
 #include "engine/backend/gl/Screenshot.h"
 #include "engine/backend/null/NullRenderBackend.h"
 #include "engine/core/World.h"
@@ -27,8 +27,6 @@ using namespace engine;
 namespace pellora_app {
 namespace {
 constexpr int kDefaultFrameRate = 60;
-const char* const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
 // Frame figures kept apart for the menu (before a level runs), the running level and its finish
 // (from reaching the end to the next level), as each asks different things of the renderer.
@@ -75,7 +73,7 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world) {
                      parts->window.error().c_str());
         return nullptr;
     }
-    auto backend = std::make_unique<GlRenderBackend>(world, std::vector<std::string>(std::begin(kFonts), std::end(kFonts)));
+    auto backend = std::make_unique<GlRenderBackend>(world, UIFontFiles(world));
     if (!backend->valid()) {
         std::fprintf(stderr, "pellora: the OpenGL shaders do not build on this machine; running headless instead\n");
         return nullptr;
