@@ -21,11 +21,13 @@
 #ifdef PELLORA_HAS_DESKTOP
 #include "app/DesktopRun.h"
 #endif
+#ifdef PELLORA_HAS_WEB
+#include "app/WebRun.h"
+#endif
 
 using namespace engine;
 
 namespace {
-constexpr int kDefaultHeadlessFrames = 600;
 
 /// Loads the first scene of the build; false when the content cannot give one.
 bool LoadFirstScene(World& world) {
@@ -63,6 +65,9 @@ bool StartAtLevel(const std::string& id) {
     return false;
 }
 
+#ifndef PELLORA_HAS_WEB
+constexpr int kDefaultHeadlessFrames = 600;
+
 /// Fixed steps at the target rate, as fast as the machine goes.
 int RunHeadless(World& world, const pellora_app::Options& options) {
     pellora_app::Options run = options;
@@ -81,6 +86,22 @@ int RunHeadless(World& world, const pellora_app::Options& options) {
     }
     return 0;
 }
+#endif
+
+// Everything of one run. On the web the run goes on after main returns (the browser calls each
+// frame), so there it is made on the heap and kept for the page's life.
+struct AppRun {
+    pellora_app::Options options;
+    World world;
+    std::unique_ptr<Pellora::Autoplay::EventTrace> trace;
+#ifdef PELLORA_HAS_DESKTOP
+    std::unique_ptr<pellora_app::DesktopRun> desktop;
+#endif
+#ifdef PELLORA_HAS_WEB
+    std::unique_ptr<pellora_app::WebRun> web;
+#endif
+    std::unique_ptr<pellora_app::Autoplay> player;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,57 +120,66 @@ int main(int argc, char** argv) {
     }
     Pellora::Systems::Publishing::FrameworkSystem::SetIsEditor(options.editor);
     Pellora::GamePlay::GameSettings::SetReloadOnChange(options.dev);
-    World world;
-    if (contentDir.empty() && !options.showcase) {
+    auto run = std::make_unique<AppRun>();
+    run->options = options;
+    World& world = run->world;
+    pellora_app::Options& opts = run->options;
+    if (contentDir.empty() && !opts.showcase) {
         std::fprintf(stderr, "pellora: no content folder found; pass --content DIR\n");
         return 2;
     }
     if (!contentDir.empty()) Content::Of(world).SetRoot(contentDir);
-    world.time().targetFrameRate = options.fps;
+    world.time().targetFrameRate = opts.fps;
     // Every event of the run, from the first scene's start-up on.
-    std::unique_ptr<Pellora::Autoplay::EventTrace> trace;
-    if (options.trace) trace = std::make_unique<Pellora::Autoplay::EventTrace>(world, std::cout);
+    if (opts.trace) run->trace = std::make_unique<Pellora::Autoplay::EventTrace>(world, std::cout);
 
-#ifdef PELLORA_HAS_DESKTOP
     // The backends go in before the content, so that what the scene starts plays on them.
-    std::unique_ptr<pellora_app::DesktopRun> desktop;
-    if (!options.headless) desktop = pellora_app::DesktopRun::Open(world);
+#if defined(PELLORA_HAS_WEB)
+    run->web = pellora_app::WebRun::Open(world);
+    if (!run->web) return 2;
+#elif defined(PELLORA_HAS_DESKTOP)
+    if (!opts.headless) run->desktop = pellora_app::DesktopRun::Open(world);
 #else
-    if (!options.headless) std::fprintf(stderr, "pellora: built without the desktop backend; running headless\n");
+    if (!opts.headless) std::fprintf(stderr, "pellora: built without the desktop backend; running headless\n");
 #endif
 
-    std::unique_ptr<pellora_app::Autoplay> player;
-    if (options.autoplay || !options.replay.empty() || !options.record.empty()) {
+    if (opts.autoplay || !opts.replay.empty() || !opts.record.empty()) {
         pellora_app::Autoplay::Settings s;
-        s.bot = options.autoplay;
-        s.replayFile = options.replay;
-        s.recordFile = options.record;
-        s.levels = options.levels;
-        s.plan = options.botPlan;
-        s.printMemory = options.stats;
-        player = pellora_app::Autoplay::Create(world, s);
-        if (!player) return 2;
-        options.player = player.get();
+        s.bot = opts.autoplay;
+        s.replayFile = opts.replay;
+        s.recordFile = opts.record;
+        s.levels = opts.levels;
+        s.plan = opts.botPlan;
+        s.printMemory = opts.stats;
+        run->player = pellora_app::Autoplay::Create(world, s);
+        if (!run->player) return 2;
+        opts.player = run->player.get();
     }
 
-    if (options.showcase) pellora_app::BuildShowcase(world);
+    if (opts.showcase) pellora_app::BuildShowcase(world);
     else if (!LoadFirstScene(world)) return 2;
-    if (!options.level.empty() && !StartAtLevel(options.level)) return 2;
+    if (!opts.level.empty() && !StartAtLevel(opts.level)) return 2;
 
+#ifdef PELLORA_HAS_WEB
+    run->web->Start(world, opts);
+    run.release();  // lives on with the page
+    return 0;
+#else
 #ifdef PELLORA_HAS_DESKTOP
-    if (desktop) {
-        int code = desktop->Run(world, options);
-        if (player) {
-            int finish = player->Finish();
+    if (run->desktop) {
+        int code = run->desktop->Run(world, opts);
+        if (run->player) {
+            int finish = run->player->Finish();
             if (code == 0) code = finish;
         }
         return code;
     }
 #endif
-    int code = RunHeadless(world, options);
-    if (player) {
-        int finish = player->Finish();
+    int code = RunHeadless(world, opts);
+    if (run->player) {
+        int finish = run->player->Finish();
         if (code == 0) code = finish;
     }
     return code;
+#endif
 }

@@ -35,23 +35,26 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 function(pellora_web_app target)
   file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/web/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/gl/*.cpp)
+  # The renderer's UTF-8 decoder, until it lives in the engine core.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/desktop/Utf8.cpp)
+    list(APPEND WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/desktop/Utf8.cpp)
+  endif()
   target_sources(${target} PRIVATE ${WEB_SOURCES})
   target_compile_definitions(${target} PRIVATE PELLORA_HAS_WEB=1)
   file(GLOB_RECURSE CONTENT_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/content/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CONTENT_FILES}
-               ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/web/library.js)
+  file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/web/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CONTENT_FILES} ${PAGE_FILES}
+               ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_page.py)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_FUNCTIONS=_main,_pellora_web_pause,_pellora_web_ready
-    -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS,ccall
+    -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sEXPORTED_FUNCTIONS=_main,_pellora_web_pause
+    -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS,addRunDependency,removeRunDependency
     -sINVOKE_RUN=0
-    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/web/library.js
     "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content")
   set(page ${CMAKE_CURRENT_SOURCE_DIR}/app/web)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_page.py ${page}
-            ${CMAKE_CURRENT_BINARY_DIR}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_page.py ${page} $<TARGET_FILE_DIR:${target}>
     COMMENT "Page, manifest, icons and service worker for build/web"
     VERBATIM)
 endfunction()

@@ -179,8 +179,13 @@ AsyncOperation SceneLoader::LoadSceneAsync(std::string_view pathOrName) {
         load.path = std::string(pathOrName);
         load.error = std::string(pathOrName) + ": " + why;
     } else {
-        load.parsed =
-            std::async(std::launch::async, &Content::Prefetch, Content::Of(world_).Root(), load.path);
+#ifdef __EMSCRIPTEN__
+        // No threads on the web: the files are read on the main thread when the load completes.
+        constexpr auto kPolicy = std::launch::deferred;
+#else
+        constexpr auto kPolicy = std::launch::async;
+#endif
+        load.parsed = std::async(kPolicy, &Content::Prefetch, Content::Of(world_).Root(), load.path);
     }
     loads_.push_back(std::move(load));
     return loads_.back().op;
@@ -215,7 +220,7 @@ void SceneLoader::Poll(World&) {
         PendingLoad& l = loads[i];
         if (now <= l.frame) break;
         if (l.parsed.valid() && !waitForParsing_ &&
-            l.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            l.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
             break;
         if (!l.error.empty()) {
             Failed(l.path, l.error);

@@ -91,8 +91,12 @@ void AssetLoader::Enqueue(const std::shared_ptr<Job>& job) {
         std::lock_guard lock(mutex_);
         queue_.push_back(job);
     }
+#ifdef __EMSCRIPTEN__
+    // No threads on the web: the queue is parsed on the main thread at the next Poll.
+#else
     if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
     wake_.notify_one();
+#endif
 }
 
 void AssetLoader::WorkerLoop() {
@@ -111,30 +115,48 @@ void AssetLoader::WorkerLoop() {
             }
             job->stage = Job::Stage::Parsing;
         }
-        std::any parsed;
-        std::string error;
-        try {
-            AssetParseRequest& r = job->request;
-            std::error_code ec;
-            if (!fs::is_directory(r.root, ec)) {
-                error = "the content root '" + r.root + "' is not a folder";
-            } else if (ContentPath::Resolve(r.root, r.path, r.file, error)) {
-                if (fs::is_regular_file(r.file, ec))
-                    parsed = job->parse(r);
-                else
-                    error = "no such file in the content root (" + r.root + ")";
-            }
-        } catch (const std::exception& e) {
-            error = e.what();
-        } catch (...) {
-            error = "the parse step failed";
-        }
-        std::lock_guard lock(mutex_);
-        job->parsed = std::move(parsed);
-        job->error = std::move(error);
-        job->stage = Job::Stage::Parsed;
-        parsed_.notify_all();
+        Parse(*job);
     }
+}
+
+void AssetLoader::ParseQueued() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            job->stage = job->cancelled ? Job::Stage::Parsed : Job::Stage::Parsing;
+        }
+        if (job->stage == Job::Stage::Parsing) Parse(*job);
+    }
+}
+
+void AssetLoader::Parse(Job& job) {
+    std::any parsed;
+    std::string error;
+    try {
+        AssetParseRequest& r = job.request;
+        std::error_code ec;
+        if (!fs::is_directory(r.root, ec)) {
+            error = "the content root '" + r.root + "' is not a folder";
+        } else if (ContentPath::Resolve(r.root, r.path, r.file, error)) {
+            if (fs::is_regular_file(r.file, ec))
+                parsed = job.parse(r);
+            else
+                error = "no such file in the content root (" + r.root + ")";
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "the parse step failed";
+    }
+    std::lock_guard lock(mutex_);
+    job.parsed = std::move(parsed);
+    job.error = std::move(error);
+    job.stage = Job::Stage::Parsed;
+    parsed_.notify_all();
 }
 
 void AssetLoader::StopWorker() {
@@ -153,6 +175,9 @@ void AssetLoader::Cancel(Job& job) {
 
 void AssetLoader::Poll() {
     clock_.Polled();
+#ifdef __EMSCRIPTEN__
+    ParseQueued();
+#endif
     // Completing runs content code that may start or release operations: those land in pending_
     // afresh and wait for a later Poll.
     std::vector<Pending> current = std::move(pending_);

@@ -119,6 +119,9 @@ private:
     void Cancel(Job& job);
     void Enqueue(const std::shared_ptr<Job>& job);
     void WorkerLoop();
+    /// Parses what is queued, on the calling thread (the web build has no worker).
+    void ParseQueued();
+    void Parse(Job& job);
     void StopWorker();
 
     std::string root_;

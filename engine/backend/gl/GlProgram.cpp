@@ -1,6 +1,7 @@
 #include "engine/backend/gl/GlProgram.h"
 
 #include "engine/backend/gl/Gl.h"
+#include "engine/backend/gl/GlShaders.h"
 
 #include <utility>
 
@@ -11,9 +12,9 @@ namespace {
 
 GLuint Compile(std::string_view name, GLenum kind, std::string_view source) {
     GLuint shader = glCreateShader(kind);
-    const char* text = source.data();
-    auto length = static_cast<GLint>(source.size());
-    glShaderSource(shader, 1, &text, &length);
+    const char* texts[2] = {kVersionLine.data(), source.data()};
+    GLint lengths[2] = {static_cast<GLint>(kVersionLine.size()), static_cast<GLint>(source.size())};
+    glShaderSource(shader, 2, texts, lengths);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -24,6 +24,7 @@ bool GlRenderBackend::valid() const { return scene_->valid() && ui_->valid(); }
 
 void GlRenderBackend::Draw(const RenderFrame& frame) {
     drawCalls_ = 0;
+    if (!drawing_) return;
     if (frame.cameras.empty()) {
         // Nothing clears the picture but the UI may still draw: start from the scene's colour.
         const Color& c = frame.scene.clearColor;

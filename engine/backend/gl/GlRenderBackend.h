@@ -29,6 +29,9 @@ public:
     bool valid() const;
     void SetDrawableSize(int width, int height) { width_ = width, height_ = height; }
     void Draw(const RenderFrame& frame) override;
+    /// Off: Draw does nothing (a frame stepped but never shown, as when a test runs several steps
+    /// per shown frame).
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
     /// OpenGL draw calls of the last frame.
     int drawCalls() const { return drawCalls_; }
     /// The OpenGL implementation drawing, as it names itself.
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<gl::UIRenderer> ui_;
     int width_ = 1, height_ = 1;
     int drawCalls_ = 0;
+    bool drawing_ = true;
 };
 
 }  // namespace engine

@@ -4,10 +4,16 @@
 
 namespace engine::gl {
 
+#ifdef __EMSCRIPTEN__
+const std::string_view kVersionLine = "#version 300 es\n";
+#else
+const std::string_view kVersionLine = "#version 330 core\n";
+#endif
+
 // Lighting and fog are worked out per vertex: directional lights over flat and gently curved
 // shapes look the same, and a software rasteriser spends its time in the fragment stage. Fog runs
 // on the depth along the view, which interpolates exactly across a face.
-const std::string_view kMeshVertex = R"(#version 330 core
+const std::string_view kMeshVertex = R"(
 precision highp float;
 const int kMaxLights = 4;
 layout(location = 0) in vec3 aPosition;
@@ -52,7 +58,7 @@ void main() {
 }
 )";
 
-const std::string_view kMeshFragment = R"(#version 330 core
+const std::string_view kMeshFragment = R"(
 precision highp float;
 in vec3 vLight;
 in float vFog;
@@ -66,7 +72,7 @@ void main() {
 }
 )";
 
-const std::string_view kParticleVertex = R"(#version 330 core
+const std::string_view kParticleVertex = R"(
 precision highp float;
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCenterSize;
@@ -82,7 +88,7 @@ void main() {
 }
 )";
 
-const std::string_view kParticleFragment = R"(#version 330 core
+const std::string_view kParticleFragment = R"(
 precision highp float;
 in vec4 vColor;
 out vec4 fragColor;
@@ -91,7 +97,7 @@ void main() {
 }
 )";
 
-const std::string_view kUIVertex = R"(#version 330 core
+const std::string_view kUIVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
@@ -106,7 +112,7 @@ void main() {
 }
 )";
 
-const std::string_view kUIFragment = R"(#version 330 core
+const std::string_view kUIFragment = R"(
 precision highp float;
 in vec2 vUV;
 in vec4 vColor;

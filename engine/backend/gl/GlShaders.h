@@ -3,8 +3,12 @@
 
 namespace engine::gl {
 
-// Shader sources. They stay within what OpenGL ES 3.0 also accepts: only the version line differs
-// on a phone ("#version 300 es"); every float has an explicit precision, no fixed-pipeline names.
+// Shader sources, written once in GLSL ES 3.00 terms that OpenGL 3.3 core also accepts; every float
+// has an explicit precision, no fixed-pipeline names. Only the version line is the platform's: it
+// is put in front when a program is built.
+
+/// "#version 330 core" on the desktop, "#version 300 es" on the web.
+extern const std::string_view kVersionLine;
 
 /// Lit and unlit meshes. Per instance: the world matrix (attributes 3..6), the colour (7) and the
 /// emission with the lighting switch in w (8).

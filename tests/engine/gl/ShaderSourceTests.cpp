@@ -18,11 +18,12 @@ const Source kSources[] = {
 };
 }  // namespace
 
-TEST(ShaderSources, AreCoreProfileWithExplicitPrecisionAndNoDesktopOnlyWords) {
+TEST(ShaderSources, LeaveTheVersionLineToThePlatformAndUseNoDesktopOnlyWords) {
+    EXPECT_EQ(gl::kVersionLine, "#version 330 core\n");
     for (const Source& s : kSources) {
         SCOPED_TRACE(s.name);
-        // Swapping this one line for "#version 300 es" must be all a phone port needs.
-        EXPECT_EQ(s.text.substr(0, 18), "#version 330 core\n");
+        // The platform's version line goes in front: the desktop's or "#version 300 es".
+        EXPECT_EQ(s.text.find("#version"), std::string_view::npos);
         EXPECT_NE(s.text.find("precision highp float;"), std::string_view::npos);
         std::string_view found;
         EXPECT_FALSE(gl::UsesDesktopOnlyConstructs(s.text, &found)) << found;
