@@ -9,6 +9,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/FieldJson.h"
+#include "engine/core/Scene.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/content/PlatformLink.h"
 #include "engine/content/Template.h"
@@ -336,7 +337,7 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
     std::shared_ptr<Object> a(info->create());
     auto* d = static_cast<DataAsset*>(a.get());
     d->contentPath_ = path;
-    d->SetName(ContentPath::Stem(path));
+    d->SetName(Scene::NameFromPath(path));
     // In the cache before its fields are read: assets that refer back to it get this same object.
     assets_[path] = a;
     addedAssets_.push_back(path);
