@@ -9,11 +9,11 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/backend/desktop/DesktopAudioDevice.h"
 #include "engine/backend/desktop/DesktopHaptics.h"
-#include "engine/backend/desktop/DesktopRenderBackend.h"
+#include "engine/backend/gl/GlRenderBackend.h"
 #include "engine/backend/desktop/DesktopWindow.h"
 #include "engine/backend/desktop/FramePacer.h"
-#include "engine/backend/desktop/FrameStats.h"
-#include "engine/backend/desktop/Screenshot.h"
+#include "engine/backend/gl/FrameStats.h"
+#include "engine/backend/gl/Screenshot.h"
 #include "engine/backend/null/NullRenderBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -45,7 +45,7 @@ void PrintStats(const char* what, const FrameStats& stats) {
                 stats.MaxDrawCalls());
 }
 
-bool SaveScreenshot(DesktopRenderBackend& backend, const std::string& file) {
+bool SaveScreenshot(GlRenderBackend& backend, const std::string& file) {
     Picture p = backend.ReadPixels();
     if (!WritePng(p, file)) return false;
     std::printf("pellora: screenshot %s (%dx%d, pixel variance %.1f)\n", file.c_str(), p.width, p.height, PixelVariance(p));
@@ -57,7 +57,7 @@ struct DesktopRun::Parts {
     explicit Parts(World& w) : world(w) {}
     World& world;
     DesktopWindow window;
-    DesktopRenderBackend* backend = nullptr;     // owned by the render module
+    GlRenderBackend* backend = nullptr;     // owned by the render module
     DesktopAudioDevice* audio = nullptr;         // owned by the audio module, when a device opened
 };
 
@@ -75,7 +75,7 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world) {
                      parts->window.error().c_str());
         return nullptr;
     }
-    auto backend = std::make_unique<DesktopRenderBackend>(world, std::vector<std::string>(std::begin(kFonts), std::end(kFonts)));
+    auto backend = std::make_unique<GlRenderBackend>(world, std::vector<std::string>(std::begin(kFonts), std::end(kFonts)));
     if (!backend->valid()) {
         std::fprintf(stderr, "pellora: the OpenGL shaders do not build on this machine; running headless instead\n");
         return nullptr;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/backend/desktop/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 
 using namespace engine;
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backend/desktop/GlProgram.h"
+#include "engine/backend/gl/GlProgram.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderFrame.h"
 

@@ -1,8 +1,8 @@
-#include "engine/backend/desktop/GlyphAtlas.h"
+#include "engine/backend/gl/GlyphAtlas.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "engine/backend/gl/Gl.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "engine/backend/desktop/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/backend/desktop/DesktopRenderBackend.h"
+#include "engine/backend/gl/GlRenderBackend.h"
 #include "engine/backend/desktop/DesktopWindow.h"
 #include "engine/backend/null/NullRenderBackend.h"
 #include "engine/render/Camera.h"
@@ -28,14 +28,14 @@ namespace {
 struct RenderPictureTest : ::testing::Test {
     testing_support::TestWorld tw;
     std::unique_ptr<DesktopWindow> window;
-    DesktopRenderBackend* backend = nullptr;
+    GlRenderBackend* backend = nullptr;
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         window = std::make_unique<DesktopWindow>();
         if (!window->Open(WindowOptions{64, 96, false})) GTEST_SKIP() << "no offscreen OpenGL: " << window->error();
         window->Attach(tw.world);
-        auto b = std::make_unique<DesktopRenderBackend>(
+        auto b = std::make_unique<GlRenderBackend>(
             tw.world, std::vector<std::string>{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
         if (!b->valid()) GTEST_SKIP() << "the shaders do not build here";
         b->SetDrawableSize(window->pixelWidth(), window->pixelHeight());

@@ -1,6 +1,6 @@
-#include "engine/backend/desktop/GlProgram.h"
+#include "engine/backend/gl/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/gl/Gl.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "engine/backend/desktop/Screenshot.h"
+#include "engine/backend/gl/Screenshot.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/backend/desktop/Screenshot.h"
+#include "engine/backend/gl/Screenshot.h"
 #include "engine/core/Log.h"
 
 using namespace engine;

@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backend/desktop/GlProgram.h"
-#include "engine/backend/desktop/GlyphAtlas.h"
+#include "engine/backend/gl/GlProgram.h"
+#include "engine/backend/gl/GlyphAtlas.h"
 #include "engine/core/Math.h"
 
 namespace engine {

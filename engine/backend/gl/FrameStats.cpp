@@ -1,4 +1,4 @@
-#include "engine/backend/desktop/FrameStats.h"
+#include "engine/backend/gl/FrameStats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "engine/backend/desktop/UIRenderer.h"
+#include "engine/backend/gl/UIRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/gl/Gl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/desktop/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 #include "engine/backend/desktop/Utf8.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderFrame.h"

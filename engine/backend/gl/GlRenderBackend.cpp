@@ -1,23 +1,23 @@
-#include "engine/backend/desktop/DesktopRenderBackend.h"
+#include "engine/backend/gl/GlRenderBackend.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/gl/Gl.h"
 
-#include "engine/backend/desktop/SceneRenderer.h"
-#include "engine/backend/desktop/UIRenderer.h"
+#include "engine/backend/gl/SceneRenderer.h"
+#include "engine/backend/gl/UIRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/ui/CanvasRegistry.h"
 
 namespace engine {
 
-DesktopRenderBackend::DesktopRenderBackend(World& world, std::vector<std::string> fontFiles)
+GlRenderBackend::GlRenderBackend(World& world, std::vector<std::string> fontFiles)
     : world_(world), scene_(std::make_unique<gl::SceneRenderer>()), ui_(std::make_unique<gl::UIRenderer>(std::move(fontFiles))) {}
 
-DesktopRenderBackend::~DesktopRenderBackend() = default;
+GlRenderBackend::~GlRenderBackend() = default;
 
-bool DesktopRenderBackend::valid() const { return scene_->valid() && ui_->valid(); }
+bool GlRenderBackend::valid() const { return scene_->valid() && ui_->valid(); }
 
-void DesktopRenderBackend::Draw(const RenderFrame& frame) {
+void GlRenderBackend::Draw(const RenderFrame& frame) {
     drawCalls_ = 0;
     if (frame.cameras.empty()) {
         // Nothing clears the picture but the UI may still draw: start from the scene's colour.
@@ -36,12 +36,12 @@ void DesktopRenderBackend::Draw(const RenderFrame& frame) {
         drawCalls_ += ui_->Draw(canvases->drawList(), width_, height_, worldCamera);
 }
 
-std::string DesktopRenderBackend::rendererName() const {
+std::string GlRenderBackend::rendererName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name ? name : "unknown renderer";
 }
 
-Picture DesktopRenderBackend::ReadPixels() const {
+Picture GlRenderBackend::ReadPixels() const {
     Picture p;
     p.width = width_, p.height = height_;
     p.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);

@@ -1,15 +1,15 @@
 #include <cstdio>
 #include <cstdlib>
-#include "engine/backend/desktop/SceneRenderer.h"
+#include "engine/backend/gl/SceneRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/gl/Gl.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/desktop/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"

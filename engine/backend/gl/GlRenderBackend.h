@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/desktop/Screenshot.h"
+#include "engine/backend/gl/Screenshot.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -16,10 +16,10 @@ class UIRenderer;
 
 /// Draws the world's render frame and UI draw list with OpenGL into the current context; the
 /// window swaps. Make it with the context current and destroy it before the context goes.
-class DesktopRenderBackend : public RenderBackend {
+class GlRenderBackend : public RenderBackend {
 public:
-    DesktopRenderBackend(World& world, std::vector<std::string> fontFiles);
-    ~DesktopRenderBackend() override;
+    GlRenderBackend(World& world, std::vector<std::string> fontFiles);
+    ~GlRenderBackend() override;
 
     /// False when the shaders did not build; nothing is drawn then.
     bool valid() const;
