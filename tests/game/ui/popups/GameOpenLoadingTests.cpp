@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../ui/UiTestWorld.h"
+#include "../UiTestWorld.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/framework/events/GameOpenLoadingEvents.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../framework/FrameworkTestWorld.h"
+#include "../../framework/FrameworkTestWorld.h"
 #include "game/flow/time/TimeScaleSystem.h"
 
 using Pellora::Orvo;

@@ -1,7 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "../ui/UiGameWorld.h"
+#include "../UiGameWorld.h"
 #include "game/ui/popups/PopUpSystem.h"
 
 namespace popup_tests {

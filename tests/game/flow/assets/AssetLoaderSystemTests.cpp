@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "../framework/FrameworkTestWorld.h"
+#include "../../framework/FrameworkTestWorld.h"
 #include "engine/content/Content.h"
 #include "game/economy/currency/CurrencyData.h"
 #include "game/flow/assets/AssetLoaderSystem.h"

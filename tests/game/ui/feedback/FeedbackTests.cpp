@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "../ui/UiTestWorld.h"
+#include "../UiTestWorld.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Sprite.h"
 #include "game/ui/feedback/EmojiFeedback.h"
