@@ -1,5 +1,7 @@
 #include "engine/content/FieldJson.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -188,9 +190,10 @@ bool ParseHexColor(const std::string& s, Color& c) {
 // The shortest decimal that reads back as the same float: 0.1f is written 0.1, not 0.100000001.
 json Short(float f) {
     if (!std::isfinite(f)) return 0.0;
+    // fmt writes the shortest round-trip form too, and builds where to_chars has no floats (web).
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
+    auto r = fmt::format_to_n(buf, sizeof buf - 1, "{}", f);
+    *r.out = '\0';
     return std::strtod(buf, nullptr);
 }
 

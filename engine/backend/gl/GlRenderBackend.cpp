@@ -4,11 +4,16 @@
 
 #include "engine/backend/gl/SceneRenderer.h"
 #include "engine/backend/gl/UIRenderer.h"
+#include "engine/content/Content.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/ui/CanvasRegistry.h"
 
 namespace engine {
+
+std::vector<std::string> UIFontFiles(World& world) {
+    return {Content::Of(world).Root() + "/fonts/DejaVuSans.ttf"};
+}
 
 GlRenderBackend::GlRenderBackend(World& world, std::vector<std::string> fontFiles)
     : world_(world), scene_(std::make_unique<gl::SceneRenderer>()), ui_(std::make_unique<gl::UIRenderer>(std::move(fontFiles))) {}

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/gl/Screenshot.h"
 #include "engine/render/RenderBackend.h"
@@ -13,6 +14,9 @@ namespace gl {
 class SceneRenderer;
 class UIRenderer;
 }  // namespace gl
+
+/// The UI's font files, first choice first: the font shipped in the content folder.
+std::vector<std::string> UIFontFiles(World& world);
 
 /// Draws the world's render frame and UI draw list with OpenGL into the current context; the
 /// window swaps. Make it with the context current and destroy it before the context goes.

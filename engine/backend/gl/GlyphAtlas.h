@@ -1,19 +1,22 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 
-struct _TTF_Font;
+struct stbtt_fontinfo;
 
 namespace engine::gl {
 
-// Glyphs rasterised by SDL2_ttf into one single-channel texture that every UI draw samples (a
-// white block in a corner serves plain images), so a screen of UI is one texture and, in the
-// common case, one draw. A font is opened once per pixel size; each glyph is rasterised on first
-// use. When the texture is full it is wiped and refilled from what later frames ask for.
+// Glyphs rasterised by stb_truetype into one texture that every UI draw samples (a white block in
+// a corner serves plain images), so a screen of UI is one texture and, in the common case, one
+// draw. The texture is white with the coverage in alpha: WebGL 2 has no texture swizzle, and the
+// same code runs on the desktop and the web. The font file is read once; a size is set up on first
+// use and each glyph is rasterised on first use. When the texture is full it is wiped and
+// refilled from what later frames ask for.
 class GlyphAtlas {
 public:
     struct Glyph {
@@ -22,21 +25,23 @@ public:
         float advance = 0;
     };
     struct Face {
-        _TTF_Font* font = nullptr;
+        bool ok = false;
         int pixelSize = 0;
+        float scale = 0;  ///< font units to pixels
         float ascent = 0, lineSkip = 0, height = 0;
         std::unordered_map<uint32_t, Glyph> glyphs;
     };
 
     static constexpr int kSize = 1024;
 
-    /// The first font file that opens is used; none opening is logged once and text is not drawn.
+    /// The first font file that reads as a TrueType font is used; none is logged once and text is
+    /// not drawn.
     explicit GlyphAtlas(std::vector<std::string> fontFiles);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    bool hasFont() const { return !fontFile_.empty(); }
+    bool hasFont() const { return font_ != nullptr; }
     unsigned texture() const { return texture_; }
     /// Where to sample for a plain colour.
     Vector2 whiteUV() const { return {2.0f / kSize, 2.0f / kSize}; }
@@ -51,11 +56,13 @@ private:
     void Wipe();
 
     std::string fontFile_;
-    bool ttfReady_ = false;
+    std::vector<unsigned char> fontData_;
+    std::unique_ptr<stbtt_fontinfo> font_;
     unsigned texture_ = 0;
     std::unordered_map<int, Face> faces_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
-    std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> scratch_;   // RGBA of the glyph being uploaded
+    std::vector<uint8_t> coverage_;  // its one-channel raster
     bool wipeLogged_ = false;
 };
 

@@ -36,7 +36,7 @@ struct RenderPictureTest : ::testing::Test {
         if (!window->Open(WindowOptions{64, 96, false})) GTEST_SKIP() << "no offscreen OpenGL: " << window->error();
         window->Attach(tw.world);
         auto b = std::make_unique<GlRenderBackend>(
-            tw.world, std::vector<std::string>{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+            tw.world, std::vector<std::string>{PELLORA_SOURCE_CONTENT_DIR "/fonts/DejaVuSans.ttf"});
         if (!b->valid()) GTEST_SKIP() << "the shaders do not build here";
         b->SetDrawableSize(window->pixelWidth(), window->pixelHeight());
         backend = b.get();
@@ -252,7 +252,8 @@ TEST_F(RenderPictureTest, WordWrapBreaksAtTheSpaceThatNoLongerFits) {
         bool inBand = false;
         for (int y = 0; y < p.height; ++y) {
             bool lit = false;
-            for (int x = 0; x < p.width && !lit; ++x) lit = Pixel(p, x, y) == std::array<int, 3>{255, 255, 0};
+            // Mostly ink: unhinted strokes this small cover few pixels fully.
+            for (int x = 0; x < p.width && !lit; ++x) lit = Pixel(p, x, y)[0] >= 160;
             if (lit && !inBand) ++bands;
             inBand = lit;
         }

@@ -1,4 +1,4 @@
-#include "engine/backend/gl/FrameStats.h"
+#include "engine/backend/FrameStats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/backend/gl/FrameStats.h"
+#include "engine/backend/FrameStats.h"
 
 using engine::FrameStats;
 
