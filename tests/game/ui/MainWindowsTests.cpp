@@ -112,14 +112,15 @@ TEST(LevelButtons, AWinOrFailWindowLoadsOncePerAppearanceHoweverOftenItsButtonIs
         const char* button;
     };
     const Case cases[] = {
-        {"next", [](UiGameWorld& w) -> IWindow* { return ShowWindow<GameWonWindow>(w); }, "NextButton"},
-        {"retry", [](UiGameWorld& w) -> IWindow* { return ShowWindow<GameFailedWindow>(w); }, "RetryButton"},
+        {"next", [](UiGameWorld& w) -> IWindow* { return ShowWindow<GameWonWindow>(w); }, "Contents/NextButton"},
+        {"retry", [](UiGameWorld& w) -> IWindow* { return ShowWindow<GameFailedWindow>(w); }, "Contents/RetryButton"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         UiGameWorld w(false);
         IWindow* window = k.show(w);
         ASSERT_TRUE(window->IsVisible());
+        w.TickSeconds(1.0f);  // the contents come after a beat
         engine::GameObject* button = Child(window->WindowComponent(), k.button);
         engine::Vector2 at = w.CentreOf(button);
         ASSERT_EQ(w.events().RaycastAt(at)->gameObject(), button);
@@ -136,6 +137,7 @@ TEST(LevelButtons, AWinOrFailWindowLoadsOncePerAppearanceHoweverOftenItsButtonIs
         w.Tick(3);
         window->Appear();
         w.Tick(3);
+        w.TickSeconds(1.0f);
         w.Tap(at);
         w.Tick();
         EXPECT_EQ(w.levels->loads, 2);
@@ -174,7 +176,8 @@ TEST(LevelPanel, ShowsTheHighestLevelNumberOnEachLoadWhileEnabled) {
     UiGameWorld w(false);
     GamePlayWindow* hud = ShowWindow<GamePlayWindow>(w);
     engine::GameObject* panelObject = Child(hud, "LevelPanel");
-    auto* label = panelObject->GetComponent<engine::Text>();
+    auto* label = panelObject->GetComponent<LevelPanel>()->levelText.get();
+    ASSERT_NE(label, nullptr);
     label->text = "authored";
 
     w.LevelLoaded();
