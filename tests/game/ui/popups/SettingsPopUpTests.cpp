@@ -109,7 +109,6 @@ TEST(SettingsPopUp, TapsOnTheControlsStayInsideAndATapOutsideClosesAndDestroysIt
     engine::Ref<SettingsPopUp> ref(popUp);
 
     w.TapOn(popUp, "Contents/VibrationToggle");
-    w.TapOn(popUp, "Contents/PrivacyPolicyButton");  // does nothing
     w.TapOn(popUp, "Contents/Title");                // the panel itself
     w.Tick(5);
     EXPECT_EQ(Orvo::GetSystem<VibrationSystem>()->IsVibrationEnabled(), !vibration);
