@@ -158,10 +158,15 @@ std::string Expected(const FieldType& t, const json& j) {
     return std::string("expected ") + KindName(t) + ", found " + Describe(j);
 }
 
+// A JSON number that a float holds (beyond ±3.4e38 the conversion is undefined).
+bool FitsFloat(const json& j) {
+    return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool ReadFloats(const json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
+        if (!FitsFloat(j[i])) return false;
         out[i] = j[i].get<float>();
     }
     return true;
@@ -279,6 +284,7 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
         }
         case K::Float:
             if (!j.is_number()) Fail(pointer, Expected(type, j));
+            if (!FitsFloat(j)) Fail(pointer, "expected a number between -3.4e38 and 3.4e38, found " + j.dump());
             *static_cast<float*>(value) = j.get<float>();
             return;
         case K::Double:
