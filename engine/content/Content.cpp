@@ -270,6 +270,10 @@ json Content::ParseJsonText(const std::string& text, std::string_view file) {
     }
 }
 
+bool Content::ReadJsonFile(const std::string& file, std::string& text, std::string& why) {
+    return ReadText(file, text, why);
+}
+
 bool Content::CheckFile(const std::string& file, std::uintmax_t limit, std::string& why) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
@@ -317,16 +321,7 @@ bool Content::ReadFileText(const std::string& file, std::uintmax_t limit, std::s
 }
 
 std::string Content::Printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f)
-            out += fmt::format("\\u{:04x}", u);
-        else
-            out += c;
-    }
-    return out;
+    return ContentPath::Printable(text);
 }
 
 void Content::RequireEveryField(Object& object, const json& fields, const std::string& file,

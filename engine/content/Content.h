@@ -152,6 +152,8 @@ public:
     /// Reads a content file whole: only a regular file (never a FIFO or a device, which could block
     /// or never end) of at most `limit` bytes. False with the reason otherwise.
     static bool ReadFileText(const std::string& file, std::uintmax_t limit, std::string& text, std::string& why);
+    /// ReadFileText for JSON content, through the process's ContentFileCache when one is in scope.
+    static bool ReadJsonFile(const std::string& file, std::string& text, std::string& why);
     /// The same checks without reading, for files a loader reads itself.
     static bool CheckFile(const std::string& file, std::uintmax_t limit, std::string& why);
     /// A path or name as it may be shown in a message: control characters (a NUL cuts a message
