@@ -3,6 +3,7 @@
 #include "../e2e/GameRun.h"
 #include "engine/content/Content.h"
 #include "engine/content/Template.h"
+#include "engine/platform/Platform.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/levels/LevelData.h"
@@ -208,3 +209,25 @@ TEST_P(LoadAroundTheEndOfAnother, WaitsForTheFullCoverBeforeTheOldLevelGoesAndFi
 
 INSTANTIATE_TEST_SUITE_P(FramesAfterTheAnnouncement, LoadAroundTheEndOfAnother,
                          ::testing::Values(0, 1, 2, 3, 5, 10, 18, 19, 20, 21, 22, 25, 40));
+
+// Between the old level's removal and LevelUnloadedEvent, a level load cleans memory: the garbage
+// step, the release of unused assets, the garbage step again.
+TEST_F(LevelControllerTest, ALevelLoadCleansMemoryBeforeItAnnouncesTheUnload) {
+    ToReady();
+    engine::AppSettings& platform = engine::Platform::Current().settings();
+    struct AtUnload {
+        engine::AppSettings& platform;
+        int collections = -1, passes = -1;
+        void On(const Events::LevelUnloadedEvent&) {
+            collections = platform.GarbageCollectionCount();
+            passes = platform.UnloadPassCount();
+        }
+    } at{platform};
+    Pellora::EventManager::RegisterHandler(Pellora::Handler(&at, &AtUnload::On));
+    int collections = platform.GarbageCollectionCount(), passes = platform.UnloadPassCount();
+    run.levels()->ConfigureAndLoadLevel();
+    EXPECT_TRUE(run.TickUntil([&] { return at.collections >= 0; }));
+    Pellora::EventManager::UnregisterHandler(Pellora::Handler(&at, &AtUnload::On));
+    EXPECT_EQ(at.collections - collections, 2);
+    EXPECT_EQ(at.passes - passes, 1);
+}
