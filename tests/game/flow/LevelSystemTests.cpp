@@ -337,3 +337,54 @@ TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultControl
     }
     EXPECT_EQ(tw.log.Count(engine::LogType::Error) + tw.log.Count(engine::LogType::Warning), 0u);
 }
+
+// The controller is the first active one of exactly the level's class, in hierarchy order: a
+// controller of a derived class, on an inactive object or disabled is passed over wherever it
+// stands.
+TEST(LevelControllerChoice, TheFirstActiveControllerOfExactlyTheLevelsClassIsChosen) {
+    enum Kind { Base, Derived };
+    enum State { Active, OnInactiveObject, Disabled };
+    struct Slot {
+        Kind kind;
+        State state;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Slot> slots;
+        Kind level;
+        int chosen;  // index into slots, -1: none
+    } cases[] = {
+        {"derived listed before base, a base level", {{Derived, Active}, {Base, Active}}, Base, 1},
+        {"base listed before derived, a derived level", {{Base, Active}, {Derived, Active}}, Derived, 1},
+        {"on an inactive object first", {{Base, OnInactiveObject}, {Base, Active}}, Base, 1},
+        {"disabled first", {{Base, Disabled}, {Base, Active}}, Base, 1},
+        {"only inactive and disabled ones", {{Base, OnInactiveObject}, {Base, Disabled}}, Base, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        framework_tests::FrameworkTestWorld tw;
+        tw.AddAppSystem();
+        tw.world.BeginBuild();
+        engine::GameObject* go = tw.world.CreateGameObject("LevelSystem");
+        auto* system = go->AddComponent<LevelSystem>();
+        auto list = MakeList(2, c.level == Base ? RecordingLevelController::StaticType()
+                                                : OtherRecordingLevelController::StaticType());
+        system->allLeves = list;
+        std::vector<RecordingLevelController*> made;
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            engine::GameObject* child = tw.world.CreateGameObject(fmt::format("Controller{}", i));
+            child->transform()->SetParent(go->transform());
+            RecordingLevelController* rc = c.slots[i].kind == Base ? child->AddComponent<RecordingLevelController>()
+                                                                   : child->AddComponent<OtherRecordingLevelController>();
+            if (c.slots[i].state == OnInactiveObject) child->SetActive(false);
+            if (c.slots[i].state == Disabled) rc->SetEnabled(false);
+            made.push_back(rc);
+        }
+        tw.world.EndBuild({go});
+        system->ConfigureAndLoadLevel();
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->loads.size(), static_cast<int>(i) == c.chosen ? 1u : 0u) << "controller " << i;
+        EXPECT_EQ(system->CurrentLevelController(),
+                  c.chosen < 0 ? nullptr : static_cast<ILevelController*>(made[static_cast<size_t>(c.chosen)]));
+    }
+}
