@@ -194,8 +194,8 @@ TEST(Heard, MusicPlaysInTheMenuAndInPlayOnlyWhileEnabled) {
     EXPECT_TRUE(music->AudioSource()->isPlaying());
 }
 
-// The win window names the scored panel's number, and Next keeps clear of that panel, in
-// portrait at two sizes and in landscape.
+// The win window names the scored panel's number, Next keeps clear of that panel, and the
+// runner stays in the picture, in portrait at two sizes and in landscape.
 TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
     struct Size {
         int width, height;
@@ -227,5 +227,14 @@ TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
         EXPECT_LE(next.y + next.height, size.height);
         EXPECT_GE(panel.y, 0);
         EXPECT_LE(panel.y + panel.height, size.height);
+        // The runner on her column stays in the picture.
+        engine::GameObject* player = h.run.w.world.FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        engine::Vector3 feet = engine::Camera::Main(h.run.w.world)->WorldToScreenPoint(player->transform()->position());
+        EXPECT_GT(feet.z, 0);
+        EXPECT_GE(feet.x, 0);
+        EXPECT_LE(feet.x, size.width);
+        EXPECT_GE(feet.y, 0);
+        EXPECT_LE(feet.y, size.height);
     }
 }
