@@ -10,7 +10,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--content", o.contentDir, "Load the content from this folder")->check(CLI::ExistingDirectory);
     cli.add_option("--data-dir", o.dataDir, "Folder for saves, preferences and reports");
-    cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
+    auto* fps = cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write the picture to this PNG file at the end of the run")
                      ->excludes(headless);
     cli.add_option("--screenshot-at", o.screenshotAt, "Take the screenshot this many seconds into the run instead")
@@ -39,6 +39,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         cli.exit(e);
         return 2;
     }
+    o.fpsGiven = fps->count() > 0;
     return std::nullopt;
 }
 

@@ -100,13 +100,6 @@ bool ContentPath::Resolve(const std::string& root, std::string_view path, std::s
     return true;
 }
 
-std::string ContentPath::Stem(std::string_view path) {
-    size_t slash = path.find_last_of('/');
-    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    size_t dot = file.find_last_of('.');
-    return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
-}
-
 std::string ContentPath::Extension(std::string_view path) {
     size_t slash = path.find_last_of('/');
     size_t dot = path.find_last_of('.');

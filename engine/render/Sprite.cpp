@@ -3,6 +3,8 @@
 #include <any>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
@@ -21,9 +23,17 @@ struct Decoded {
     std::vector<uint8_t> rgba;
 };
 
+// Beyond this a picture costs hundreds of megabytes once decoded, whatever its file size.
+constexpr int kMaxImageSide = 4096;
+
 Decoded DecodePng(const std::string& file) {
     Decoded d;
     int channels = 0;
+    // The header first: the size is refused before a single pixel is decoded.
+    if (stbi_info(file.c_str(), &d.width, &d.height, &channels) &&
+        (d.width > kMaxImageSide || d.height > kMaxImageSide))
+        throw std::runtime_error(fmt::format("the image is {} x {} pixels; images may be at most {} on a side",
+                                             d.width, d.height, kMaxImageSide));
     unsigned char* data = stbi_load(file.c_str(), &d.width, &d.height, &channels, 4);
     if (!data) throw std::runtime_error(std::string("not a readable PNG image (") + stbi_failure_reason() + ")");
     d.rgba.assign(data, data + static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);

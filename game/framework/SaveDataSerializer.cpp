@@ -11,6 +11,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/core/Utf8.h"
 
 namespace Pellora::Systems {
 
@@ -73,27 +74,6 @@ json ValueToJson(const SaveValue& value) {
 
 // ---- reading ----
 
-// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF): the binary reader
-// takes any bytes for text, and text that is not UTF-8 cannot be written out again as JSON.
-bool IsUtf8(const std::string& s) {
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > n) return false;
-        uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
-        for (size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 0x2) return false;
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
-
 // Builds the tree and stops at a nesting deeper than any save has (the binary reader recurses).
 class TreeBuilder {
 public:
@@ -122,7 +102,9 @@ public:
 
 private:
     bool Utf8(const std::string& text) {
-        if (IsUtf8(text)) return true;
+        // The binary reader takes any bytes for text, and text that is not UTF-8 cannot be
+        // written out again as JSON.
+        if (engine::IsValidUtf8(text)) return true;
         error = "a text is not UTF-8";
         return false;
     }

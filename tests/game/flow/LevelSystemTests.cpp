@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -241,10 +242,20 @@ TEST_F(LevelSystemTest, AListWithNoPlayableLevelLeftFailsWhenItLoads) {
     }
 }
 
-TEST_F(LevelSystemTest, AShortListIsReportedWhenItLoads) {
-    auto list = MakeList(1);
-    list->OnValidate();
-    EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "needs at least 2"));
+TEST_F(LevelSystemTest, AShortListFailsWhenItLoads) {
+    for (int n : {0, 1}) {
+        auto list = MakeList(n);
+        try {
+            list->OnValidate();
+            ADD_FAILURE() << n << " level(s) loaded";
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(fmt::format("/fields/Levels: the level list has {} level(s); it needs "
+                                                             "at least 2",
+                                                             n)),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(LevelSystemTest, WithoutAListTheErrorIsLoggedAndChoosingTheControllerRaises) {

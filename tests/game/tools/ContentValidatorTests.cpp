@@ -54,8 +54,7 @@ constexpr BrokenCase kCases[] = {
     {"malformed_json", "prefabs/Razor.json: /: line 3, column 1: malformed JSON: "},
     {"unknown_component", "prefabs/Pickup.json: /components/0/type: unknown component type 'Pellora.GamePlay.NoSuchPickup'"},
     {"missing_template", "prefabs/Razor.json: /children/0/template: no file 'prefabs/NoSuchRazor.json' in the content root"},
-    {"one_level", "assets/levels/AllLevels.json: /fields/Levels: 1 level(s): the level loop starts again at index 1, "
-                  "so the list needs at least 2"},
+    {"one_level", "assets/levels/AllLevels.json: /fields/Levels: the level list has 1 level(s); it needs at least 2"},
     {"level_without_player", "prefabs/levels/Level.json: /: no active object tagged 'Player' ("},
     {"shave_rate_zero", "assets/GameSettings.json: /fields/horizontalObstacleShaveRate: "},
     {"unknown_controller", "assets/levels/Level2.json: /fields/levelControllerType/classRef: "
