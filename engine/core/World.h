@@ -47,6 +47,8 @@ public:
     /// The world that components and statics see; the most recently made one that still exists.
     static World& Current();
     static bool HasCurrent();
+    /// The current world, or null when none exists.
+    static World* TryCurrent();
     void MakeCurrent();
 
     /// One frame; the delta is capped at maximumDeltaTime.
@@ -155,6 +157,14 @@ public:
         return id < moduleSlots_.size() ? static_cast<M*>(moduleSlots_[id]) : nullptr;
     }
 
+    // ---- per-world lists of the layers above ----
+    /// A list the game's event bus keeps per payload type; the world owns it and destroys it
+    /// after every module and object, so teardown may still unregister.
+    struct HandlerList {
+        virtual ~HandlerList() = default;
+    };
+    std::vector<std::unique_ptr<HandlerList>>& handlerLists() { return handlerLists_; }
+
     // ---- application ----
     void SendApplicationPause(bool paused);
     /// Quit calls, then every object is torn down.
@@ -197,6 +207,8 @@ private:
     GameObject* CreateGameObject(std::string name, Scene* scene, size_t componentCapacity);
     void FinishBuild(GameObject* const* roots, size_t count);
 
+    // First, so it is destroyed last.
+    std::vector<std::unique_ptr<HandlerList>> handlerLists_;
     TimeState time_;
     RoutineScheduler componentRoutines_;
     RoutineScheduler sharedRoutines_;
