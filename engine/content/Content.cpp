@@ -1,9 +1,13 @@
 #include "engine/content/Content.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include "engine/content/ContentPath.h"
@@ -26,13 +30,36 @@ std::unordered_map<std::string, FileLoader>& FileLoaders() {
     return loaders;
 }
 
+// One read into a buffer of the file's size: a level list reads hundreds of small files.
 bool ReadText(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    text.clear();
+    if (ok) {
+        text.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < text.size()) {
+            ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
+        // A file that grew since the size was taken is read to its end.
+        char more[4096];
+        for (ssize_t n; (n = ::read(fd, more, sizeof more)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            text.append(more, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 // A message about a path at the place that names it; a top-level call names the path itself.
@@ -352,10 +379,13 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
 
 // ---------------------------------------------------------------- templates
 
-std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) {
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return LoadTemplate(path, {}, {}); }
+
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
+                                                std::string_view fromPointer) {
     try {
         Transaction tx(*this);
-        std::shared_ptr<Template> t = RequireTemplate(path, {}, {});
+        std::shared_ptr<Template> t = RequireTemplate(path, fromFile, fromPointer);
         tx.Commit();
         return t;
     } catch (const ContentError& e) {
@@ -393,6 +423,15 @@ std::shared_ptr<Template> Content::AddTemplate(std::string_view path, const json
         Log::Error(e.what());
         return nullptr;
     }
+}
+
+bool Content::ReleaseTemplate(std::string_view path) {
+    std::string norm, why;
+    if (!ContentPath::Normalize(path, norm, why)) return false;
+    auto it = templates_.find(norm);
+    if (it == templates_.end() || it->second.use_count() != 1) return false;
+    templates_.erase(it);
+    return true;
 }
 
 std::shared_ptr<Template> Content::FindTemplateByRoot(const GameObject* root) const {

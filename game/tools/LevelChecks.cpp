@@ -6,6 +6,7 @@
 #include "engine/content/FieldJson.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateReference.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/rig/CameraBrain.h"
@@ -81,13 +82,6 @@ const engine::TypeInfo* LevelClassOf(const engine::TypeInfo& controller) {
     return nullptr;
 }
 
-// The content template of a level asset: LevelData and BonusLevelData each hold one.
-std::shared_ptr<engine::Template> TemplateOf(const BaseLevel& level) {
-    if (auto* data = dynamic_cast<const LevelData*>(&level)) return data->LevelTemplate();
-    if (auto* bonus = dynamic_cast<const BonusLevelData*>(&level)) return bonus->LevelTemplate();
-    return nullptr;
-}
-
 bool HasContent(const BaseLevel& level) {
     return level.Type().IsA(LevelData::StaticType()) || level.Type().IsA(BonusLevelData::StaticType());
 }
@@ -96,7 +90,11 @@ void CheckLevelContent(ValidationRun& run, const std::string& levelPath, const L
     ValidationWorld vw(run.contentDir, run.report, levelPath);
     auto level = std::dynamic_pointer_cast<BaseLevel>(vw.content().LoadAsset(levelPath, BaseLevel::StaticType()));
     if (!level) return;
-    std::shared_ptr<engine::Template> content = TemplateOf(*level);
+    // Loaded as the level service loads it when the level starts; a template that cannot be parsed
+    // is logged, and so reported, by the load.
+    engine::TemplateReference* reference = level->ContentTemplate();
+    if (reference && reference->IsSet() && !reference->Load(vw.content())) return;
+    std::shared_ptr<engine::Template> content = reference ? reference->Loaded() : nullptr;
     if (!content) {
         run.report.Add(levelPath, "/fields/levelTemplate",
                        level->Type().IsA(BonusLevelData::StaticType())
