@@ -566,10 +566,13 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
 
 // ---------------------------------------------------------------- templates
 
-std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) {
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return LoadTemplate(path, {}, {}); }
+
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
+                                                std::string_view fromPointer) {
     try {
         Transaction tx(*this);
-        std::shared_ptr<Template> t = RequireTemplate(path, {}, {});
+        std::shared_ptr<Template> t = RequireTemplate(path, fromFile, fromPointer);
         tx.Commit();
         return t;
     } catch (const ContentError& e) {
@@ -610,6 +613,15 @@ std::shared_ptr<Template> Content::AddTemplate(std::string_view path, const json
         Log::Error(e.what());
         return nullptr;
     }
+}
+
+bool Content::ReleaseTemplate(std::string_view path) {
+    std::string norm, why;
+    if (!ContentPath::Normalize(path, norm, why)) return false;
+    auto it = templates_.find(norm);
+    if (it == templates_.end() || it->second.use_count() != 1) return false;
+    templates_.erase(it);
+    return true;
 }
 
 std::shared_ptr<Template> Content::FindTemplateByRoot(const GameObject* root) const {
