@@ -64,7 +64,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(AtLeast(0, "0 or more"));
     cli.add_option("--content", o.contentDir, "Load the content from this folder")->check(CLI::ExistingDirectory);
     cli.add_option("--data-dir", o.dataDir, "Folder for saves, preferences and reports");
-    cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
+    auto* fps = cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write the picture to this PNG file at the end of the run")
                      ->excludes(headless);
     cli.add_option("--screenshot-at", o.screenshotAt, "Take the screenshot this many seconds into the run instead")
@@ -93,6 +93,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         cli.exit(e);
         return 2;
     }
+    o.fpsGiven = fps->count() > 0;
     if (std::string why = CheckValues(cli, o); !why.empty()) {
         std::fprintf(stderr, "%s\nRun with --help for more information.\n", why.c_str());
         return 2;

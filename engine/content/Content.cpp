@@ -15,6 +15,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/FieldJson.h"
+#include "engine/core/Scene.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/content/PlatformLink.h"
 #include "engine/content/Template.h"
@@ -547,7 +548,7 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
     std::shared_ptr<Object> a(info->create());
     auto* d = static_cast<DataAsset*>(a.get());
     d->contentPath_ = path;
-    d->SetName(ContentPath::Stem(path));
+    d->SetName(Scene::NameFromPath(path));
     // In the cache before its fields are read: assets that refer back to it get this same object.
     assets_[path] = a;
     addedAssets_.push_back(path);
@@ -565,10 +566,13 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
 
 // ---------------------------------------------------------------- templates
 
-std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) {
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return LoadTemplate(path, {}, {}); }
+
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
+                                                std::string_view fromPointer) {
     try {
         Transaction tx(*this);
-        std::shared_ptr<Template> t = RequireTemplate(path, {}, {});
+        std::shared_ptr<Template> t = RequireTemplate(path, fromFile, fromPointer);
         tx.Commit();
         return t;
     } catch (const ContentError& e) {
@@ -609,6 +613,15 @@ std::shared_ptr<Template> Content::AddTemplate(std::string_view path, const json
         Log::Error(e.what());
         return nullptr;
     }
+}
+
+bool Content::ReleaseTemplate(std::string_view path) {
+    std::string norm, why;
+    if (!ContentPath::Normalize(path, norm, why)) return false;
+    auto it = templates_.find(norm);
+    if (it == templates_.end() || it->second.use_count() != 1) return false;
+    templates_.erase(it);
+    return true;
 }
 
 std::shared_ptr<Template> Content::FindTemplateByRoot(const GameObject* root) const {

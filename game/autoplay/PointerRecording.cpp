@@ -1,6 +1,9 @@
 #include "game/autoplay/PointerRecording.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
@@ -39,8 +42,17 @@ bool KindOf(const std::string& word, PointerEventKind& kind) {
 
 // from_chars keeps the shortest round-trip text fmt writes exact, whatever the locale.
 bool ReadFloat(const std::string& word, float& out) {
+#ifdef __EMSCRIPTEN__
+    // This libc++ has no floating-point from_chars; the web build never changes the C locale.
+    if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(word.c_str(), &end);
+    return errno == 0 && end == word.c_str() + word.size() && std::isfinite(out);
+#else
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+#endif
 }
 
 void InjectInto(engine::World& world, const PointerEvent& e) {

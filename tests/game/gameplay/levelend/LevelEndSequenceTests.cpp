@@ -149,3 +149,19 @@ TEST(LevelEndSequence, WithoutTheReadyEventTheLevelIsNeverWon) {
     EXPECT_TRUE(lw.states->IsGamePlaying());
     EXPECT_FALSE(lw.Object("LevelEnd/Braid/Model")->activeSelf());
 }
+
+// The braid spins 360 x the rotate factor over its descent: 1.25 ends a quarter turn on.
+TEST(LevelEndSequence, TheBraidSpins360TimesTheRotateFactorOverItsDescent) {
+    LevelEndWorld lw(3);
+    lw.settings->levelEndRotateFactor = 1.25f;
+    engine::Transform* model = lw.Object("LevelEnd/Braid/Model")->transform();
+    float before = model->eulerAngles().y;
+    lw.ReachEnd(1.0f / 60);
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 600 && !lw.states->IsGameWon(); ++i) lw.w.Tick();
+        return lw.states->IsGameWon();
+    }());
+    lw.w.TickSeconds(0.1f);
+    float yaw = std::fmod(model->eulerAngles().y - before + 720, 360.0f);
+    EXPECT_NEAR(yaw, 90, 0.05f);
+}
