@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "../audio/AudioTestWorld.h"
 #include "CurrencyTestWorld.h"
+#include "engine/audio/AudioModule.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/CurrencyEvents.h"
 
@@ -289,5 +291,47 @@ TEST(CurrencyPanel, EveryFlowCompletesWhateverStopsTheSharedRoutinesOrThePanel) 
         w.TickSeconds(1.1f);
         EXPECT_EQ(CurrencyTestWorld::Label(other), "40") << "the arrival reached the panels still showing the coin";
         EXPECT_EQ(completed.size(), 1u) << "completed once";
+    }
+}
+
+// Every visible change plays the panel's sound once through the sound service; a currency with a
+// sound of its own puts it in the panel's place when the panel is enabled.
+TEST(CurrencyPanel, EveryVisibleChangePlaysThePanelsSoundOrTheCurrencysOwn) {
+    using audio_tests::MakeSound;
+    using audio_tests::SoundType;
+    struct Case {
+        const char* what;
+        bool currencyHasSound;
+        void (*change)(CurrencyData&);
+    } cases[] = {
+        {"a counted change", false, [](CurrencyData& c) { c.AddCurrency(5, false); }},
+        {"an instant change", false, [](CurrencyData& c) { c.AddCurrency(5, true); }},
+        {"a spend", false, [](CurrencyData&) { EventManager::Send(Events::CurrencySpentEvent::Create(2)); }},
+        {"a counted change, the currency's own sound", true, [](CurrencyData& c) { c.AddCurrency(5, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrencyTestWorld w;
+        auto device = std::make_unique<audio_tests::RecordingDevice>();
+        audio_tests::RecordingDevice* played = device.get();
+        engine::AudioModule::Of(w.world).SetDevice(std::move(device));
+        w.world.BeginBuild();
+        engine::GameObject* go = w.world.CreateGameObject("SoundSystem");
+        go->AddComponent<audio_tests::SoundSystem>();
+        w.world.EndBuild({go});
+
+        auto coin = PlainCurrency("coin");
+        coin->SetCurrencyValue(10);
+        auto own = MakeSound(SoundType::CurrencyUpdate, "coin");
+        if (c.currencyHasSound) coin->sound = own;
+        auto panelSound = MakeSound(SoundType::CurrencyUpdate, "panel");
+        CurrencyPanelHandler* panel = w.Panel(coin, false);
+        panel->sound = panelSound;
+        panel->gameObject()->SetActive(true);
+        EXPECT_TRUE(played->started.empty()) << "enabling is silent";
+
+        c.change(*coin);
+        ASSERT_EQ(played->started.size(), 1u);
+        EXPECT_EQ(played->started[0].clip, (c.currencyHasSound ? own : panelSound)->clip.get());
     }
 }
