@@ -62,7 +62,8 @@ TEST(CurrencyParticleFlow, TheIconsFlyIntoTheTargetWhichPunchesOnArrivalAndSettl
     target->SetAnchoredPosition({300, 700});
     engine::RectTransform* from = engine::ui::CreateUIObject("From", w.canvas->transform());
     from->SetAnchoredPosition({-200, -400});
-    engine::TweenManager::Current().Scale(target, 3.0f, 5.0f);  // killed on arrival, not completed
+    // A tween of the target's own, killed on arrival.
+    engine::TweenManager::Current().Rotate(target, {0, 0, 90}, 5.0f, engine::RotateMode::FullTurn);
     int completed = 0;
     CurrencyFlowRuns runs(*parent);
     CurrencyParticleFlow(1.0f, 1.5f, 0, 4, 8.0).MoveFromTo(nullptr, from, target, parent,
@@ -110,13 +111,16 @@ TEST(CurrencyParticleFlow, TheIconsFlyIntoTheTargetWhichPunchesOnArrivalAndSettl
 
     w.TickSeconds(0.04f);
     ASSERT_EQ(completed, 1);
+    const float turnedAt = target->localEulerAngles().z;
+    EXPECT_GT(turnedAt, 1) << "the target's own tween ran until the arrival";
     float widest = 0;
     for (int f = 0; f < 18; ++f) {
         w.Tick();
         widest = std::max(widest, std::abs(target->localScale().x - 1));
     }
-    EXPECT_GT(widest, 0.05f) << "the target punches";
+    EXPECT_NEAR(widest, 1.25f, 0.15f) << "the target punches by 1.25";
     w.TickSeconds(0.3f);
-    EXPECT_NEAR(target->localScale().x, 1, 1e-4f) << "and settles at 1, its own scale tween gone";
+    EXPECT_NEAR(target->localScale().x, 1, 1e-4f) << "and settles at 1";
+    EXPECT_FLOAT_EQ(target->localEulerAngles().z, turnedAt) << "its own tween was killed";
     EXPECT_TRUE(parent->children().empty());
 }
