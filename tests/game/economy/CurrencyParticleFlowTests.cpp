@@ -60,6 +60,7 @@ TEST(CurrencyParticleFlow, TheIconsFlyIntoTheTargetWhichPunchesOnArrivalAndSettl
     engine::RectTransform* target = engine::ui::CreateUIObject("Target", w.canvas->transform());
     engine::RectTransform* parent = engine::ui::CreateUIObject("Parent", w.canvas->transform());
     target->SetAnchoredPosition({300, 700});
+    target->SetLocalScale(engine::Vector3{0.8f});  // the punch starts from here and settles at 1
     engine::RectTransform* from = engine::ui::CreateUIObject("From", w.canvas->transform());
     from->SetAnchoredPosition({-200, -400});
     // A tween of the target's own, killed on arrival.
@@ -116,7 +117,7 @@ TEST(CurrencyParticleFlow, TheIconsFlyIntoTheTargetWhichPunchesOnArrivalAndSettl
     float widest = 0;
     for (int f = 0; f < 18; ++f) {
         w.Tick();
-        widest = std::max(widest, std::abs(target->localScale().x - 1));
+        widest = std::max(widest, std::abs(target->localScale().x - 0.8f));
     }
     EXPECT_NEAR(widest, 1.25f, 0.15f) << "the target punches by 1.25";
     w.TickSeconds(0.3f);
