@@ -249,10 +249,10 @@ TEST(CurrencyPanel, EveryFlowCompletesWhateverStopsTheSharedRoutinesOrThePanel) 
         float completesAfter;  // seconds from the interruption, 0: at once
     };
     const Case cases[] = {
-        {"the shared routines stop", [](CurrencyTestWorld& w, CurrencyPanelHandler*) { w.world.sharedRoutines().StopAll(); },
-         0.45f},
-        {"the panel is deactivated", [](CurrencyTestWorld&, CurrencyPanelHandler* p) { p->gameObject()->SetActive(false); },
-         0},
+        {"the shared routines stop",
+         [](CurrencyTestWorld& w, CurrencyPanelHandler*) { w.world.sharedRoutines().StopAll(); }, 0.45f},
+        {"the panel is deactivated",
+         [](CurrencyTestWorld&, CurrencyPanelHandler* p) { p->gameObject()->SetActive(false); }, 0},
         {"the panel is destroyed",
          [](CurrencyTestWorld& w, CurrencyPanelHandler* p) {
              w.world.Destroy(p->gameObject());
@@ -269,9 +269,10 @@ TEST(CurrencyPanel, EveryFlowCompletesWhateverStopsTheSharedRoutinesOrThePanel) 
         CurrencyPanelHandler* other = w.Panel(coin, true);
         coin->willTrackFlow = false;  // the other one only shows the amount
         std::vector<std::optional<double>> completed;
-        coin->OnCurrencyUpdateFlow.Set(tracking, [tracking](double d, engine::Vector2 from, FlowCompleted done) {
-            tracking->OnCurrencyUpdateFlow(d, from, std::move(done));
-        });
+        coin->OnCurrencyUpdateFlow.Set(tracking,
+                                       [tracking](double d, engine::Vector2 from, FlowCompleted done) {
+                                           tracking->OnCurrencyUpdateFlow(d, from, std::move(done));
+                                       });
         coin->AddCurrency(40, {0, 0}, [&](std::optional<double> amount) { completed.push_back(amount); });
         ASSERT_EQ(tracking->FlowsUnderWay(), 1u);
         size_t icons = Children(tracking);
@@ -289,7 +290,8 @@ TEST(CurrencyPanel, EveryFlowCompletesWhateverStopsTheSharedRoutinesOrThePanel) 
             EXPECT_EQ(tracking->FlowsUnderWay(), 0u);
         }
         w.TickSeconds(1.1f);
-        EXPECT_EQ(CurrencyTestWorld::Label(other), "40") << "the arrival reached the panels still showing the coin";
+        EXPECT_EQ(CurrencyTestWorld::Label(other), "40")
+            << "the arrival reached the panels still showing the coin";
         EXPECT_EQ(completed.size(), 1u) << "completed once";
     }
 }
@@ -307,7 +309,8 @@ TEST(CurrencyPanel, EveryVisibleChangePlaysThePanelsSoundOrTheCurrencysOwn) {
         {"a counted change", false, [](CurrencyData& c) { c.AddCurrency(5, false); }},
         {"an instant change", false, [](CurrencyData& c) { c.AddCurrency(5, true); }},
         {"a spend", false, [](CurrencyData&) { EventManager::Send(Events::CurrencySpentEvent::Create(2)); }},
-        {"a counted change, the currency's own sound", true, [](CurrencyData& c) { c.AddCurrency(5, false); }},
+        {"a counted change, the currency's own sound", true,
+         [](CurrencyData& c) { c.AddCurrency(5, false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "CurrencyTestWorld.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/TweenManager.h"
-
-#include <algorithm>
-#include <cmath>
 #include "game/economy/currency/CurrencyParticleFlow.h"
 
 using namespace economy_tests;
@@ -24,8 +23,8 @@ TEST(CurrencyParticleFlow, AFlowFromARectangleDrawsItOnTopAndCompletesWithItsAmo
     CurrencyParticleFlow flow(1.0f, 1.2f, 0.05f, 3, 25.0);
     CurrencyFlowRuns runs(*parent);
     auto gem = std::make_shared<engine::Sprite>("gem", 1, 1, std::vector<uint8_t>{0, 200, 255, 255});
-    flow.MoveFromTo(gem, from, target, parent,
-                    [&](std::optional<double> amount) { completed.push_back(amount); }, runs);
+    flow.MoveFromTo(
+        gem, from, target, parent, [&](std::optional<double> amount) { completed.push_back(amount); }, runs);
     EXPECT_EQ(w.canvas->transform()->GetChild(static_cast<int>(w.canvas->transform()->children().size()) - 1), from);
     ASSERT_EQ(parent->children().size(), 3u);
     EXPECT_FLOAT_EQ(parent->GetChild(0)->localScale().x, 1.2f);
@@ -46,8 +45,9 @@ TEST(CurrencyParticleFlow, WithoutAParentTheAmountArrivesAtOnceWithAnError) {
     std::vector<std::optional<double>> completed;
     CurrencyFlowRuns runs(*target);
     CurrencyParticleFlow(0.7f, 1.2f, 0.05f, 10, 5.0)
-        .MoveFromTo(nullptr, engine::Vector3{0, 0, 0}, target, nullptr,
-                    [&](std::optional<double> amount) { completed.push_back(amount); }, runs);
+        .MoveFromTo(
+            nullptr, engine::Vector3{0, 0, 0}, target, nullptr,
+            [&](std::optional<double> amount) { completed.push_back(amount); }, runs);
     EXPECT_EQ(completed, std::vector<std::optional<double>>{5.0});
     EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "no parent"));
 }
@@ -67,8 +67,9 @@ TEST(CurrencyParticleFlow, TheIconsFlyIntoTheTargetWhichPunchesOnArrivalAndSettl
     engine::TweenManager::Current().Rotate(target, {0, 0, 90}, 5.0f, engine::RotateMode::FullTurn);
     int completed = 0;
     CurrencyFlowRuns runs(*parent);
-    CurrencyParticleFlow(1.0f, 1.5f, 0, 4, 8.0).MoveFromTo(nullptr, from, target, parent,
-                                                           [&](std::optional<double>) { ++completed; }, runs);
+    CurrencyParticleFlow(1.0f, 1.5f, 0, 4, 8.0)
+        .MoveFromTo(
+            nullptr, from, target, parent, [&](std::optional<double>) { ++completed; }, runs);
     auto icon = [&](int i) { return parent->GetChild(i); };
     ASSERT_EQ(parent->children().size(), 4u);
     const engine::Vector3 start = icon(0)->position(), goal = target->position();
@@ -76,13 +77,14 @@ TEST(CurrencyParticleFlow, TheIconsFlyIntoTheTargetWhichPunchesOnArrivalAndSettl
     ASSERT_GT(distance, 100);
 
     struct Check {
-        float at;          // seconds from the start
-        float travelled;   // share of the way, or -1: between 0 and 1 exclusive
-        float scale;       // or -1: between 1 and the start scale exclusive
+        float at;         // seconds from the start
+        float travelled;  // share of the way, or -1: between 0 and 1 exclusive
+        float scale;      // or -1: between 1 and the start scale exclusive
     } checks[] = {
-        {0.05f, 0, 1.5f}, {0.28f, 0, 1.5f},  // rest, then a burst of reach 0
-        {0.45f, -1, -1},                     // flying, growing smaller
-        {0.70f, -1, 1},                      // scale 1 after half the flight (0.35 s)
+        {0.05f, 0, 1.5f},
+        {0.28f, 0, 1.5f},  // rest, then a burst of reach 0
+        {0.45f, -1, -1},   // flying, growing smaller
+        {0.70f, -1, 1},    // scale 1 after half the flight (0.35 s)
     };
     float now = 0;
     for (const Check& c : checks) {
@@ -108,7 +110,8 @@ TEST(CurrencyParticleFlow, TheIconsFlyIntoTheTargetWhichPunchesOnArrivalAndSettl
     }
     w.TickSeconds(0.98f - now);
     EXPECT_EQ(completed, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_LT(glm::length(icon(i)->position() - goal) / distance, 0.05f) << "icon " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(glm::length(icon(i)->position() - goal) / distance, 0.05f) << "icon " << i;
 
     w.TickSeconds(0.04f);
     ASSERT_EQ(completed, 1);
