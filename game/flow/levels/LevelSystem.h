@@ -76,6 +76,11 @@ protected:
 private:
     void SetLevelContoller();
     void LoadLevel();
+    /// The entry at `index` with its content template loaded; null when it is empty or its
+    /// template cannot be loaded.
+    std::shared_ptr<BaseLevel> PlayableLevel(size_t index);
+    /// Releases the templates of the levels loaded before (all of them, or all but the current one).
+    void ReleaseLevelContent(bool all);
     void OnGameWon(const GameStates::Events::GameWonEvent& e);
 
     int currentLevelNumber = 1;
@@ -87,6 +92,7 @@ private:
     LevelControllerRef currentLevelController;
     LevelControllerRef previousLevelController;
     std::shared_ptr<BaseLevel> currentLevel;
+    std::vector<std::shared_ptr<BaseLevel>> levelsWithContent_;
 };
 
 }  // namespace Pellora::Systems::Levels

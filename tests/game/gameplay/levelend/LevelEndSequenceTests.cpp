@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "LevelEndWorld.h"
@@ -97,6 +99,25 @@ TEST(LevelEndSequence, PanelsAreAddedUntilTheLowestScoresAboveTheLevelScore) {
         Pellora::EventManager::Send(Events::ReachedLevelEndEvent::Create(c.levelScore / 10, c.levelScore));
         EXPECT_EQ(lw.platform()->SpawnedObjects().size(), c.panels) << c.starting << " panels, score " << c.levelScore;
     }
+}
+
+// A score no tuning in range gives, as a tuning made in code can: the tower stops at its bound,
+// and the trigger's score saturates instead of wrapping round to a negative one.
+namespace {
+int g_reachedScore = 0;
+void OnReachedForScore(const Events::ReachedLevelEndEvent& e) { g_reachedScore = e.LevelScore; }
+}  // namespace
+
+TEST(LevelEndSequence, AHugeScoreIsSaturatedAndThePanelTowerBounded) {
+    LevelEndWorld lw(3, 0);
+    lw.settings->scorePerHairStack = std::numeric_limits<int>::max();
+    g_reachedScore = 0;
+    Pellora::EventManager::RegisterHandler(Pellora::Handler<Events::ReachedLevelEndEvent>(&OnReachedForScore));
+    lw.ReachEnd(1.0f / 32);
+    Pellora::EventManager::UnregisterHandler(Pellora::Handler<Events::ReachedLevelEndEvent>(&OnReachedForScore));
+    EXPECT_EQ(g_reachedScore, std::numeric_limits<int>::max());
+    EXPECT_EQ(lw.platform()->SpawnedObjects().size(), LevelEndPlatformController::kMaxPanels);
+    EXPECT_TRUE(lw.w.log.Contains(engine::LogType::Warning, "the tower stops at 1000"));
 }
 
 TEST(LevelEndSequence, EveryEntryOfThePlayerSendsTheEventAndOthersSendNothing) {
