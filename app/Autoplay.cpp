@@ -258,6 +258,11 @@ int Autoplay::Finish() {
     double simulated = static_cast<double>(s.totalFrames) / 60.0 * 1000.0;
     std::printf("summary: %d levels, %d won, %d failed, %lld frames, wall %.1f ms (%.0fx real time)\n", s.outcomes,
                 s.wins, s.failures, s.totalFrames, ms, ms > 0 ? simulated / ms : 0.0);
+    // A replay is played to its last event unless the run was cut short: say so.
+    if (s.replayer && !s.replayer->IsFinished())
+        std::printf("replay: stopped at frame %u, before the recording's last event (frame %u): %s ended the run first\n",
+                    s.world.time().frameCount, s.replayer->LastFrame(),
+                    s.stuck ? "a level that did not follow" : "--levels or --frames");
     s.recorder.MarkEnd();
     if (!s.settings.recordFile.empty() && !s.recorder.Recording().Save(s.settings.recordFile)) return 1;
     return 0;

@@ -47,6 +47,8 @@ public:
     /// The world that components and statics see; the most recently made one that still exists.
     static World& Current();
     static bool HasCurrent();
+    /// The current world, or null when none exists.
+    static World* TryCurrent();
     void MakeCurrent();
 
     /// One frame; the delta is capped at maximumDeltaTime.
@@ -155,11 +157,24 @@ public:
         return id < moduleSlots_.size() ? static_cast<M*>(moduleSlots_[id]) : nullptr;
     }
 
+    // ---- per-world lists of the layers above ----
+    /// A list the game's event bus keeps per payload type; the world owns it and destroys it
+    /// after every module and object, so teardown may still unregister.
+    struct HandlerList {
+        virtual ~HandlerList() = default;
+    };
+    std::vector<std::unique_ptr<HandlerList>>& handlerLists() { return handlerLists_; }
+
     // ---- application ----
     void SendApplicationPause(bool paused);
     /// Quit calls, then every object is torn down.
     void Quit();
     bool isQuitting() const { return quitting_; }
+    /// The run cannot go on (content left the game nothing to play): logs the message as an error
+    /// and keeps the first one, so that the app stops with exit code 2 and says why.
+    void ReportFatal(std::string message);
+    /// Empty while the run can go on.
+    const std::string& FatalError() const { return fatalError_; }
 
     /// Runs a callback and logs what it raises as an exception; the frame goes on.
     template <class F>
@@ -197,6 +212,8 @@ private:
     GameObject* CreateGameObject(std::string name, Scene* scene, size_t componentCapacity);
     void FinishBuild(GameObject* const* roots, size_t count);
 
+    // First, so it is destroyed last.
+    std::vector<std::unique_ptr<HandlerList>> handlerLists_;
     TimeState time_;
     RoutineScheduler componentRoutines_;
     RoutineScheduler sharedRoutines_;
@@ -213,6 +230,7 @@ private:
     int building_ = 0;
     std::vector<RefBase> pendingBuildRoots_;
     bool quitting_ = false;
+    std::string fatalError_;
     // Modules are looked up many times a frame (Screen::Of, RenderModule::Of...): by a small
     // number per module type instead of hashing its type_info.
     static size_t NextModuleTypeId();
