@@ -245,15 +245,22 @@ TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
         EXPECT_LE(next.y + next.height, size.height);
         EXPECT_GE(panel.y, 0);
         EXPECT_LE(panel.y + panel.height, size.height);
-        // The runner on her column stays in the picture.
+        // The runner on her column stays in the picture, seen from above the finish's deck.
         engine::GameObject* player = h.run.w.world.FindWithTag("Player");
         ASSERT_NE(player, nullptr);
-        engine::Vector3 feet =
-            engine::Camera::Main(h.run.w.world)->WorldToScreenPoint(player->transform()->position());
-        EXPECT_GT(feet.z, 0);
-        EXPECT_GE(feet.x, 0);
-        EXPECT_LE(feet.x, size.width);
-        EXPECT_GE(feet.y, 0);
-        EXPECT_LE(feet.y, size.height);
+        engine::Camera* camera = engine::Camera::Main(h.run.w.world);
+        engine::Vector3 feet = player->transform()->position();
+        float column = 0.25f * static_cast<float>(o.piecesAtEnd);
+        for (engine::Vector3 point :
+             {feet + engine::Vector3(0, 1.6f, 0), feet - engine::Vector3(0, column, 0)}) {
+            engine::Vector3 s = camera->WorldToScreenPoint(point);
+            EXPECT_GT(s.z, 0);
+            EXPECT_GE(s.x, 0);
+            EXPECT_LE(s.x, size.width);
+            EXPECT_GE(s.y, 0) << "y " << point.y;
+            EXPECT_LE(s.y, size.height) << "y " << point.y;
+        }
+        engine::GameObject* deck = h.run.w.world.FindWithTag("LevelEndPlatform");
+        EXPECT_GT(camera->transform()->position().y, deck->transform()->position().y);
     }
 }
