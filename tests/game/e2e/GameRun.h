@@ -8,7 +8,6 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/levels/LevelSystem.h"
-#include "game/flow/levels/controllers/LevelControllerFirstOpen.h"
 #include "game/flow/states/GameStateSystem.h"
 #include "game/framework/FrameworkTestWorld.h"
 #include "game/input/InputSystem.h"
@@ -25,7 +24,6 @@ struct GameRun {
 
     /// `contentRoot`: another content folder than the shipped one.
     explicit GameRun(const std::string& contentRoot = {}) {
-        Pellora::Systems::Levels::LevelControllerFirstOpen::ResetForTests();
         if (!contentRoot.empty()) engine::Content::Of(w.world).SetRoot(contentRoot);
         engine::Screen::Of(w.world).SetSize(1080, 1920);
         engine::SceneLoader& loader = engine::SceneLoader::Of(w.world);

@@ -21,7 +21,6 @@ struct FrameworkTestWorld : testing_support::TestWorld {
     std::string dataDir;
 
     FrameworkTestWorld() {
-        Pellora::Orvo::ResetForTests();
         Pellora::Systems::SaveSystem::ResetForTests();
         Pellora::EventManager::ResetForTests();
         engine::Log::SetFilter(engine::LogType::Log);
