@@ -48,8 +48,11 @@ SHAVER_SIZE = (2.2, 1.8)
 #   hazards   obstacles per stretch besides the safe lane: 1 or 2
 #   walls     whole-width obstacles: (fraction of the track, "cut", count) or (fraction, "shave", depth)
 #   trap      whether a straight runner is cut to nothing right after the first pickup
+#   teach     (optional) how many opening stretches put their pickups on the centre line and their
+#             obstacles in the side lanes, so a runner who has not learnt to steer yet is safe
 LEVELS = [
-    dict(length=60, boundary=2.1, colours=2, group=3, razors=[1], shaver=1.8, hazards=1, walls=[], trap=False),
+    dict(length=60, boundary=2.1, colours=2, group=3, razors=[1], shaver=1.8, hazards=1, walls=[], trap=False,
+         teach=3),
     dict(length=70, boundary=2.1, colours=3, group=3, razors=[1, 2], shaver=1.8, hazards=1, walls=[], trap=True),
     dict(length=80, boundary=2.05, colours=3, group=3, razors=[1, 2], shaver=1.8, hazards=1,
          walls=[(0.6, "shave", 1.8)], trap=True),
@@ -96,11 +99,20 @@ SHARED = [
     {"template": "prefabs/presentation/Presentation.json"},
     {"template": "prefabs/presentation/ParticleSpawners.json",
      "overrides": {"objects": {
+         "CollectibleParticleSpawner": {"components": {"Pellora.GamePlay.TargetFollower": {
+             "target": {"ref": "PlayerRoot/Player"}, "column": {"ref": "PlayerRoot/Player/HairStack"}}}},
          "RazorParticleSpawner": {"components": {"Pellora.GamePlay.RazorParticleSpawner": {
              "hairStackParent": {"ref": "PlayerRoot/Player/HairStack"}}}},
          "ShaveParticleSpawner": {"components": {"Pellora.GamePlay.ShaveParticleSpawner": {
              "hairStackParent": {"ref": "PlayerRoot/Player/HairStack"}}}}}}},
     {"template": "prefabs/gameplay/ObstacleCollisionManager.json"},
+    # The character's shadow lies on the track under the column, or on the podium at the finish.
+    {"name": "PlayerShadow",
+     "components": [{"type": "Pellora.GamePlay.TargetFollower",
+                     "fields": {"target": {"ref": "PlayerRoot/Player"}, "column": {"ref": "PlayerRoot/Player/HairStack"},
+                                "offset": [0, -0.03, 0]}}],
+     "children": [{"template": "prefabs/presentation/BlobShadow.json",
+                   "overrides": {"transform": {"scale": [0.95, 1, 0.95]}}}]},
 ]
 
 
@@ -128,6 +140,20 @@ def shave_pieces(depth, settings):
     # Time inside is the shaver's depth plus the player's, at run speed; one piece per full interval.
     inside = (depth + 2 * 0.3) / settings["runSpeed"]
     return int(inside * settings["horizontalObstacleShaveRate"] - 1e-6)
+
+
+def footprint(obstacle):
+    """The ground an obstacle's model covers, (x, z, half x, half z), with room for its shadow."""
+    kind, amount, x, z, scale_x, scale_z = obstacle
+    if kind == "cut":
+        return x, z, (RAZORS[amount] * scale_x + 0.5) / 2, 0.35
+    return x, z, 1.25 * scale_x, 1.05 * scale_z
+
+
+def overlaps(a, b, gap=0.1):
+    ax, az, ahx, ahz = footprint(a)
+    bx, bz, bhx, bhz = footprint(b)
+    return abs(ax - bx) < ahx + bhx + gap and abs(az - bz) < ahz + bhz + gap
 
 
 def safe_x_exists(safe_lane, hazards, boundary):
@@ -168,6 +194,7 @@ def layout(row, settings, seed):
         colour = 1
 
     walls = sorted(row["walls"])
+    teach = row.get("teach", 0)
     end = row["length"] - END_GAP
     previous = 1
     weave = 0
@@ -193,6 +220,9 @@ def layout(row, settings, seed):
         if row["hazards"] == 0:
             weave = (weave + 1) % 4
             safe = [1, 2, 1, 0][weave]
+        elif teach > 0:
+            teach -= 1
+            safe = 1
         else:
             choices = [i for i in range(3) if i != previous] if rng.next(3) else [0, 1, 2]
             safe = choices[rng.next(len(choices))]
@@ -206,6 +236,7 @@ def layout(row, settings, seed):
         if row["hazards"] == 1:
             others = [others[rng.next(2)]]
         placed = []
+        stretch = []
         mid = z + run / 2
         for lane in others:
             x = lanes[lane]
@@ -227,11 +258,19 @@ def layout(row, settings, seed):
                         half -= 0.05
                     candidate = (kind, amount, x, r(mid), r(2 * half / SHAVER_SIZE[0], 3),
                                  r(amount / SHAVER_SIZE[1], 3))
+                # A shaver never lies under a razor: neither would read.
+                if any(o[0] != kind and overlaps(candidate, o) for o in stretch):
+                    continue
                 if safe_x_exists(lanes[safe], placed + [(x, half)], b):
                     placed.append((x, half))
+                    stretch.append(candidate)
                     obstacles.append(candidate)
                     break
         z = r(z + run + STRETCH_GAP)
+    for i, a in enumerate(obstacles):
+        for o in obstacles[i + 1:]:
+            if {a[0], o[0]} == {"cut", "shave"} and overlaps(a, o, 0):
+                sys.exit(f"gen_levels: a shaver at {a[2:4] if a[0] == 'shave' else o[2:4]} overlaps a razor")
     for fraction, kind, amount in walls:
         print(f"gen_levels: the {kind} wall of {amount} at {fraction} of the track was left out: "
               f"a runner would not keep {WALL_RESERVE} pieces after it", file=sys.stderr)
@@ -322,18 +361,30 @@ def pickup_template(colour, height):
             "components": [{"type": "Pellora.GamePlay.CollectibleHair", "fields": {"meshRenderer": {"ref": "Tuft"}}},
                            box(height / 2, [0.8, height, 0.6])],
             "children": [mesh("Tuft", "Cylinder", material, [0, 0.2, 0], [0.55, 0.25, 0.55]),
-                         mesh("Curl", "Sphere", material, [0, 0.5, 0], [0.4, 0.35, 0.4])]}
+                         mesh("Curl", "Sphere", material, [0, 0.5, 0], [0.4, 0.35, 0.4]),
+                         shadow([0.8, 1, 0.8])]}
+
+
+def shadow(scale):
+    return {"template": "prefabs/presentation/BlobShadow.json", "overrides": {"name": "Shadow", "transform": {"scale": scale}}}
 
 
 def razor_template(count, width, height):
+    # A blade on a dark handle: a steel plate with a bright cutting edge along its top, held by
+    # grips at both ends; no pickup is dark grey or steel.
     handle = "assets/gameplay/materials/Handle.json"
     blade = "assets/gameplay/materials/Blade.json"
+    edge = "assets/gameplay/materials/BladeEdge.json"
+    grip_x = r(width / 2 + 0.05)
     return {"name": f"Razor{count}",
             "components": [{"type": "Pellora.GamePlay.Razor", "fields": {"stackCount": count}},
                            box(height / 2, [width, height, 0.3])],
-            "children": [mesh("Handle", "Cube", handle, [0, 0.15, 0], [r(width + 0.2), 0.3, 0.35]),
-                         mesh("Blade", "Cube", blade, [0, 0.55, 0], [width, 0.5, 0.05]),
-                         mesh("Edge", "Cube", blade, [0, 0.82, 0], [width, 0.04, 0.02])]}
+            "children": [mesh("Handle", "Cube", handle, [0, 0.12, 0], [r(width + 0.2), 0.24, 0.3]),
+                         mesh("LeftGrip", "Cube", handle, [-grip_x, 0.45, 0], [0.14, 0.7, 0.22]),
+                         mesh("RightGrip", "Cube", handle, [grip_x, 0.45, 0], [0.14, 0.7, 0.22]),
+                         mesh("Blade", "Cube", blade, [0, 0.5, 0], [width, 0.52, 0.05]),
+                         mesh("Edge", "Cube", edge, [0, 0.78, 0], [width, 0.05, 0.025]),
+                         shadow([r(width + 0.5), 1, 0.7])]}
 
 
 def material(base, emission):

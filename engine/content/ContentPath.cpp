@@ -17,12 +17,33 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
-bool ContentPath::Normalize(std::string_view path, std::string& normalized, std::string& why) {
+std::string ContentPath::Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            out += fmt::format("\\u{:04x}", u);
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool ContentPath::Normalize(std::string_view raw, std::string& normalized, std::string& why) {
     normalized.clear();
-    if (path.empty()) {
+    if (raw.empty()) {
         why = "an empty content path";
         return false;
     }
+    // Every message below shows the path escaped; a control character is no part of a file name.
+    std::string shown = Printable(raw);
+    std::string_view path = shown;
+    for (char c : raw)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            why = fmt::format("'{}' contains a control character; content paths are file names", path);
+            return false;
+        }
     if (path.front() == '/' || (path.size() > 1 && path[1] == ':')) {
         why = fmt::format("'{}' is an absolute path; content paths are relative to the content root", path);
         return false;
@@ -124,13 +145,6 @@ bool ContentPath::Resolve(const std::string& root, std::string_view path, std::s
     }
     file = f;
     return true;
-}
-
-std::string ContentPath::Stem(std::string_view path) {
-    size_t slash = path.find_last_of('/');
-    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    size_t dot = file.find_last_of('.');
-    return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
 }
 
 std::string ContentPath::Extension(std::string_view path) {

@@ -1,5 +1,7 @@
 #include "engine/content/FieldJson.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -158,10 +160,15 @@ std::string Expected(const FieldType& t, const json& j) {
     return std::string("expected ") + KindName(t) + ", found " + Describe(j);
 }
 
+// A JSON number that a float holds (beyond ±3.4e38 the conversion is undefined).
+bool FitsFloat(const json& j) {
+    return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool ReadFloats(const json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
+        if (!FitsFloat(j[i])) return false;
         out[i] = j[i].get<float>();
     }
     return true;
@@ -190,9 +197,10 @@ bool ParseHexColor(const std::string& s, Color& c) {
 // The shortest decimal that reads back as the same float: 0.1f is written 0.1, not 0.100000001.
 json Short(float f) {
     if (!std::isfinite(f)) return 0.0;
+    // fmt writes the shortest round-trip form too, and builds where to_chars has no floats (web).
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
+    auto r = fmt::format_to_n(buf, sizeof buf - 1, "{}", f);
+    *r.out = '\0';
     return std::strtod(buf, nullptr);
 }
 
@@ -282,6 +290,7 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
         }
         case K::Float:
             if (!j.is_number()) Fail(pointer, Expected(type, j));
+            if (!FitsFloat(j)) Fail(pointer, "expected a number between -3.4e38 and 3.4e38, found " + j.dump());
             *static_cast<float*>(value) = j.get<float>();
             return;
         case K::Double:

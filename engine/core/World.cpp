@@ -49,6 +49,7 @@ World& World::Current() {
     return *g_current;
 }
 bool World::HasCurrent() { return g_current != nullptr; }
+World* World::TryCurrent() { return g_current; }
 void World::MakeCurrent() { g_current = this; }
 
 // ---------------------------------------------------------------- frame

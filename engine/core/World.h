@@ -55,6 +55,8 @@ public:
     /// ticked) one that still exists. Each thread has its own, so worlds on two threads do not meet.
     static World& Current();
     static bool HasCurrent();
+    /// The current world, or null when none exists.
+    static World* TryCurrent();
     void MakeCurrent();
 
     /// One frame; the delta is capped at maximumDeltaTime.
@@ -175,6 +177,14 @@ public:
         return m ? &m->value : nullptr;
     }
 
+    // ---- per-world lists of the layers above ----
+    /// A list the game's event bus keeps per payload type; the world owns it and destroys it
+    /// after every module and object, so teardown may still unregister.
+    struct HandlerList {
+        virtual ~HandlerList() = default;
+    };
+    std::vector<std::unique_ptr<HandlerList>>& handlerLists() { return handlerLists_; }
+
     // ---- application ----
     void SendApplicationPause(bool paused);
     /// Quit calls, then every object is torn down.
@@ -222,6 +232,8 @@ private:
     GameObject* CreateGameObject(std::string name, Scene* scene, size_t componentCapacity);
     void FinishBuild(GameObject* const* roots, size_t count);
 
+    // First, so it is destroyed last.
+    std::vector<std::unique_ptr<HandlerList>> handlerLists_;
     TimeState time_;
     RoutineScheduler componentRoutines_;
     RoutineScheduler sharedRoutines_;

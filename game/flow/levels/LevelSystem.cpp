@@ -168,7 +168,7 @@ void LevelSystem::IncreaseLevel() {
     int count = allLeves ? static_cast<int>(allLeves->Levels.size()) : 0;
     if (currentLevelNumber >= count - 1) currentLevelNumber = LOOP_LEVEL_INDEX;
     else ++currentLevelNumber;
-    ++highestLevelNumber;
+    IncrementSaturating(highestLevelNumber);
 }
 
 void LevelSystem::OnGameWon(const GameStates::Events::GameWonEvent&) { IncreaseLevel(); }

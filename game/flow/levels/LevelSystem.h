@@ -60,6 +60,11 @@ public:
     /// Advances the current number (looping) and the highest number; nothing is written to storage.
     void IncreaseLevel();
 
+    /// A controller starting a load takes a number; a load whose number is no longer the latest
+    /// leaves the cover to the one that followed it.
+    int BeginLoad() { return ++loadsBegun; }
+    bool IsLatestLoad(int load) const { return load == loadsBegun; }
+
     /// Authored.
     std::shared_ptr<AllLevels> allLeves;
 
@@ -82,6 +87,7 @@ private:
     int highestLevelNumber = 1;
     bool isLevelReady = false;
     bool controllersFound = false;
+    int loadsBegun = 0;
     std::vector<LevelControllerRef> _levelControllers;
     LevelControllerRef currentLevelController;
     LevelControllerRef previousLevelController;

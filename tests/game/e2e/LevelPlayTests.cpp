@@ -160,6 +160,17 @@ TEST(ShippedContentWithABrokenMediaFile, StartsNamesTheFileAndPlays) {
     }
 }
 
+// The first level teaches: its first pickups lie straight ahead and its hazards off the middle,
+// so a player who only taps is not failed before learning to steer.
+TEST(TheFirstLevel, CarriesARunnerThatNeverSteersToTheFinish) {
+    GameRun run;
+    LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::Straight);
+    ASSERT_TRUE(play.WaitForStartUp());
+    PlayOutcome o = play.Play(1);
+    EXPECT_EQ(o.result, PlayOutcome::Result::Won) << ResultName(o.result) << " at z = " << o.playerZ;
+    EXPECT_GE(o.mostPieces, 7) << "the opening stretches are collected on the centre line";
+}
+
 namespace {
 
 // A level's template is in the content cache while that level is played and only then: the start

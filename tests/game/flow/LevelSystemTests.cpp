@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -242,10 +243,20 @@ TEST_F(LevelSystemTest, AListWithNoPlayableLevelLeftFailsWhenItLoads) {
     }
 }
 
-TEST_F(LevelSystemTest, AShortListIsReportedWhenItLoads) {
-    auto list = MakeList(1);
-    list->OnValidate();
-    EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "needs at least 2"));
+TEST_F(LevelSystemTest, AShortListFailsWhenItLoads) {
+    for (int n : {0, 1}) {
+        auto list = MakeList(n);
+        try {
+            list->OnValidate();
+            ADD_FAILURE() << n << " level(s) loaded";
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(fmt::format("/fields/Levels: the level list has {} level(s); it needs "
+                                                             "at least 2",
+                                                             n)),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(LevelSystemTest, WithoutAListTheErrorIsLoggedAndChoosingTheControllerRaises) {
@@ -329,4 +340,55 @@ TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultControl
         EXPECT_TRUE(tpl->Load(content)) << level->contentPath();
     }
     EXPECT_EQ(tw.log.Count(engine::LogType::Error) + tw.log.Count(engine::LogType::Warning), 0u);
+}
+
+// The controller is the first active one of exactly the level's class, in hierarchy order: a
+// controller of a derived class, on an inactive object or disabled is passed over wherever it
+// stands.
+TEST(LevelControllerChoice, TheFirstActiveControllerOfExactlyTheLevelsClassIsChosen) {
+    enum Kind { Base, Derived };
+    enum State { Active, OnInactiveObject, Disabled };
+    struct Slot {
+        Kind kind;
+        State state;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Slot> slots;
+        Kind level;
+        int chosen;  // index into slots, -1: none
+    } cases[] = {
+        {"derived listed before base, a base level", {{Derived, Active}, {Base, Active}}, Base, 1},
+        {"base listed before derived, a derived level", {{Base, Active}, {Derived, Active}}, Derived, 1},
+        {"on an inactive object first", {{Base, OnInactiveObject}, {Base, Active}}, Base, 1},
+        {"disabled first", {{Base, Disabled}, {Base, Active}}, Base, 1},
+        {"only inactive and disabled ones", {{Base, OnInactiveObject}, {Base, Disabled}}, Base, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        framework_tests::FrameworkTestWorld tw;
+        tw.AddAppSystem();
+        tw.world.BeginBuild();
+        engine::GameObject* go = tw.world.CreateGameObject("LevelSystem");
+        auto* system = go->AddComponent<LevelSystem>();
+        auto list = MakeList(2, c.level == Base ? RecordingLevelController::StaticType()
+                                                : OtherRecordingLevelController::StaticType());
+        system->allLeves = list;
+        std::vector<RecordingLevelController*> made;
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            engine::GameObject* child = tw.world.CreateGameObject(fmt::format("Controller{}", i));
+            child->transform()->SetParent(go->transform());
+            RecordingLevelController* rc = c.slots[i].kind == Base ? child->AddComponent<RecordingLevelController>()
+                                                                   : child->AddComponent<OtherRecordingLevelController>();
+            if (c.slots[i].state == OnInactiveObject) child->SetActive(false);
+            if (c.slots[i].state == Disabled) rc->SetEnabled(false);
+            made.push_back(rc);
+        }
+        tw.world.EndBuild({go});
+        system->ConfigureAndLoadLevel();
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->loads.size(), static_cast<int>(i) == c.chosen ? 1u : 0u) << "controller " << i;
+        EXPECT_EQ(system->CurrentLevelController(),
+                  c.chosen < 0 ? nullptr : static_cast<ILevelController*>(made[static_cast<size_t>(c.chosen)]));
+    }
 }
