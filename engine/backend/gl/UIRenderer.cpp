@@ -8,7 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/backend/gl/GlShaders.h"
-#include "engine/backend/desktop/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Sprite.h"
