@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 namespace {
 struct LogState {
@@ -54,33 +56,11 @@ bool Log::Wanted(LogType type) {
 
 namespace {
 
-bool IsContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// Length of the well-formed UTF-8 sequence at `i` (overlong forms, surrogates and values past
-// U+10FFFF are not well formed), or 0.
+// Length of the well-formed UTF-8 sequence at `i`, or 0.
 size_t SequenceLength(std::string_view s, size_t i) {
-    auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = at(i);
-    size_t left = s.size() - i;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && IsContinuation(at(i + 1)) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (left < 3 || !IsContinuation(at(i + 1)) || !IsContinuation(at(i + 2))) return 0;
-        if (c == 0xE0 && at(i + 1) < 0xA0) return 0;   // overlong
-        if (c == 0xED && at(i + 1) >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (left < 4 || !IsContinuation(at(i + 1)) || !IsContinuation(at(i + 2)) ||
-            !IsContinuation(at(i + 3)))
-            return 0;
-        if (c == 0xF0 && at(i + 1) < 0x90) return 0;   // overlong
-        if (c == 0xF4 && at(i + 1) >= 0x90) return 0;  // past U+10FFFF
-        return 4;
-    }
-    return 0;
+    size_t next = i;
+    uint32_t codepoint = 0;
+    return NextUtf8(s, next, codepoint) ? next - i : 0;
 }
 
 bool IsControl(unsigned char c) {

@@ -6,7 +6,11 @@ namespace engine {
 
 bool NextUtf8(std::string_view text, size_t& i, uint32_t& codepoint) {
     auto lead = static_cast<uint8_t>(text[i]);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
         ++i;
         return false;
@@ -56,8 +60,10 @@ std::string EscapeInvalidUtf8(std::string_view text) {
     uint32_t cp = 0;
     for (size_t i = 0; i < text.size();) {
         size_t start = i;
-        if (NextUtf8(text, i, cp)) out.append(text.substr(start, i - start));
-        else out += fmt::format("\\x{:02X}", static_cast<uint8_t>(text[start]));
+        if (NextUtf8(text, i, cp))
+            out.append(text.substr(start, i - start));
+        else
+            out += fmt::format("\\x{:02X}", static_cast<uint8_t>(text[start]));
     }
     return out;
 }

@@ -1,11 +1,10 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fmt/format.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -104,7 +103,8 @@ bool AtomicFile::Read(const std::string& path, std::string& bytes, std::string* 
     int flags = O_RDONLY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW | O_NONBLOCK : 0);
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
-        if (errno == ELOOP && links == Links::Refuse) return Fail(error, "'" + path + "' is a link; it is not followed");
+        if (errno == ELOOP && links == Links::Refuse)
+            return Fail(error, "'" + path + "' is a link; it is not followed");
         return Fail(error, Errno("cannot open", path));
     }
     if (links == Links::Refuse) {

@@ -102,9 +102,10 @@ bool DataFolder::MayWrite() {
     ::close(fd);
     if (!held) return true;  // no locks on this file system
     lock.refused = true;
-    Log::Warningf("Another instance of the game is running on the data folder '{}': this one plays on but writes "
-                  "no saves, preferences or analytics there.",
-                  folder);
+    Log::Warningf(
+        "Another instance of the game is running on the data folder '{}': this one plays on but writes "
+        "no saves, preferences or analytics there.",
+        folder);
     return false;
 }
 
@@ -113,7 +114,8 @@ bool DataFolder::MayWrite(std::string_view filePath) {
         fs::path p = fs::path(path).lexically_normal();
         return p.has_filename() || !p.has_parent_path() ? p : p.parent_path();
     };
-    if (normal(fs::path(Absolute(std::string(filePath))).parent_path().string()) != normal(Resolve())) return true;
+    if (normal(fs::path(Absolute(std::string(filePath))).parent_path().string()) != normal(Resolve()))
+        return true;
     return MayWrite();
 }
 

@@ -1,7 +1,7 @@
 #include "engine/platform/FileAnalyticsSink.h"
 
-#include <fmt/format.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

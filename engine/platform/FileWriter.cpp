@@ -50,7 +50,8 @@ void BackgroundFileWriter::Submit(std::string path, std::string bytes, Done done
             job.beforeRename = std::move(beforeRename);
             return;
         }
-        waiting_.push_back({std::move(path), std::move(bytes), std::move(done), std::move(beforeRename), false, {}});
+        waiting_.push_back(
+            {std::move(path), std::move(bytes), std::move(done), std::move(beforeRename), false, {}});
     }
     wake_.notify_one();
 }

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-
 #include <vector>
 
 #include "engine/platform/AtomicFile.h"

@@ -28,7 +28,8 @@ Platform::~Platform() {
 }
 
 PreferenceStore& Platform::prefs() {
-    if (!prefs_) SetPrefs(std::make_unique<PreferenceStore>(DataFolder::File(PreferenceStore::kDefaultFileName)));
+    if (!prefs_)
+        SetPrefs(std::make_unique<PreferenceStore>(DataFolder::File(PreferenceStore::kDefaultFileName)));
     return *prefs_;
 }
 

@@ -1,11 +1,11 @@
 #include "game/framework/SaveDataSerializer.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -176,7 +176,8 @@ IntRead JsonToInt(const json& j, long long lo, long long hi, long long& out) {
 IntRead JsonToInt32(const json& j, long long& out, std::string_view where) {
     IntRead read = JsonToInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), out);
     if (read == IntRead::Clamped)
-        engine::Log::Warningf("Save data: {} holds {}, out of an int's range; it is read as {}", where, j.dump(), out);
+        engine::Log::Warningf("Save data: {} holds {}, out of an int's range; it is read as {}", where,
+                              j.dump(), out);
     return read;
 }
 
@@ -196,7 +197,8 @@ struct RecordReader : engine::FieldVisitor {
                 break;
             case K::Int: {
                 long long v = 0;
-                if ((ok = JsonToInt32(j, v, fmt::format("field '{}'", name)) != IntRead::Bad)) type.intSet(value, v);
+                if ((ok = JsonToInt32(j, v, fmt::format("field '{}'", name)) != IntRead::Bad))
+                    type.intSet(value, v);
                 break;
             }
             case K::Float: {

@@ -213,7 +213,9 @@ void SaveSystem::ReadBackup() {
     engine::Log::Warning(fmt::format("Reading error: backup '{}' in the preference store: {}", key, error));
 }
 
-void SaveSystem::Write() { Store(true); }
+void SaveSystem::Write() {
+    Store(true);
+}
 
 void SaveSystem::Store(bool wait) {
     if (!engine::DataFolder::MayWrite()) return;  // another instance writes here; it said so once
@@ -223,11 +225,14 @@ void SaveSystem::Store(bool wait) {
     MoveAsideUnreadableStorage();
     engine::FileWriter& writer = engine::Platform::Current().writer();
     if (fileUnreadable) {
-        engine::Log::Warning(fmt::format("Writing error: {} could not be moved aside, so it was left as it is", path));
+        engine::Log::Warning(
+            fmt::format("Writing error: {} could not be moved aside, so it was left as it is", path));
     } else {
         writer.Submit(engine::DataFolder::File(kFileName), bytes, [](bool ok, const std::string& error) {
-            if (ok) engine::Log::Info("Saving data to local...");
-            else engine::Log::Warning("Writing error: " + error);
+            if (ok)
+                engine::Log::Info("Saving data to local...");
+            else
+                engine::Log::Warning("Writing error: " + error);
         });
     }
     Prefs().SetString(SavePrefsBackupKey(), engine::Base64::Encode(bytes));
@@ -245,7 +250,8 @@ void SaveSystem::MoveAsideUnreadableStorage() {
         std::string error;
         std::string aside = engine::AtomicFile::MoveAside(path, &error);
         if (aside.empty()) {
-            engine::Log::Warning(fmt::format("Could not move the unreadable save file {} aside: {}", path, error));
+            engine::Log::Warning(
+                fmt::format("Could not move the unreadable save file {} aside: {}", path, error));
         } else {
             engine::Log::Warning(fmt::format("Moved the unreadable save file {} aside to {}", path, aside));
             fileUnreadable = false;

@@ -112,7 +112,9 @@ private:
     void Store(bool wait);
     engine::Routine SaveAtEndOfFrame();
     template <class E>
-    void OnSaveWorthyEvent(const E&) { RequestSave(); }
+    void OnSaveWorthyEvent(const E&) {
+        RequestSave();
+    }
     SaveFormat WriteFormat();
     void MoveAsideUnreadableStorage();
     bool ReadFile();

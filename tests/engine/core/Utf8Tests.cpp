@@ -1,9 +1,9 @@
-#include "engine/core/Utf8.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Utf8.h"
 
 TEST(Utf8, DecodesValidatesAndEscapesEveryLengthAndEachMalformedForm) {
     const struct {

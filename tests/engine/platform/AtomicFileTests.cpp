@@ -1,17 +1,16 @@
-#include "engine/platform/AtomicFile.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileAnalyticsSink.h"
 #include "engine/platform/PreferenceStore.h"
@@ -22,7 +21,9 @@ using engine::AtomicFile;
 using testing_support::ReadWholeFile;
 
 namespace {
-void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteAll(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 }  // namespace
 
 // A link planted in the data folder, under any name a write uses, never carries a write out of it.
@@ -31,8 +32,8 @@ TEST(AtomicFile, LinksPlantedInTheDataFolderAreNeverWrittenThrough) {
         const char* link;
         const char* write;  // the file the run writes
     } kCases[] = {
-        {"prefs.json.tmp", "prefs.json"},      // the fixed temporary name of older builds
-        {"prefs.json", "prefs.json"},          // the file itself
+        {"prefs.json.tmp", "prefs.json"},  // the fixed temporary name of older builds
+        {"prefs.json", "prefs.json"},      // the file itself
         {"analytics.jsonl", "analytics.jsonl"},
         {"Save.dat", "Save.dat"},
     };

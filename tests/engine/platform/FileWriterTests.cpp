@@ -1,5 +1,3 @@
-#include "engine/platform/FileWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileWriter.h"
 #include "support/TempDataFolder.h"
 
 using engine::FileWriter;
@@ -37,8 +36,9 @@ TEST(FileWriter, WritesLandInOrderAndReportOnTheCallersPollOnly) {
             writer->Submit(b, "b" + std::to_string(i));
         }
         EXPECT_TRUE(reports.empty()) << "a result runs only at Poll or Flush";
-        writer->Submit(data.File("no/such/folder/c"), "c",
-                       [&reports](bool ok, const std::string& error) { reports.push_back(ok ? "c" : "!c " + error); });
+        writer->Submit(data.File("no/such/folder/c"), "c", [&reports](bool ok, const std::string& error) {
+            reports.push_back(ok ? "c" : "!c " + error);
+        });
         writer->Flush();
         EXPECT_EQ(ReadWholeFile(a), "a50") << "an older write landed after a newer one";
         EXPECT_EQ(ReadWholeFile(b), "b50");
@@ -74,8 +74,9 @@ TEST(FileWriter, AWriteWaitingBehindAnotherIsReplacedByTheNewerOneToTheSamePath)
     }
     std::vector<std::string> done;
     for (const char* bytes : {"2", "3", "4"})
-        writer.Submit(path, bytes, [&done, bytes](bool, const std::string&) { done.push_back(bytes); },
-                      [&] { return ++renames, true; });
+        writer.Submit(
+            path, bytes, [&done, bytes](bool, const std::string&) { done.push_back(bytes); },
+            [&] { return ++renames, true; });
     {
         std::lock_guard lock(m);
         release = true;
@@ -94,6 +95,7 @@ TEST(FileWriter, DestroyingTheBackgroundWriterFinishesWhatWasSubmitted) {
         engine::BackgroundFileWriter writer;
         for (int i = 0; i < 20; ++i) writer.Submit(data.File("f" + std::to_string(i)), std::to_string(i));
     }
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(ReadWholeFile(data.File("f" + std::to_string(i))), std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(ReadWholeFile(data.File("f" + std::to_string(i))), std::to_string(i));
 }
 #endif

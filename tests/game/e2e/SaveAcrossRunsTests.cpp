@@ -40,7 +40,9 @@ json SaveOnDisk(GameRun& run) {
     std::string bytes = testing_support::ReadWholeFile(run.w.savePath());
     return bytes.empty() ? json() : json::parse(bytes);
 }
-json Value(const json& save, const char* key) { return save.contains(key) ? save[key]["value"] : json(); }
+json Value(const json& save, const char* key) {
+    return save.contains(key) ? save[key]["value"] : json();
+}
 
 void ToFirstTouch(GameRun& run) {
     ASSERT_TRUE(run.TickUntil([&] { return run.input() && run.input()->IsEnabled() && run.coverGone(); }));
@@ -59,10 +61,12 @@ void WinAndNext(GameRun& run) {
     ToPlaying(run);
     size_t loads = run.events.Count("LevelLoadedEvent");
     run.states()->WinGame();
-    ASSERT_TRUE(run.TickUntil([&] {
-        auto* won = run.windows()->Get<GameWonWindow>();
-        return won && won->IsVisible();
-    }, 60));
+    ASSERT_TRUE(run.TickUntil(
+        [&] {
+            auto* won = run.windows()->Get<GameWonWindow>();
+            return won && won->IsVisible();
+        },
+        60));
     run.windows()->Get<GameWonWindow>()->_NextButton();
     ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > loads; }, 120));
 }
@@ -161,7 +165,8 @@ TEST(SaveAcrossRuns, ALevelsEndAndEachSettingReachTheDiskAtOnceAndQuittingWrites
         json expected;
     } kCases[] = {
         {"won", [](GameRun& r) { r.states()->WinGame(); }, "Orvo.Game.GamesWon", 1},
-        {"won: the next level", [](GameRun& r) { r.states()->WinGame(); }, "Orvo.Level.CurrentLevelNumber", 2},
+        {"won: the next level", [](GameRun& r) { r.states()->WinGame(); }, "Orvo.Level.CurrentLevelNumber",
+         2},
         {"failed", [](GameRun& r) { r.states()->FailGame(); }, "Orvo.Game.GamesFailed", 1},
         {"sound", [](GameRun&) { Orvo::GetSystem<SoundNs::SoundSystem>()->ChangeSoundStatus(); },
          "Orvo.Sound.IsSoundEnabled", false},
@@ -241,7 +246,8 @@ TEST(SaveAcrossRuns, CountersAtTheLimitStayThereAndATooLargeSavedValueReadsAsThe
     // The analytics reports name the level the counters give, never a wrapped-round one.
     std::ifstream analytics(data.path / "analytics.jsonl");
     int lines = 0;
-    for (std::string line; std::getline(analytics, line); ++lines) EXPECT_EQ(json::parse(line)["level"], kMax) << line;
+    for (std::string line; std::getline(analytics, line); ++lines)
+        EXPECT_EQ(json::parse(line)["level"], kMax) << line;
     EXPECT_EQ(lines, 2);
     run.states()->FailGame();
     EXPECT_EQ(run.states()->GamesFailed(), kMax);

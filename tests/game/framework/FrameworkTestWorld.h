@@ -27,7 +27,8 @@ struct FrameworkTestWorld : testing_support::TestWorld {
         Pellora::EventManager::ResetForTests();
         engine::Log::SetFilter(engine::LogType::Log);
         if (existingDataDir.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "pellora-framework-XXXXXX").string();
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "pellora-framework-XXXXXX").string();
             dataDir = mkdtemp(pattern.data());
         } else {
             dataDir = existingDataDir;

@@ -189,8 +189,8 @@ TEST(SaveCrash, AKillRightAfterAWinsSaveKeepsTheWin) {
     const int wins = env ? std::atoi(env) : 8;
     testing_support::TempFolder dir("pellora-crash-win");
     std::mt19937 random(678);
-    int level = 1;             // where the next start must be (or one more, see `either`)
-    bool either = false;       // the last kill came while the win's save was on its way
+    int level = 1;        // where the next start must be (or one more, see `either`)
+    bool either = false;  // the last kill came while the win's save was on its way
     for (int k = 0; k < wins; ++k) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -211,8 +211,10 @@ TEST(SaveCrash, AKillRightAfterAWinsSaveKeepsTheWin) {
         ASSERT_TRUE(ReadReport(fds[0], r)) << "start " << k << " reported nothing";
         ASSERT_EQ(r.kind, kLoaded);
         ASSERT_EQ(r.status, kOk) << "start " << k << ": the level and the counters disagree";
-        if (either) ASSERT_TRUE(r.n == level || r.n == level + 1) << "start " << k << " at level " << r.n;
-        else ASSERT_EQ(r.n, level) << "start " << k << ": the win before the kill was lost";
+        if (either)
+            ASSERT_TRUE(r.n == level || r.n == level + 1) << "start " << k << " at level " << r.n;
+        else
+            ASSERT_EQ(r.n, level) << "start " << k << ": the win before the kill was lost";
         level = r.n;
         ASSERT_TRUE(ReadReport(fds[0], r));
         ASSERT_EQ(r.kind, kWon);
@@ -221,7 +223,8 @@ TEST(SaveCrash, AKillRightAfterAWinsSaveKeepsTheWin) {
             ASSERT_TRUE(ReadReport(fds[0], r));
             ASSERT_EQ(r.kind, kWritten4);
         } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
         }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

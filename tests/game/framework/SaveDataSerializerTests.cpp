@@ -86,16 +86,19 @@ TEST(SaveDataSerializer, MalformedSavesAreRefusedWithWhatAndWhere) {
         {"untagged value", R"({"k": 5})", "key 'k'"},
         {"int that is a fraction", R"({"k": {"type": "int", "value": 1.5}})", "key 'k': an int value"},
         {"unknown type", R"({"k": {"type": "float", "value": 1}})", "unknown value type 'float'"},
-        {"unknown record", R"({"k": {"type": "record", "class": "Nope.Nothing", "value": {}}})", "'Nope.Nothing'"},
+        {"unknown record", R"({"k": {"type": "record", "class": "Nope.Nothing", "value": {}}})",
+         "'Nope.Nothing'"},
         {"component as record",
-         R"({"k": {"type": "record", "class": "Pellora.Systems.SaveSystem", "value": {}}})", "not a known data type"},
+         R"({"k": {"type": "record", "class": "Pellora.Systems.SaveSystem", "value": {}}})",
+         "not a known data type"},
         {"record field of the wrong type",
          R"({"k": {"type": "record", "class": "Pellora.Tests.ScoresRecord", "value": {"BestScore": true}}})",
          "field 'BestScore'"},
         {"stack of numbers", R"({"k": {"type": "typeStack", "value": [1]}})", "only type names"},
         {"empty key", R"({"": {"type": "int", "value": 1}})", "empty key"},
         {"nested too deep", Binary(json{{"k", deep}}), "nested deeper"},
-        {"text that is not UTF-8", Binary(json{{"k", {{"type", "typeStack"}, {"value", json::array()}}}}).replace(5, 1, "\xE2"),
+        {"text that is not UTF-8",
+         Binary(json{{"k", {{"type", "typeStack"}, {"value", json::array()}}}}).replace(5, 1, "\xE2"),
          "not UTF-8"},
         {"no mark", "\x01\x02\x03", "neither"},
     };
@@ -136,8 +139,8 @@ TEST(SaveDataSerializer, AnIntPastAnIntsRangeReadsAsTheNearestGoodValueWithAWarn
         engine::CaptureSink log;
         engine::Log::AddSink(&log);
         for (SaveFormat format : {SaveFormat::JSON, SaveFormat::Binary}) {
-            nlohmann::json tree = nlohmann::json::parse(std::string(R"({"Orvo.Game.GamesWon": {"type": "int", "value": )") +
-                                                        c.text + "}}");
+            nlohmann::json tree = nlohmann::json::parse(
+                std::string(R"({"Orvo.Game.GamesWon": {"type": "int", "value": )") + c.text + "}}");
             std::string bytes = format == SaveFormat::JSON ? tree.dump() : Binary(tree);
             SaveData read;
             std::string error;
