@@ -1,5 +1,6 @@
 // Event dispatch to 10 handlers, per handler call: the game's event bus (receivers that are
-// components, as in the game, and plain receivers), a plain loop over std::function, and
+// components, as in the game, and plain receivers; handlers made at compile time from the member,
+// and from a member pointer known at run time), a plain loop over std::function, and
 // Boost.Signals2.
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,36 @@ void BM_EventManager_Components(benchmark::State& state) {
 }
 BENCHMARK(BM_EventManager_Components);
 
+void BM_EventManager_ComponentsOf(benchmark::State& state) {
+    engine::World world;
+    std::vector<ReceiverComponent*> receivers;
+    for (int i = 0; i < kHandlers; ++i) {
+        auto* r = world.CreateGameObject("Receiver")->AddComponent<ReceiverComponent>();
+        EventManager::RegisterHandler(Pellora::HandlerOf<&ReceiverComponent::OnCutHair>(r));
+        receivers.push_back(r);
+    }
+    auto e = CutHairEvent::Create(1);
+    for (auto _ : state) EventManager::Send(e);
+    benchmark::DoNotOptimize(receivers[0]->cut);
+    PerHandlerCall(state);
+    for (auto* r : receivers) EventManager::UnregisterHandler(Pellora::HandlerOf<&ReceiverComponent::OnCutHair>(r));
+}
+BENCHMARK(BM_EventManager_ComponentsOf);
+
+void BM_EventManager_PlainReceiversOf(benchmark::State& state) {
+    engine::World world;
+    std::vector<PlainReceiver> receivers(kHandlers);
+    for (auto& r : receivers) EventManager::RegisterHandler(Pellora::HandlerOf<&PlainReceiver::OnCutHair>(&r));
+    auto e = CutHairEvent::Create(1);
+    for (auto _ : state) EventManager::Send(e);
+    benchmark::DoNotOptimize(receivers[0].cut);
+    PerHandlerCall(state);
+    for (auto& r : receivers) EventManager::UnregisterHandler(Pellora::HandlerOf<&PlainReceiver::OnCutHair>(&r));
+}
+BENCHMARK(BM_EventManager_PlainReceiversOf);
+
 void BM_EventManager_PlainReceivers(benchmark::State& state) {
+    engine::World world;
     std::vector<PlainReceiver> receivers(kHandlers);
     for (auto& r : receivers) EventManager::RegisterHandler(Handler(&r, &PlainReceiver::OnCutHair));
     auto e = CutHairEvent::Create(1);

@@ -7,6 +7,7 @@ can give. New hair colours get their material under content/assets/gameplay/mate
 Tune the tables below and run it again; the output depends on nothing but these tables and
 content/assets/GameSettings.json, so the same tables always give the same bytes.
 Usage: tools/gen_levels.py [content folder]   (default: content next to this tool)
+       tools/gen_levels.py --count N --out DIR   (a copy of the content with N levels, see scaled())
 
 Every level but the first opens with a trap for a runner that never steers: the first pickup lies
 on the centre line and a razor on the centre line cuts more than that runner holds. The pickups
@@ -396,13 +397,15 @@ def write(root, path, doc, written):
     written.append(path)
 
 
-def main():
+def main(root=None, rows=None):
     here = os.path.dirname(os.path.abspath(__file__))
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
+    if root is None:
+        root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
+    rows = LEVELS if rows is None else rows
     with open(os.path.join(root, "assets", "GameSettings.json"), encoding="utf-8") as f:
         settings = json.load(f)["fields"]
     used = set(RAZORS)
-    for row in LEVELS + [BONUS]:
+    for row in rows + [BONUS]:
         if row["colours"] > len(COLOURS):
             sys.exit(f"gen_levels: a level asks for {row['colours']} colours; COLOURS has {len(COLOURS)}")
         for count in row["razors"] + [w[2] for w in row["walls"] if w[1] == "cut"]:
@@ -412,7 +415,7 @@ def main():
     written = []
     levels = [("BonusLevel", "bonus", "BonusLevelData", "BonusLevelController", BONUS, 1000)]
     levels += [(f"Level{n}", f"level-{n}", "LevelData", "DefaultLevelController", row, n)
-               for n, row in enumerate(LEVELS, start=1)]
+               for n, row in enumerate(rows, start=1)]
     tallest = 1
     report = []
     for name, level_id, data_type, controller, row, seed in levels:
@@ -449,5 +452,48 @@ def main():
     print(f"tallest column {tallest} pieces: triggers {height} high; {len(written)} files written")
 
 
+# Scaled content: each pass over LEVELS after the first makes its tracks this much longer (more
+# stretches, so more obstacles), up to SCALE_MAX_EXTRA.
+SCALE_EXTRA_PER_PASS = 5
+SCALE_MAX_EXTRA = 60
+
+
+def scaled_rows(count):
+    """count - 1 rows (the bonus level is entry 0) cycling LEVELS, longer on each pass."""
+    rows = []
+    for i in range(count - 1):
+        row = dict(LEVELS[i % len(LEVELS)])
+        row["length"] += min(SCALE_MAX_EXTRA, SCALE_EXTRA_PER_PASS * (i // len(LEVELS)))
+        rows.append(row)
+    return rows
+
+
+def scaled(count, out):
+    """A copy of the shipped content in `out` whose level list has `count` entries, so that the
+    game can be tried at scale; the shipped content is only read."""
+    import shutil
+    if count < 2:
+        sys.exit("gen_levels: --count needs at least 2 (the bonus level and one level)")
+    here = os.path.dirname(os.path.abspath(__file__))
+    source = os.path.realpath(os.path.join(here, "..", "content"))
+    out = os.path.realpath(out)
+    if out == source or out.startswith(source + os.sep):
+        sys.exit("gen_levels: --out must lie outside the shipped content")
+    for sub in ("prefabs/levels", "assets/levels"):
+        shutil.rmtree(os.path.join(out, sub), ignore_errors=True)
+    shutil.copytree(source, out, dirs_exist_ok=True,
+                    ignore=lambda d, names: names if os.path.realpath(d) in
+                    (os.path.join(source, "prefabs", "levels"), os.path.join(source, "assets", "levels")) else [])
+    main(out, scaled_rows(count))
+
+
 if __name__ == "__main__":
-    main()
+    if "--count" in sys.argv[1:] or "--out" in sys.argv[1:]:
+        import argparse
+        parser = argparse.ArgumentParser(description="Write a copy of the content with N levels.")
+        parser.add_argument("--count", type=int, required=True, help="entries of the level list, bonus included")
+        parser.add_argument("--out", required=True, help="the content folder to write (outside content/)")
+        args = parser.parse_args()
+        scaled(args.count, args.out)
+    else:
+        main()

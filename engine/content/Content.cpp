@@ -270,6 +270,10 @@ json Content::ParseJsonText(const std::string& text, std::string_view file) {
     }
 }
 
+bool Content::ReadJsonFile(const std::string& file, std::string& text, std::string& why) {
+    return ReadText(file, text, why);
+}
+
 bool Content::CheckFile(const std::string& file, std::uintmax_t limit, std::string& why) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
@@ -317,16 +321,7 @@ bool Content::ReadFileText(const std::string& file, std::uintmax_t limit, std::s
 }
 
 std::string Content::Printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f)
-            out += fmt::format("\\u{:04x}", u);
-        else
-            out += c;
-    }
-    return out;
+    return ContentPath::Printable(text);
 }
 
 void Content::RequireEveryField(Object& object, const json& fields, const std::string& file,
@@ -571,10 +566,13 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
 
 // ---------------------------------------------------------------- templates
 
-std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) {
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return LoadTemplate(path, {}, {}); }
+
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
+                                                std::string_view fromPointer) {
     try {
         Transaction tx(*this);
-        std::shared_ptr<Template> t = RequireTemplate(path, {}, {});
+        std::shared_ptr<Template> t = RequireTemplate(path, fromFile, fromPointer);
         tx.Commit();
         return t;
     } catch (const ContentError& e) {
@@ -615,6 +613,15 @@ std::shared_ptr<Template> Content::AddTemplate(std::string_view path, const json
         Log::Error(e.what());
         return nullptr;
     }
+}
+
+bool Content::ReleaseTemplate(std::string_view path) {
+    std::string norm, why;
+    if (!ContentPath::Normalize(path, norm, why)) return false;
+    auto it = templates_.find(norm);
+    if (it == templates_.end() || it->second.use_count() != 1) return false;
+    templates_.erase(it);
+    return true;
 }
 
 std::shared_ptr<Template> Content::FindTemplateByRoot(const GameObject* root) const {

@@ -83,7 +83,8 @@ struct FileLoader {
 /// Data assets are loaded once per content path and shared: the cache holds each one, so every
 /// reference to a path is the same object, until ReleaseUnusedAssets drops those nothing else
 /// holds (two assets that refer to each other keep each other alive). Templates stay cached for
-/// the life of the world: their prototypes are what `{"template"}` references point at.
+/// the life of the world, as their prototypes are what `{"template"}` references point at, unless
+/// their loader releases them (ReleaseTemplate): a level's template lives while the level is played.
 ///
 /// Failures: the public loads log one error naming the file and the JSON path and give null; a
 /// failed load leaves the caches as they were (what it added is dropped again).
@@ -125,12 +126,18 @@ public:
     // ---- templates ----
     /// The template at `path`, parsed once into prototypes; null and one logged error on failure.
     std::shared_ptr<Template> LoadTemplate(std::string_view path);
+    /// The same for a template named in a file: an error inside it also says where it is named.
+    std::shared_ptr<Template> LoadTemplate(std::string_view path, std::string_view fromFile,
+                                           std::string_view fromPointer);
     /// A template made from a JSON node in code (tests, tools), cached under `path` (which need not
     /// exist as a file). Null and a logged error when the node is bad or the path is taken.
     std::shared_ptr<Template> AddTemplate(std::string_view path, const nlohmann::json& node);
     /// The template whose prototype root is `root`; null when `root` is not one.
     std::shared_ptr<Template> FindTemplateByRoot(const GameObject* root) const;
     size_t LoadedTemplateCount() const { return templates_.size(); }
+    /// Drops the cached template at `path` when nothing outside the cache holds it (its prototype
+    /// goes with it); true when dropped. The caller knows that no reference points into it.
+    bool ReleaseTemplate(std::string_view path);
 
     // ---- for readers and loaders of content (the rest of engine/content and the platform link) ----
     /// Same as the loads above but throwing ContentError. `fromFile`/`fromPointer` locate the
@@ -152,6 +159,8 @@ public:
     /// Reads a content file whole: only a regular file (never a FIFO or a device, which could block
     /// or never end) of at most `limit` bytes. False with the reason otherwise.
     static bool ReadFileText(const std::string& file, std::uintmax_t limit, std::string& text, std::string& why);
+    /// ReadFileText for JSON content, through the process's ContentFileCache when one is in scope.
+    static bool ReadJsonFile(const std::string& file, std::string& text, std::string& why);
     /// The same checks without reading, for files a loader reads itself.
     static bool CheckFile(const std::string& file, std::uintmax_t limit, std::string& why);
     /// A path or name as it may be shown in a message: control characters (a NUL cuts a message

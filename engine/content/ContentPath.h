@@ -14,6 +14,9 @@ struct ContentPath {
     static bool Resolve(const std::string& root, std::string_view path, std::string& file, std::string& why);
     /// The extension with its dot, lower case: "sprites/A.PNG" -> ".png"; empty when there is none.
     static std::string Extension(std::string_view path);
+    /// `text` as a message may show it: control characters (a NUL would cut the message off) as
+    /// \u escapes.
+    static std::string Printable(std::string_view text);
 };
 
 /// The content folder of this executable, found without flags: `<exe dir>/content`; the source

@@ -9,7 +9,9 @@
 
 #include "engine/content/ClickTarget.h"
 #include "engine/content/Content.h"
+#include "engine/content/ContentPath.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateReference.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -206,6 +208,10 @@ bool IsClickTarget(const FieldType& t) {
     return &t == &FieldTypeOf<ClickTarget>::Get();
 }
 
+bool IsTemplateReference(const FieldType& t) {
+    return &t == &FieldTypeOf<TemplateReference>::Get();
+}
+
 const TypeInfo& RefTarget(const FieldType& t) {
     return *t.target();
 }
@@ -364,6 +370,8 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
         case K::Struct:
             if (IsClickTarget(type))
                 ReadClickTarget(value, j, pointer);
+            else if (IsTemplateReference(type))
+                ReadTemplateReference(value, j, pointer);
             else
                 ReadStruct(value, type, j, pointer, "this struct");
             return;
@@ -466,6 +474,26 @@ void FieldReader::ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const
         type.assetSet(slot, nullptr);
         Log::Errorf("{}; left empty", e.what());
     }
+}
+
+void FieldReader::ReadTemplateReference(void* value, const json& j, const std::string& pointer) {
+    auto& ref = *static_cast<TemplateReference*>(value);
+    if (j.is_null()) {
+        ref = TemplateReference{};
+        return;
+    }
+    if (!j.is_object() || j.size() != 1 || !j.contains("template"))
+        Fail(pointer, "expected {\"template\": \"prefabs/X.json\"} or null, found " + Describe(j));
+    std::string p = JsonPointer(pointer, "template");
+    const json& path = j["template"];
+    if (!path.is_string()) Fail(p, "expected a content path, found " + Describe(path));
+    if (!content_) Fail(p, "templates cannot be named here");
+    // Only the path is checked now: the file is read (and resolved in the root) when it is used.
+    std::string norm, why;
+    if (!ContentPath::Normalize(path.get<std::string>(), norm, why)) Fail(p, why);
+    ref = TemplateReference{};
+    ref.path = norm;
+    ref.SetNamedAt(file_, p);
 }
 
 void FieldReader::ReadClickTarget(void* value, const json& j, const std::string& pointer) {
@@ -612,6 +640,10 @@ json FieldWriter::WriteValue(void* value, const FieldType& type) const {
             return json{{dynamic_cast<Template*>(a.get()) ? "template" : "asset", *path}};
         }
         case K::Struct: {
+            if (IsTemplateReference(type)) {
+                auto& ref = *static_cast<TemplateReference*>(value);
+                return ref.path.empty() ? json(nullptr) : json{{"template", ref.path}};
+            }
             if (IsClickTarget(type)) {
                 auto& ct = *static_cast<ClickTarget*>(value);
                 json ref = WriteRef(ct.target.get(), Object::StaticType());

@@ -9,7 +9,7 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
+thread_local World* g_current = nullptr;
 }
 
 World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
@@ -49,6 +49,7 @@ World& World::Current() {
     return *g_current;
 }
 bool World::HasCurrent() { return g_current != nullptr; }
+World* World::TryCurrent() { return g_current; }
 void World::MakeCurrent() { g_current = this; }
 
 // ---------------------------------------------------------------- frame
@@ -704,6 +705,11 @@ void World::SendApplicationPause(bool paused) {
         if (auto* c = static_cast<Component*>(r.GetObject()); c && c->live_)
             Guard([&] { c->OnApplicationPause(paused); });
     for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->ApplicationPause(*this, paused); });
+}
+
+void World::ReportFatal(std::string message) {
+    Log::Error(message);
+    if (fatalError_.empty()) fatalError_ = std::move(message);
 }
 
 void World::Quit() {

@@ -35,6 +35,13 @@ public:
     virtual void ApplicationQuit(World&) {}
 };
 
+/// Holds one T for one world: see World::State.
+template <class T>
+struct WorldState final : WorldModule {
+    explicit WorldState(World&) {}
+    T value{};
+};
+
 // Owns everything of a run. Frame order:
 // input, physics, first-frame calls then per-frame calls, routines, late per-frame calls, tweens,
 // camera, render, end-of-frame routines, teardown of objects destroyed during the frame.
@@ -44,9 +51,12 @@ public:
     ~World();
     World(const World&) = delete;
 
-    /// The world that components and statics see; the most recently made one that still exists.
+    /// The world that components and statics see on this thread: the most recently made (or
+    /// ticked) one that still exists. Each thread has its own, so worlds on two threads do not meet.
     static World& Current();
     static bool HasCurrent();
+    /// The current world, or null when none exists.
+    static World* TryCurrent();
     void MakeCurrent();
 
     /// One frame; the delta is capped at maximumDeltaTime.
@@ -154,12 +164,37 @@ public:
         size_t id = ModuleTypeId<M>();
         return id < moduleSlots_.size() ? static_cast<M*>(moduleSlots_[id]) : nullptr;
     }
+    /// Per-world state of a class that the game reaches through static calls (the service
+    /// registry, a singleton's instance, a once-per-run flag): made on first use in each world and
+    /// gone with it, so that no world sees another's and a new world starts as a new run.
+    template <class T>
+    T& State() {
+        return Module<WorldState<T>>().value;
+    }
+    template <class T>
+    T* FindState() const {
+        auto* m = FindModule<WorldState<T>>();
+        return m ? &m->value : nullptr;
+    }
+
+    // ---- per-world lists of the layers above ----
+    /// A list the game's event bus keeps per payload type; the world owns it and destroys it
+    /// after every module and object, so teardown may still unregister.
+    struct HandlerList {
+        virtual ~HandlerList() = default;
+    };
+    std::vector<std::unique_ptr<HandlerList>>& handlerLists() { return handlerLists_; }
 
     // ---- application ----
     void SendApplicationPause(bool paused);
     /// Quit calls, then every object is torn down.
     void Quit();
     bool isQuitting() const { return quitting_; }
+    /// The run cannot go on (content left the game nothing to play): logs the message as an error
+    /// and keeps the first one, so that the app stops with exit code 2 and says why.
+    void ReportFatal(std::string message);
+    /// Empty while the run can go on.
+    const std::string& FatalError() const { return fatalError_; }
 
     /// Runs a callback and logs what it raises as an exception; the frame goes on.
     template <class F>
@@ -197,6 +232,8 @@ private:
     GameObject* CreateGameObject(std::string name, Scene* scene, size_t componentCapacity);
     void FinishBuild(GameObject* const* roots, size_t count);
 
+    // First, so it is destroyed last.
+    std::vector<std::unique_ptr<HandlerList>> handlerLists_;
     TimeState time_;
     RoutineScheduler componentRoutines_;
     RoutineScheduler sharedRoutines_;
@@ -213,6 +250,7 @@ private:
     int building_ = 0;
     std::vector<RefBase> pendingBuildRoots_;
     bool quitting_ = false;
+    std::string fatalError_;
     // Modules are looked up many times a frame (Screen::Of, RenderModule::Of...): by a small
     // number per module type instead of hashing its type_info.
     static size_t NextModuleTypeId();

@@ -2,25 +2,26 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace Pellora {
 
-namespace {
-std::vector<void*>& Lists() {
-    static std::vector<void*> lists;
-    return lists;
+size_t EventManager::NextListIndex() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
-}  // namespace
-
-void EventManager::Track(ListBase* list) { Lists().push_back(list); }
 
 void EventManager::ForgetDeadHandlers() {
-    for (void* list : Lists()) static_cast<ListBase*>(list)->DropDead();
+    if (!engine::World::HasCurrent()) return;
+    for (auto& list : engine::World::Current().handlerLists())
+        if (list) static_cast<ListBase&>(*list).DropDead();
 }
 
 void EventManager::ResetForTests() {
-    for (void* list : Lists()) static_cast<ListBase*>(list)->Clear();
+    if (!engine::World::HasCurrent()) return;
+    for (auto& list : engine::World::Current().handlerLists())
+        if (list) static_cast<ListBase&>(*list).Clear();
 }
 
 std::string EventManager::TypeName(const std::type_info& type) {

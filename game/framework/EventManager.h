@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/framework/CustomEvent.h"
 #include "game/framework/Handler.h"
 
@@ -18,20 +19,26 @@ public:
     virtual void OnSend(const CustomEvent& eventData) = 0;
 };
 
-/// The static event bus: an event goes synchronously to every handler registered for exactly its
-/// payload type, the most recently registered first. Main thread only.
+template <class T>
+class EventHandlerList;
+
+/// The event bus: an event goes synchronously to every handler registered for exactly its payload
+/// type, the most recently registered first. The handler lists belong to the world; the static
+/// calls work on the current one, so two worlds never see each other's handlers. One thread per
+/// world.
 class EventManager {
 public:
     template <class T>
-    class EventHandlers;
-
-    template <class T>
     static void RegisterHandler(const Handler<T>& handler) {
-        EventHandlers<T>::instance().Register(handler);
+        if (!engine::World::HasCurrent()) {
+            engine::Log::Warning("EventManager: no world exists; handler not registered");
+            return;
+        }
+        List<T>(engine::World::Current()).Register(handler);
     }
     template <class T>
     static void UnregisterHandler(const Handler<T>& handler) {
-        if (auto* list = EventHandlers<T>::existing()) list->Unregister(handler);
+        if (auto* list = Existing<T>()) list->Unregister(handler);
     }
     template <class T>
     static void Send(const std::shared_ptr<T>& eventData) {
@@ -41,7 +48,7 @@ public:
         }
         if (tracer_) [[unlikely]]
             tracer_->OnSend(*eventData);
-        if (auto* list = EventHandlers<T>::existing()) list->Handle(*eventData);
+        if (auto* list = Existing<T>()) list->Handle(*eventData);
     }
 
     /// Null switches tracing off. The tracer must outlive its installation.
@@ -50,102 +57,124 @@ public:
     /// The event's class name without its namespaces, e.g. CutHairEvent.
     static std::string EventName(const CustomEvent& eventData);
 
-    /// Drops, without a word, every handler whose receiver is gone: what a world that shut down
-    /// left on the bus once that world no longer exists.
+    /// Drops, without a word, every handler of the current world whose receiver is gone.
     static void ForgetDeadHandlers();
 
-    /// Tests only: forgets every handler of every event type.
+    /// The handlers of this payload type in the current world, destroyed receivers included until
+    /// they are purged.
+    template <class T>
+    static size_t HandlerCount() {
+        auto* list = Existing<T>();
+        return list ? list->size() : 0;
+    }
+
+    /// Tests only: forgets every handler of every event type in the current world.
     static void ResetForTests();
 
 private:
-    struct ListBase {
-        virtual ~ListBase() = default;
+    template <class T>
+    friend class EventHandlerList;
+    struct ListBase : engine::World::HandlerList {
         virtual void Clear() = 0;
         virtual void DropDead() = 0;
     };
-    static void Track(ListBase* list);
+    // Each payload type gets a small number on first use: its list's place in a world's lists.
+    static size_t NextListIndex();
+    template <class T>
+    static size_t ListIndex() {
+        static const size_t index = NextListIndex();
+        return index;
+    }
+    template <class T>
+    static EventHandlerList<T>* Existing() {
+        engine::World* world = engine::World::TryCurrent();
+        if (!world) return nullptr;
+        auto& lists = world->handlerLists();
+        size_t i = ListIndex<T>();
+        return i < lists.size() ? static_cast<EventHandlerList<T>*>(lists[i].get()) : nullptr;
+    }
+    template <class T>
+    static EventHandlerList<T>& List(engine::World& world) {
+        auto& lists = world.handlerLists();
+        size_t i = ListIndex<T>();
+        if (i >= lists.size()) lists.resize(i + 1);
+        if (!lists[i]) lists[i] = std::make_unique<EventHandlerList<T>>();
+        return static_cast<EventHandlerList<T>&>(*lists[i]);
+    }
     static std::string TypeName(const std::type_info& type);
     static inline EventTracer* tracer_ = nullptr;
 };
 
-// One list per event type, in registration order. Dispatch walks it from the last index down and
-// reads it afresh at every step: a handler appended during the walk is not reached, one that
-// unregisters itself does not disturb it. Every registration carries a rising number, and the walk
-// only calls numbers below the last one it called: when a handler unregisters others, the index
-// may land past the end or on a handler that already ran (the list shifted), and both are skipped.
-// Handlers of destroyed receivers are skipped and purged once no dispatch of the type is running.
+// One world's handlers of one payload type, stored contiguously in registration order. Dispatch
+// walks from the last index it saw at the start down to the first, reading the list afresh at
+// every step: a handler appended during the walk (the list may move) is not reached. A handler
+// unregistered while any dispatch of the type runs is only marked removed, so the walk never
+// shifts under itself; marked and destroyed receivers fail the same liveness check and are purged
+// once no dispatch of the type is running.
 template <class T>
-class EventManager::EventHandlers : public EventManager::ListBase {
+class EventHandlerList : public EventManager::ListBase {
 public:
-    static EventHandlers& instance() {
-        if (!_instance) {
-            _instance = new EventHandlers();
-            Track(_instance);
-        }
-        return *_instance;
-    }
-    static EventHandlers* existing() { return _instance; }
-
     void Register(const Handler<T>& handler) {
         if (depth_ == 0) PurgeDead();
-        for (const Entry& e : handlers)
-            if (e.handler == handler) return;
-        handlers.push_back({handler, ++lastNumber_});
+        for (const Handler<T>& h : handlers_)
+            if (h.tracked_ != Handler<T>::kRemoved && h == handler) return;
+        handlers_.push_back(handler);
     }
     void Unregister(const Handler<T>& handler) {
-        for (size_t i = 0; i < handlers.size(); ++i) {
-            if (handlers[i].handler == handler) {
-                handlers.erase(handlers.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
+        for (size_t i = 0; i < handlers_.size(); ++i) {
+            Handler<T>& h = handlers_[i];
+            if (h.tracked_ == Handler<T>::kRemoved || !(h == handler)) continue;
+            if (depth_ == 0) {
+                handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                h.tracked_ = Handler<T>::kRemoved;
+                h.life_.Reset();
+                sawDead_ = true;
             }
+            return;
         }
     }
     void Handle(const T& eventData) {
         ++depth_;
         struct Exit {
-            EventHandlers* self;
+            EventHandlerList* self;
             ~Exit() {
                 if (--self->depth_ == 0 && self->sawDead_) self->PurgeDead();
             }
         } exit{this};
-        uint64_t below = lastNumber_ + 1;
-        for (size_t i = handlers.size(); i-- > 0;) {
-            if (i >= handlers.size() || handlers[i].number >= below) continue;
-            // The call may grow the list (and move it): the handler reads all it needs from the
+        for (size_t i = handlers_.size(); i-- > 0;) {
+            // The call may grow the list (and move it): the thunk reads all it needs from the
             // entry before it calls, and the entry is not touched after.
-            const Entry& e = handlers[i];
-            below = e.number;
-            if (!e.handler.IsAlive()) {
+            const Handler<T>& h = handlers_[i];
+            if (h.tracked_ != Handler<T>::kPlain && !h.life_) [[unlikely]] {
                 sawDead_ = true;
                 continue;
             }
-            e.handler(eventData);
+            h.call_(h, eventData);
         }
     }
-
-    struct Entry {
-        Handler<T> handler;
-        uint64_t number;
-    };
-    std::vector<Entry> handlers;
+    size_t size() const { return handlers_.size(); }
 
 private:
-    void Clear() override { handlers.clear(); }
+    void Clear() override { handlers_.clear(); }
     void DropDead() override {
-        if (depth_ == 0) std::erase_if(handlers, [](const Entry& e) { return !e.handler.IsAlive(); });
+        if (depth_ == 0) std::erase_if(handlers_, [](const Handler<T>& h) { return !h.IsAlive(); });
     }
     void PurgeDead() {
         sawDead_ = false;
-        size_t before = handlers.size();
-        std::erase_if(handlers, [](const Entry& e) { return !e.handler.IsAlive(); });
-        if (handlers.size() != before)
+        size_t destroyed = 0;
+        std::erase_if(handlers_, [&](const Handler<T>& h) {
+            if (h.IsAlive()) return false;
+            if (h.tracked_ == Handler<T>::kTracked) ++destroyed;
+            return true;
+        });
+        if (destroyed > 0)
             engine::Log::Warningf("EventManager: removed {} handler(s) of {} whose receiver was destroyed "
                                   "without unregistering",
-                                  before - handlers.size(), TypeName(typeid(T)));
+                                  destroyed, EventManager::TypeName(typeid(T)));
     }
 
-    static inline EventHandlers* _instance = nullptr;
-    uint64_t lastNumber_ = 0;
+    std::vector<Handler<T>> handlers_;
     int depth_ = 0;
     bool sawDead_ = false;
 };

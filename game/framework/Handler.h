@@ -6,10 +6,24 @@
 
 namespace Pellora {
 
+namespace detail {
+template <class M>
+struct MemberOf;
+template <class C, class E>
+struct MemberOf<void (C::*)(const E&)> {
+    using Class = C;
+    using Event = E;
+};
+}  // namespace detail
+
 // A handler is (receiver, method): two handlers built separately from the same receiver and
-// member function compare equal, so a caller unregisters with a freshly built one. The member
-// function pointer is kept as raw bytes next to a thunk instantiated for its class, and the thunk
-// is part of the identity, which keeps pointers of unrelated classes apart.
+// member function compare equal, so a caller unregisters with a freshly built one.
+//
+// Handler<E>::Of<&C::OnX>(receiver) (or HandlerOf<&C::OnX>(receiver)) makes the call at compile
+// time: the stored function is a thunk for exactly that member, which the bus calls directly. The
+// constructor from a member-function pointer known only at run time keeps the pointer's bytes and
+// a thunk instantiated for its class; the thunk is part of the identity either way, which keeps
+// pointers of unrelated classes apart.
 //
 // A receiver that is an engine object is also tracked by a weak reference, so that a handler
 // whose receiver was destroyed without unregistering is skipped instead of called.
@@ -23,28 +37,54 @@ public:
         M* self = receiver;
         receiver_ = self;
         std::memcpy(method_, &method, sizeof(method));
-        invoke_ = &InvokeMember<M>;
-        if constexpr (std::is_base_of_v<engine::Object, C>) {
-            life_.Reset(static_cast<const engine::Object*>(receiver));
-            tracked_ = true;
-        }
+        call_ = &InvokeMember<M>;
+        Track(receiver);
     }
-    explicit Handler(void (*function)(const E&)) : function_(function), invoke_(&InvokeFunction) {}
+    explicit Handler(void (*function)(const E&)) {
+        // The function pointer travels as the receiver: one call shape for every handler.
+        receiver_ = reinterpret_cast<void*>(function);
+        call_ = &InvokeFunction;
+    }
 
-    void operator()(const E& e) const { invoke_(*this, e); }
+    template <auto Method, class C>
+    static Handler Of(C* receiver) {
+        using Member = detail::MemberOf<decltype(Method)>;
+        using M = typename Member::Class;
+        static_assert(std::is_same_v<typename Member::Event, E>, "the method takes another event type");
+        static_assert(std::is_base_of_v<M, C>, "the method must belong to the receiver's class");
+        Handler h;
+        M* self = receiver;
+        h.receiver_ = self;
+        h.call_ = &InvokeFixed<M, Method>;
+        h.Track(receiver);
+        return h;
+    }
+
+    void operator()(const E& e) const { call_(*this, e); }
     /// False once an engine-object receiver has been destroyed.
-    bool IsAlive() const { return !tracked_ || static_cast<bool>(life_); }
+    bool IsAlive() const { return tracked_ == kPlain || static_cast<bool>(life_); }
 
     bool operator==(const Handler& o) const {
-        return invoke_ == o.invoke_ && receiver_ == o.receiver_ && function_ == o.function_ &&
-               std::memcmp(method_, o.method_, sizeof(method_)) == 0;
+        return call_ == o.call_ && receiver_ == o.receiver_ && std::memcmp(method_, o.method_, sizeof(method_)) == 0;
     }
 
 private:
+    template <class>
+    friend class EventHandlerList;
+    Handler() = default;
+
+    template <class C>
+    void Track(C* receiver) {
+        if constexpr (std::is_base_of_v<engine::Object, C>) {
+            life_.Reset(static_cast<const engine::Object*>(receiver));
+            tracked_ = kTracked;
+        }
+    }
+
     struct Probe {
         virtual ~Probe() = default;
     };
-    // Both read everything from the handler before the call: the list holding it may move
+    // Each reads everything from the handler before the call: the list holding it may move
     // during the call.
     template <class M>
     static void InvokeMember(const Handler& h, const E& e) {
@@ -53,17 +93,31 @@ private:
         M* receiver = static_cast<M*>(h.receiver_);
         (receiver->*method)(e);
     }
-    static void InvokeFunction(const Handler& h, const E& e) { h.function_(e); }
+    template <class M, auto Method>
+    static void InvokeFixed(const Handler& h, const E& e) {
+        (static_cast<M*>(h.receiver_)->*Method)(e);
+    }
+    static void InvokeFunction(const Handler& h, const E& e) {
+        reinterpret_cast<void (*)(const E&)>(h.receiver_)(e);
+    }
 
+    void (*call_)(const Handler&, const E&) = nullptr;
     void* receiver_ = nullptr;
-    void (*function_)(const E&) = nullptr;
-    alignas(void*) unsigned char method_[2 * sizeof(void (Probe::*)())] = {};
-    void (*invoke_)(const Handler&, const E&) = nullptr;
+    // The bus marks an entry unregistered during a dispatch as removed: its life reads null, so
+    // the one check that skips destroyed receivers skips it too.
+    enum : unsigned char { kPlain, kTracked, kRemoved };
     engine::RefBase life_;
-    bool tracked_ = false;
+    unsigned char tracked_ = kPlain;
+    alignas(void*) unsigned char method_[sizeof(void (Probe::*)())] = {};
 };
 
 template <class C, class M, class E>
 Handler(C*, void (M::*)(const E&)) -> Handler<E>;
+
+/// The compile-time handler with its event type taken from the member: HandlerOf<&C::OnX>(this).
+template <auto Method, class C>
+auto HandlerOf(C* receiver) {
+    return Handler<typename detail::MemberOf<decltype(Method)>::Event>::template Of<Method>(receiver);
+}
 
 }  // namespace Pellora

@@ -157,16 +157,27 @@ bool JsonToDouble(const json& j, double& out) {
     return false;
 }
 
-bool JsonToInt(const json& j, long long lo, long long hi, long long& out) {
+// An integer past either end of [lo, hi] reads as that end: a counter that a save holds as too
+// large a number is the largest good one, not a reason to throw the whole save away.
+enum class IntRead { Bad, Exact, Clamped };
+IntRead JsonToInt(const json& j, long long lo, long long hi, long long& out) {
     if (j.is_number_unsigned()) {
         auto u = j.get<json::number_unsigned_t>();
-        if (u > static_cast<unsigned long long>(hi)) return false;
+        if (u > static_cast<unsigned long long>(hi)) return out = hi, IntRead::Clamped;
         out = static_cast<long long>(u);
-        return true;
+        return IntRead::Exact;
     }
-    if (!j.is_number_integer()) return false;
+    if (!j.is_number_integer()) return IntRead::Bad;
     out = j.get<json::number_integer_t>();
-    return out >= lo && out <= hi;
+    if (out < lo) return out = lo, IntRead::Clamped;
+    if (out > hi) return out = hi, IntRead::Clamped;
+    return IntRead::Exact;
+}
+IntRead JsonToInt32(const json& j, long long& out, std::string_view where) {
+    IntRead read = JsonToInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), out);
+    if (read == IntRead::Clamped)
+        engine::Log::Warningf("Save data: {} holds {}, out of an int's range; it is read as {}", where, j.dump(), out);
+    return read;
 }
 
 struct RecordReader : engine::FieldVisitor {
@@ -185,8 +196,7 @@ struct RecordReader : engine::FieldVisitor {
                 break;
             case K::Int: {
                 long long v = 0;
-                if ((ok = JsonToInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v)))
-                    type.intSet(value, v);
+                if ((ok = JsonToInt32(j, v, fmt::format("field '{}'", name)) != IntRead::Bad)) type.intSet(value, v);
                 break;
             }
             case K::Float: {
@@ -226,7 +236,7 @@ bool ReadRecord(const json& entry, std::shared_ptr<engine::Object>& out, std::st
     return true;
 }
 
-bool ReadValue(const json& entry, SaveValue& out, std::string& error) {
+bool ReadValue(const std::string& key, const json& entry, SaveValue& out, std::string& error) {
     if (!entry.is_object()) return error = fmt::format("expected a tagged value, found {}", entry.type_name()), false;
     auto typeIt = entry.find("type");
     auto valueIt = entry.find("value");
@@ -236,7 +246,7 @@ bool ReadValue(const json& entry, SaveValue& out, std::string& error) {
     const json& v = *valueIt;
     if (type == kTypeInt) {
         long long i = 0;
-        if (!JsonToInt(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i))
+        if (JsonToInt32(v, i, fmt::format("'{}'", key)) == IntRead::Bad)
             return error = fmt::format("an int value cannot be {} {}", v.type_name(), v.dump()), false;
         out = static_cast<int>(i);
         return true;
@@ -326,7 +336,7 @@ bool SaveDataSerializer::Deserialize(std::string_view bytes, SaveData& out, std:
         if (key.empty()) return error = "an entry has an empty key", false;
         SaveValue value;
         std::string why;
-        if (!ReadValue(entry, value, why)) return error = fmt::format("key '{}': {}", key, why), false;
+        if (!ReadValue(key, entry, value, why)) return error = fmt::format("key '{}': {}", key, why), false;
         result.Set(key, std::move(value));
     }
     out = std::move(result);

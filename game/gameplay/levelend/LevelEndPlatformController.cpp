@@ -1,5 +1,8 @@
 #include "game/gameplay/levelend/LevelEndPlatformController.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/GamePlayEvents.h"
@@ -30,7 +33,9 @@ void LevelEndPlatformController::Start() {
 }
 
 int LevelEndPlatformController::currentHighestScore() const {
-    return static_cast<int>(spawnedObjects.size()) * (gameSettings ? gameSettings->LevelEndScorePerPlatform() : 0);
+    long long score = static_cast<long long>(spawnedObjects.size()) *
+                      (gameSettings ? gameSettings->LevelEndScorePerPlatform() : 0);
+    return static_cast<int>(std::min<long long>(score, std::numeric_limits<int>::max()));
 }
 
 LevelEndScorePanel* LevelEndPlatformController::SpawnPanel() {
@@ -52,6 +57,14 @@ LevelEndScorePanel* LevelEndPlatformController::SpawnPanel() {
 
 void LevelEndPlatformController::OnReachedLevelEnd(const Events::ReachedLevelEndEvent& e) {
     while (e.LevelScore >= currentHighestScore()) {
+        // A tower as tall as any tuning in range can ask for, and no taller: each panel is an object.
+        if (spawnedObjects.size() >= kMaxPanels) {
+            engine::Log::Warningf("LevelEndPlatformController on '{}': the score {} needs more than {} panels of {}; "
+                                  "the tower stops at {}",
+                                  gameObject()->name(), e.LevelScore, kMaxPanels,
+                                  gameSettings ? gameSettings->LevelEndScorePerPlatform() : 0, kMaxPanels);
+            return;
+        }
         LevelEndScorePanel* panel = SpawnPanel();
         if (!panel) return;
         // Registered during this very delivery, the new panel would not hear it: hand it over, so

@@ -78,7 +78,7 @@ TEST(HudContrast, TheLevelLabelAndTheHintReadAgainstWhatIsBehindThem) {
         int x, y, w, h;  ///< inside the label's backing, at half the 1080 x 1920 layout
     };
     const Region regions[] = {
-        {"level label", 270 - 100, 70 - 26, 200, 52},
+        {"level label", 270 - 130, 70 - 26, 260, 52},
         {"hint", 270 - 200, 787 - 26, 400, 52},
     };
     for (const Region& r : regions) {

@@ -151,7 +151,47 @@ TEST_F(EventManagerTest, AHandlerOfADestroyedComponentIsSkippedAndDropped) {
     Send(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"A:1", "component", "A:2"}));
     EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "whose receiver was destroyed without unregistering"));
-    EXPECT_EQ(EventManager::EventHandlers<CutHairEvent>::instance().handlers.size(), 1u);
+    EXPECT_EQ(EventManager::HandlerCount<CutHairEvent>(), 1u);
+}
+
+// The handler made at compile time from the member obeys the same rules as the one made from a
+// member pointer at run time; each unregisters with a freshly built handler of its own kind.
+TEST_F(EventManagerTest, CompileTimeHandlersKeepTheBusRules) {
+    auto fixed = [](Listener& l) { return HandlerOf<&Listener::OnCut>(&l); };
+    EventManager::RegisterHandler(fixed(a));
+    b.Register();
+    EventManager::RegisterHandler(fixed(c));
+    EventManager::RegisterHandler(fixed(a));  // already there
+    c.during = [&] { EventManager::UnregisterHandler(fixed(a)); };
+    Send(1);
+    EventManager::UnregisterHandler(fixed(c));
+    Send(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"C:1", "B:1", "B:2"}));
+
+    auto* component = w.world.CreateGameObject("Listener")->AddComponent<ListeningComponent>();
+    EventManager::RegisterHandler(HandlerOf<&ListeningComponent::OnCut>(component));
+    w.world.DestroyImmediate(component->gameObject());
+    calls.clear();
+    Send(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:3"}));
+}
+
+// Each world has its own handlers: a second world made beside the first neither reaches nor
+// disturbs the first one's, and once it is gone the first world's bus is as it was.
+TEST_F(EventManagerTest, HandlersBelongToTheWorldTheyWereRegisteredIn) {
+    a.Register();
+    {
+        engine::World other;
+        b.Register();
+        Send(1);
+        a.Unregister();  // not registered in this world: nothing happens
+        w.world.MakeCurrent();
+        Send(2);
+        other.MakeCurrent();
+        Send(3);
+    }
+    Send(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:1", "A:2", "B:3", "A:4"}));
 }
 
 TEST_F(EventManagerTest, PayloadsCarryTheirCreateArgumentsAndCanBeKept) {
