@@ -95,6 +95,10 @@ struct WindowHost : FrameHost {
             ok = SaveScreenshot(backend, options.screenshot) && ok;
             shotTaken = true;
         }
+        if (!options.captureDir.empty() && drawn++ % options.captureEvery == 0)
+            ok =
+                SaveScreenshot(backend, fmt::format("{}/frame-{:05d}.png", options.captureDir, captured++)) &&
+                ok;
     }
     void Present() override { window.Swap(); }
     int DrawCalls() const override { return backend.drawCalls(); }
@@ -108,6 +112,7 @@ struct WindowHost : FrameHost {
     double start = FramePacer::Now();
     bool shotTaken = false;
     bool ok = true;
+    int drawn = 0, captured = 0;
 };
 }  // namespace
 

@@ -70,6 +70,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot-at", o.screenshotAt, "Take the screenshot this many seconds into the run instead")
         ->check(AtLeast(0, "a number of seconds, 0 or more"))
         ->needs(shot);
+    cli.add_option(
+           "--capture", o.captureDir,
+           "In a window: write every Nth frame (--capture-every) to this folder as frame-00000.png, ...")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--capture-every", o.captureEvery, "With --capture: write every Nth frame (default 3)")
+        ->check(CLI::Range(1, 1000));
     cli.add_flag("--stats", o.stats, "Print the median and 99th-percentile frame time and the draw calls at exit; with a bot or a replay, the resident memory on each level line");
     cli.add_flag("--showcase", o.showcase, "Show the renderer's test scene instead of the game");
     auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "A steering bot plays the game");

@@ -15,6 +15,8 @@ struct Options {
     bool fpsGiven = false;       ///< --fps was on the command line: it wins over the game's setting
     std::string screenshot;      ///< PNG written at the end of the run, or at screenshotAt
     double screenshotAt = -1;    ///< seconds of real time into the run; -1: at the end
+    std::string captureDir;      ///< in a window: every captureEvery-th frame written here as a PNG
+    int captureEvery = 3;
     bool stats = false;
     bool showcase = false;
     bool autoplay = false;       ///< the steering bot plays from the first touch

@@ -370,20 +370,17 @@ def shadow(scale):
 
 
 def razor_template(count, width, height):
-    # A blade on a dark handle: a steel plate with a bright cutting edge along its top, held by
-    # grips at both ends; no pickup is dark grey or steel.
+    # A blade on a dark handle: a steel plate with a bright cutting edge along its top; no pickup
+    # is dark grey or steel.
     handle = "assets/gameplay/materials/Handle.json"
     blade = "assets/gameplay/materials/Blade.json"
     edge = "assets/gameplay/materials/BladeEdge.json"
-    grip_x = r(width / 2 + 0.05)
     return {"name": f"Razor{count}",
             "components": [{"type": "Pellora.GamePlay.Razor", "fields": {"stackCount": count}},
                            box(height / 2, [width, height, 0.3])],
-            "children": [mesh("Handle", "Cube", handle, [0, 0.12, 0], [r(width + 0.2), 0.24, 0.3]),
-                         mesh("LeftGrip", "Cube", handle, [-grip_x, 0.45, 0], [0.14, 0.7, 0.22]),
-                         mesh("RightGrip", "Cube", handle, [grip_x, 0.45, 0], [0.14, 0.7, 0.22]),
-                         mesh("Blade", "Cube", blade, [0, 0.5, 0], [width, 0.52, 0.05]),
-                         mesh("Edge", "Cube", edge, [0, 0.78, 0], [width, 0.05, 0.025]),
+            "children": [mesh("Handle", "Cube", handle, [0, 0.13, 0], [r(width + 0.2), 0.26, 0.32]),
+                         mesh("Blade", "Cube", blade, [0, 0.52, 0], [width, 0.56, 0.05]),
+                         mesh("Edge", "Cube", edge, [0, 0.82, 0], [width, 0.06, 0.03]),
                          shadow([r(width + 0.5), 1, 0.7])]}
 
 

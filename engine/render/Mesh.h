@@ -11,7 +11,7 @@
 
 namespace engine {
 
-enum class PrimitiveType { Cube, Sphere, Cylinder, Capsule, Plane, Quad };
+enum class PrimitiveType { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Disc };
 
 /// A range of the index list drawn with one material.
 struct SubMesh {
@@ -33,7 +33,8 @@ public:
 
     /// The shared built-in shapes, made on first use; never modify them.
     static const std::shared_ptr<const Mesh>& Primitive(PrimitiveType type);
-    /// Null for a name that is not a built-in shape ("Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad").
+    /// Null for a name that is not a built-in shape ("Cube", "Sphere", "Cylinder", "Capsule", "Plane",
+    /// "Quad", "Disc").
     static std::shared_ptr<const Mesh> PrimitiveByName(std::string_view name);
     /// The same shape with fewer triangles, for a built-in sphere, cylinder or capsule seen from
     /// afar; null for every other mesh.

@@ -161,19 +161,26 @@ std::shared_ptr<const Mesh> MakePlane() {
     return b.Build("Plane");
 }
 
+// Flat, facing up, 16 sides: for blob shadows and markers lying on the ground.
+std::shared_ptr<const Mesh> MakeDisc() {
+    Builder b;
+    b.Disc(0, 0.5f, {0, 1, 0}, 16);
+    return b.Build("Disc");
+}
+
 std::shared_ptr<const Mesh> MakeQuad() {
     Builder b;
     b.Face({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0});
     return b.Build("Quad");
 }
 
-constexpr std::array<const char*, 6> kNames{"Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad"};
+constexpr std::array<const char*, 7> kNames{"Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad", "Disc"};
 
 }  // namespace
 
 const std::shared_ptr<const Mesh>& Mesh::Primitive(PrimitiveType type) {
-    static const std::array<std::shared_ptr<const Mesh>, 6> meshes{MakeCube(),    MakeSphere(), MakeCylinder(),
-                                                                   MakeCapsule(), MakePlane(),  MakeQuad()};
+    static const std::array<std::shared_ptr<const Mesh>, 7> meshes{
+        MakeCube(), MakeSphere(), MakeCylinder(), MakeCapsule(), MakePlane(), MakeQuad(), MakeDisc()};
     return meshes[static_cast<size_t>(type)];
 }
 

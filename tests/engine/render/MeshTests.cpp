@@ -12,8 +12,8 @@ struct PrimitiveCase {
     Vector3 size;
 };
 const PrimitiveCase kPrimitives[] = {
-    {"Cube", {1, 1, 1}},     {"Sphere", {1, 1, 1}}, {"Cylinder", {1, 2, 1}},
-    {"Capsule", {1, 2, 1}},  {"Plane", {10, 0, 10}}, {"Quad", {1, 1, 0}},
+    {"Cube", {1, 1, 1}},    {"Sphere", {1, 1, 1}}, {"Cylinder", {1, 2, 1}}, {"Capsule", {1, 2, 1}},
+    {"Plane", {10, 0, 10}}, {"Quad", {1, 1, 0}},   {"Disc", {1, 0, 1}},
 };
 }  // namespace
 
