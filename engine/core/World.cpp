@@ -132,6 +132,12 @@ void World::Compact(std::vector<Component*>& list, bool late) {
 
 // ---------------------------------------------------------------- lifecycle
 
+void World::ReserveLive(size_t components) {
+    updates_.reserve(updates_.size() + components);
+    lateUpdates_.reserve(lateUpdates_.size() + components);
+    starts_.reserve(starts_.size() + components);
+}
+
 void World::GoLive(Component& c) {
     c.live_ = true;
     if (c.callMask_ & kCallsUpdate) {

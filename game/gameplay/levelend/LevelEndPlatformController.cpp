@@ -1,5 +1,7 @@
 #include "game/gameplay/levelend/LevelEndPlatformController.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/GamePlayEvents.h"
@@ -31,6 +33,14 @@ void LevelEndPlatformController::Start() {
 
 int LevelEndPlatformController::currentHighestScore() const {
     return static_cast<int>(spawnedObjects.size()) * (gameSettings ? gameSettings->LevelEndScorePerPlatform() : 0);
+}
+
+void LevelEndPlatformController::ReserveForLevel(int mostPieces) {
+    if (!gameSettings || gameSettings->LevelEndScorePerPlatform() < 1) return;
+    // The finish adds panels until the lowest scores above the level score.
+    int best = std::max(mostPieces, 0) * gameSettings->ScorePerHairStack();
+    int panels = best / gameSettings->LevelEndScorePerPlatform() + 1;
+    Reserve(scorePanelTemplate.get(), static_cast<size_t>(std::max(panels - static_cast<int>(spawnedObjects.size()), 0)));
 }
 
 LevelEndScorePanel* LevelEndPlatformController::SpawnPanel() {
