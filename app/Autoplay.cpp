@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "game/autoplay/ButtonTap.h"
 #include "game/autoplay/PointerRecording.h"
 #include "game/autoplay/SteeringBot.h"
+#include "game/flow/levels/ILevel.h"
 #include "game/flow/levels/LevelSystem.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/Orvo.h"
@@ -77,7 +79,10 @@ struct Autoplay::State {
     std::unique_ptr<Pellora::Autoplay::PointerReplayer> replayer;
     std::vector<bool> holdStill;  ///< per attempt; the last one repeats
     int outcomes = 0, wins = 0, failures = 0;
-    int levelFrames = 0, levelNumber = 0;
+    int levelFrames = 0;
+    // The attempt as the player sees it: the HUD's level number, and the level's identifier.
+    int levelNumber = 0;
+    std::string levelId;
     Phase phase = Phase::Playing;
     Outcome last = Outcome::None;
     int phaseFrames = 0, tapAt = kFramesBeforeNext;
@@ -87,9 +92,10 @@ struct Autoplay::State {
     long long totalFrames = 0;
 
     State(engine::World& w, const Settings& s) : world(w), settings(s), recorder(w, !s.recordFile.empty()) {}
-    int CurrentLevel() const {
+    void NoteLevel() {
         auto* levels = Pellora::Orvo::GetSystem<LevelSystem>();
-        return levels ? levels->CurrentLevelNumber() : 0;
+        levelNumber = levels ? levels->HighestLevelNumber() : 0;
+        levelId = levels && levels->CurrentLevel() ? levels->CurrentLevel()->ID() : "?";
     }
     bool Replaying() const { return replayer && replayer->EndFrame() > 0; }
     /// A replay with a known end plays on through every outcome until its last frame.
@@ -192,7 +198,7 @@ void Autoplay::AfterTick() {
         // A recording and a person press their own buttons.
         if (!s.bot) return;
         if (s.phaseFrames > kResultFramesLimit) {
-            std::printf("level %d: no level followed the %s; stopping\n", s.levelNumber,
+            std::printf("level %d: id %s, no level followed the %s; stopping\n", s.levelNumber, s.levelId.c_str(),
                         s.last == Outcome::Won ? "won window" : s.last == Outcome::Failed ? "failed window" : "timeout");
             std::fflush(stdout);
             s.stuck = true;
@@ -201,7 +207,7 @@ void Autoplay::AfterTick() {
         s.PressResultButton();
         return;
     }
-    if (s.levelFrames == 0) s.levelNumber = s.CurrentLevel();
+    if (s.levelFrames == 0) s.NoteLevel();
     ++s.levelFrames;
     Outcome o = g_outcome;
     bool timedOut = o == Outcome::None && s.levelFrames >= kFramesPerLevelLimit;
@@ -212,8 +218,8 @@ void Autoplay::AfterTick() {
     if (o == Outcome::Won) ++s.wins;
     else ++s.failures;
     if (s.settings.printLevels) {
-        std::printf("level %d: %s, pieces %d, score %d, frames %d, wall %.1f ms", s.levelNumber, result,
-                    o == Outcome::Won ? g_pieces : 0, o == Outcome::Won ? g_score : 0, s.levelFrames,
+        std::printf("level %d: %s, id %s, pieces %d, score %d, frames %d, wall %.1f ms", s.levelNumber, result,
+                    s.levelId.c_str(), o == Outcome::Won ? g_pieces : 0, o == Outcome::Won ? g_score : 0, s.levelFrames,
                     NowMs() - s.levelStartMs);
         if (s.settings.printMemory) std::printf(", rss %ld KiB", ResidentKiB());
         std::printf("\n");
@@ -252,6 +258,11 @@ int Autoplay::Finish() {
     double simulated = static_cast<double>(s.totalFrames) / 60.0 * 1000.0;
     std::printf("summary: %d levels, %d won, %d failed, %lld frames, wall %.1f ms (%.0fx real time)\n", s.outcomes,
                 s.wins, s.failures, s.totalFrames, ms, ms > 0 ? simulated / ms : 0.0);
+    // A replay is played to its last event unless the run was cut short: say so.
+    if (s.replayer && !s.replayer->IsFinished())
+        std::printf("replay: stopped at frame %u, before the recording's last event (frame %u): %s ended the run first\n",
+                    s.world.time().frameCount, s.replayer->LastFrame(),
+                    s.stuck ? "a level that did not follow" : "--levels or --frames");
     s.recorder.MarkEnd();
     if (!s.settings.recordFile.empty() && !s.recorder.Recording().Save(s.settings.recordFile)) return 1;
     return 0;

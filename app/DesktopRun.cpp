@@ -5,15 +5,16 @@
 
 #include "app/Autoplay.h"
 #include "app/DevOverlay.h"
+#include "app/FrameDriver.h"
 #include "app/SceneFailure.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/backend/desktop/DesktopAudioDevice.h"
 #include "engine/backend/desktop/DesktopHaptics.h"
-#include "engine/backend/desktop/DesktopRenderBackend.h"
+#include "engine/backend/gl/GlRenderBackend.h"
 #include "engine/backend/desktop/DesktopWindow.h"
 #include "engine/backend/desktop/FramePacer.h"
-#include "engine/backend/desktop/FrameStats.h"
-#include "engine/backend/desktop/Screenshot.h"
+#include "engine/backend/FrameStats.h"
+#include "engine/backend/gl/Screenshot.h"
 #include "engine/backend/null/NullRenderBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -26,26 +27,7 @@ using namespace engine;
 
 namespace pellora_app {
 namespace {
-constexpr int kDefaultFrameRate = 60;
-const char* const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-
-// Frame figures kept apart for the menu (before a level runs), the running level and its finish
-// (from reaching the end to the next level), as each asks different things of the renderer.
-enum class Phase { Menu, Running, Finish };
-Phase g_phase = Phase::Menu;
-void OnReady(const Pellora::Systems::GameStates::Events::GameReadyEvent&) { g_phase = Phase::Menu; }
-void OnPlaying(const Pellora::Systems::GameStates::Events::GamePlayingEvent&) { g_phase = Phase::Running; }
-void OnReachedEnd(const Pellora::GamePlay::Events::ReachedLevelEndEvent&) { g_phase = Phase::Finish; }
-
-void PrintStats(const char* what, const FrameStats& stats) {
-    if (stats.count() == 0) return;
-    std::printf("pellora: %s (%zu frames): frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
-                what, stats.count(), stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(),
-                stats.MaxDrawCalls());
-}
-
-bool SaveScreenshot(DesktopRenderBackend& backend, const std::string& file) {
+bool SaveScreenshot(GlRenderBackend& backend, const std::string& file) {
     Picture p = backend.ReadPixels();
     if (!WritePng(p, file)) return false;
     std::printf("pellora: screenshot %s (%dx%d, pixel variance %.1f)\n", file.c_str(), p.width, p.height, PixelVariance(p));
@@ -57,7 +39,7 @@ struct DesktopRun::Parts {
     explicit Parts(World& w) : world(w) {}
     World& world;
     DesktopWindow window;
-    DesktopRenderBackend* backend = nullptr;     // owned by the render module
+    GlRenderBackend* backend = nullptr;     // owned by the render module
     DesktopAudioDevice* audio = nullptr;         // owned by the audio module, when a device opened
 };
 
@@ -75,7 +57,7 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world) {
                      parts->window.error().c_str());
         return nullptr;
     }
-    auto backend = std::make_unique<DesktopRenderBackend>(world, std::vector<std::string>(std::begin(kFonts), std::end(kFonts)));
+    auto backend = std::make_unique<GlRenderBackend>(world, UIFontFiles(world));
     if (!backend->valid()) {
         std::fprintf(stderr, "pellora: the OpenGL shaders do not build on this machine; running headless instead\n");
         return nullptr;
@@ -96,89 +78,80 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world) {
     return std::unique_ptr<DesktopRun>(new DesktopRun(std::move(parts)));
 }
 
+namespace {
+// The window around the frame driver: SDL's events in, the swap out, screenshots and the overlay.
+struct WindowHost : FrameHost {
+    WindowHost(DesktopWindow& w, GlRenderBackend& b, const Options& o) : window(w), backend(b), options(o) {}
+    bool Pump(World& world) override {
+        if (!window.Pump(world)) return false;
+        if (audio) audio->SetApplicationPaused(window.paused());
+        backend.SetDrawableSize(window.pixelWidth(), window.pixelHeight());
+        return true;
+    }
+    void AfterDraw(World& world, bool lastFrame) override {
+        if (dev) dev->Draw(world);
+        if (!shotTaken && ((options.screenshotAt >= 0 && FramePacer::Now() - start >= options.screenshotAt) ||
+                           (options.screenshotAt < 0 && lastFrame))) {
+            ok = SaveScreenshot(backend, options.screenshot) && ok;
+            shotTaken = true;
+        }
+    }
+    void Present() override { window.Swap(); }
+    int DrawCalls() const override { return backend.drawCalls(); }
+    bool Paused() const override { return window.paused(); }
+
+    DesktopWindow& window;
+    GlRenderBackend& backend;
+    const Options& options;
+    DesktopAudioDevice* audio = nullptr;
+    std::unique_ptr<DevOverlay> dev;
+    double start = FramePacer::Now();
+    bool shotTaken = false;
+    bool ok = true;
+};
+}  // namespace
+
 int DesktopRun::Run(World& world, const Options& options) {
     Parts& p = *parts_;
-    FrameStats stats;
-    FrameStats phaseStats[3] = {FrameStats(1 << 14), FrameStats(1 << 14), FrameStats(1 << 14)};
-    g_phase = Phase::Menu;
-    using Pellora::EventManager;
-    using Pellora::Handler;
-    EventManager::RegisterHandler(Handler<Pellora::Systems::GameStates::Events::GameReadyEvent>(&OnReady));
-    EventManager::RegisterHandler(Handler<Pellora::Systems::GameStates::Events::GamePlayingEvent>(&OnPlaying));
-    EventManager::RegisterHandler(Handler<Pellora::GamePlay::Events::ReachedLevelEndEvent>(&OnReachedEnd));
-    FramePacer pacer;
-    bool shotTaken = options.screenshot.empty();
-    bool ok = true;
-    bool sceneFailed = false;
-    double start = FramePacer::Now(), last = start;
-    float delta = 1.0f / static_cast<float>(options.fps);
-    int frames = 0;
-    const int refresh = p.window.refreshRate();
-    std::unique_ptr<DevOverlay> dev = options.dev ? DevOverlay::Open() : nullptr;
+    WindowHost host(p.window, *p.backend, options);
+    host.audio = p.audio;
+    host.shotTaken = options.screenshot.empty();
+    if (options.dev) host.dev = DevOverlay::Open();
     if (Autoplay* player = options.player) {
         p.window.SetPointerSink([player](const PointerEvent& e) {
             player->DevicePointer(static_cast<int>(e.kind), e.pointerId, e.position);
         });
     }
-    const bool fixedStep = options.player && options.player->FixedStep();
-    while (options.frames < 0 || frames < options.frames) {
+    FrameDriver driver(world, options, host);
+    FramePacer pacer;
+    const int refresh = p.window.refreshRate();
+    float delta = driver.FixedDelta();
+    double last = FramePacer::Now();
+    for (;;) {
         double frameStart = FramePacer::Now();
-        if (!p.window.Pump(world)) break;
-        if (p.audio) p.audio->SetApplicationPaused(p.window.paused());
-        p.backend->SetDrawableSize(p.window.pixelWidth(), p.window.pixelHeight());
-        if (options.player) options.player->BeforeTick();
-        world.Tick(delta);
-        if (world.isQuitting()) break;
-        if (SceneLoadFailed(world)) {
-            sceneFailed = true;
-            break;
-        }
-        if (options.player) {
-            options.player->AfterTick();
-            if (options.player->Finished()) break;
-        }
-        ++frames;
-        if (dev) dev->Draw(world);
-        bool lastFrame = options.frames >= 0 && frames == options.frames;
-        if (!shotTaken && ((options.screenshotAt >= 0 && frameStart - start >= options.screenshotAt) ||
-                           (options.screenshotAt < 0 && lastFrame))) {
-            ok = SaveScreenshot(*p.backend, options.screenshot) && ok;
-            shotTaken = true;
-        }
-        p.window.Swap();
-        double frameMs = (FramePacer::Now() - frameStart) * 1000.0;
-        stats.Record(frameMs, p.backend->drawCalls());
-        phaseStats[static_cast<int>(g_phase)].Record(frameMs, p.backend->drawCalls());
-        int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : kDefaultFrameRate;
+        if (!driver.RunFrame(delta)) break;
+        driver.RecordFrameTime((FramePacer::Now() - frameStart) * 1000.0);
+        int target = driver.TargetFrameRate();
         // Vsync paces the loop when the display runs at the target rate (waiting on top of it would
         // now and then miss a refresh); the pacer covers every other case.
         bool vsyncPaces = p.window.vsync() && std::abs(refresh - target) <= 1;
         if (!vsyncPaces) pacer.Wait(target);
         double now = FramePacer::Now();
-        delta = fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
+        delta = driver.FixedStep() ? 1.0f / 60.0f : static_cast<float>(now - last);
         last = now;
     }
-    if (!shotTaken && !world.isQuitting()) {
+    if (!host.shotTaken && !world.isQuitting()) {
         // The window closed first: draw the last frame again to have a picture.
         p.backend->Draw(RenderModule::Of(world).frame());
-        ok = SaveScreenshot(*p.backend, options.screenshot) && ok;
+        host.ok = SaveScreenshot(*p.backend, options.screenshot) && host.ok;
     }
-    EventManager::UnregisterHandler(Handler<Pellora::Systems::GameStates::Events::GameReadyEvent>(&OnReady));
-    EventManager::UnregisterHandler(Handler<Pellora::Systems::GameStates::Events::GamePlayingEvent>(&OnPlaying));
-    EventManager::UnregisterHandler(Handler<Pellora::GamePlay::Events::ReachedLevelEndEvent>(&OnReachedEnd));
-    if (!world.isQuitting()) world.Quit();
-    std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s, %s)\n", frames, p.window.pixelWidth(),
-                p.window.pixelHeight(), p.window.vsync() ? "on" : "off", p.backend->rendererName().c_str());
-    if (options.stats)
-        std::printf("pellora: frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
-                    stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(), stats.MaxDrawCalls());
-    if (options.stats) {
-        PrintStats("menu", phaseStats[0]);
-        PrintStats("running level", phaseStats[1]);
-        PrintStats("finish", phaseStats[2]);
-    }
-    if (sceneFailed) return 2;
-    return ok ? 0 : 1;
+    driver.EndRun();
+    std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s, %d fps, %s)\n", driver.frames(),
+                p.window.pixelWidth(), p.window.pixelHeight(), p.window.vsync() ? "on" : "off", driver.TargetFrameRate(),
+                p.backend->rendererName().c_str());
+    if (options.stats) driver.PrintStats();
+    if (driver.end() == RunEnd::SceneFailed) return 2;
+    return host.ok ? 0 : 1;
 }
 
 }  // namespace pellora_app

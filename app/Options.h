@@ -12,6 +12,7 @@ struct Options {
     std::string contentDir;
     std::string dataDir;
     int fps = 60;
+    bool fpsGiven = false;       ///< --fps was on the command line: it wins over the game's setting
     std::string screenshot;      ///< PNG written at the end of the run, or at screenshotAt
     double screenshotAt = -1;    ///< seconds of real time into the run; -1: at the end
     bool stats = false;

@@ -8,6 +8,12 @@
 namespace pellora_app {
 
 bool SceneLoadFailed(engine::World& world) {
+    if (!world.FatalError().empty()) {
+        static bool saidFatal = false;
+        if (!saidFatal) std::fprintf(stderr, "pellora: %s; stopping\n", world.FatalError().c_str());
+        saidFatal = true;
+        return true;
+    }
     engine::SceneLoader& loader = engine::SceneLoader::Of(world);
     if (loader.FailedLoadCount() == 0) return false;
     static bool said = false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Autoplay.h"
+#include "app/FrameDriver.h"
 #include "app/Options.h"
 #include "app/SceneFailure.h"
 #include "app/Showcase.h"
@@ -64,28 +65,16 @@ bool StartAtLevel(const std::string& id) {
 
 /// Fixed steps at the target rate, as fast as the machine goes.
 int RunHeadless(World& world, const pellora_app::Options& options) {
-    pellora_app::Autoplay* player = options.player;
-    // A player other than a person plays until its levels are done; recordings replay at 1/60 s.
-    int frames = options.frames >= 0 ? options.frames : (player ? -1 : kDefaultHeadlessFrames);
-    float step = player ? 1.0f / 60 : 1.0f / static_cast<float>(options.fps);
-    int ran = 0;
-    for (; (frames < 0 || ran < frames) && !world.isQuitting(); ++ran) {
-        if (player) player->BeforeTick();
-        world.Tick(step);
-        if (pellora_app::SceneLoadFailed(world)) {
-            world.Quit();
-            return 2;
-        }
-        if (player) {
-            player->AfterTick();
-            if (player->Finished()) {
-                ++ran;
-                break;
-            }
-        }
+    pellora_app::Options run = options;
+    // A player other than a person plays until its levels are done.
+    if (run.frames < 0 && !run.player) run.frames = kDefaultHeadlessFrames;
+    pellora_app::FrameHost nothing;
+    pellora_app::FrameDriver driver(world, run, nothing);
+    while (driver.RunFrame(driver.FixedDelta())) {
     }
-    if (!world.isQuitting()) world.Quit();
-    std::printf("pellora: ran %d frames headless\n", ran);
+    driver.EndRun();
+    if (driver.end() == pellora_app::RunEnd::SceneFailed) return 2;
+    std::printf("pellora: ran %d frames headless\n", driver.frames());
     if (!options.screenshot.empty()) {
         std::fprintf(stderr, "pellora: no screenshot written to %s: there is no window\n", options.screenshot.c_str());
         return 1;
@@ -97,6 +86,7 @@ int RunHeadless(World& world, const pellora_app::Options& options) {
 int main(int argc, char** argv) {
     pellora_app::Options options;
     if (auto code = pellora_app::ParseOptions(argc, argv, options)) return *code;
+    pellora_app::InstallQuitSignals();
 
     if (!options.dataDir.empty()) DataFolder::SetOverride(options.dataDir);
     std::string contentDir = options.contentDir.empty() ? FindDefaultContentDir() : options.contentDir;

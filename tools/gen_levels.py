@@ -7,6 +7,7 @@ can give. New hair colours get their material under content/assets/gameplay/mate
 Tune the tables below and run it again; the output depends on nothing but these tables and
 content/assets/GameSettings.json, so the same tables always give the same bytes.
 Usage: tools/gen_levels.py [content folder]   (default: content next to this tool)
+       tools/gen_levels.py --count N --out DIR   (a copy of the content with N levels, see scaled())
 
 Every level but the first opens with a trap for a runner that never steers: the first pickup lies
 on the centre line and a razor on the centre line cuts more than that runner holds. The pickups
@@ -47,8 +48,11 @@ SHAVER_SIZE = (2.2, 1.8)
 #   hazards   obstacles per stretch besides the safe lane: 1 or 2
 #   walls     whole-width obstacles: (fraction of the track, "cut", count) or (fraction, "shave", depth)
 #   trap      whether a straight runner is cut to nothing right after the first pickup
+#   teach     (optional) how many opening stretches put their pickups on the centre line and their
+#             obstacles in the side lanes, so a runner who has not learnt to steer yet is safe
 LEVELS = [
-    dict(length=60, boundary=2.1, colours=2, group=3, razors=[1], shaver=1.8, hazards=1, walls=[], trap=False),
+    dict(length=60, boundary=2.1, colours=2, group=3, razors=[1], shaver=1.8, hazards=1, walls=[], trap=False,
+         teach=3),
     dict(length=70, boundary=2.1, colours=3, group=3, razors=[1, 2], shaver=1.8, hazards=1, walls=[], trap=True),
     dict(length=80, boundary=2.05, colours=3, group=3, razors=[1, 2], shaver=1.8, hazards=1,
          walls=[(0.6, "shave", 1.8)], trap=True),
@@ -95,11 +99,20 @@ SHARED = [
     {"template": "prefabs/presentation/Presentation.json"},
     {"template": "prefabs/presentation/ParticleSpawners.json",
      "overrides": {"objects": {
+         "CollectibleParticleSpawner": {"components": {"Pellora.GamePlay.TargetFollower": {
+             "target": {"ref": "PlayerRoot/Player"}, "column": {"ref": "PlayerRoot/Player/HairStack"}}}},
          "RazorParticleSpawner": {"components": {"Pellora.GamePlay.RazorParticleSpawner": {
              "hairStackParent": {"ref": "PlayerRoot/Player/HairStack"}}}},
          "ShaveParticleSpawner": {"components": {"Pellora.GamePlay.ShaveParticleSpawner": {
              "hairStackParent": {"ref": "PlayerRoot/Player/HairStack"}}}}}}},
     {"template": "prefabs/gameplay/ObstacleCollisionManager.json"},
+    # The character's shadow lies on the track under the column, or on the podium at the finish.
+    {"name": "PlayerShadow",
+     "components": [{"type": "Pellora.GamePlay.TargetFollower",
+                     "fields": {"target": {"ref": "PlayerRoot/Player"}, "column": {"ref": "PlayerRoot/Player/HairStack"},
+                                "offset": [0, -0.03, 0]}}],
+     "children": [{"template": "prefabs/presentation/BlobShadow.json",
+                   "overrides": {"transform": {"scale": [0.95, 1, 0.95]}}}]},
 ]
 
 
@@ -127,6 +140,20 @@ def shave_pieces(depth, settings):
     # Time inside is the shaver's depth plus the player's, at run speed; one piece per full interval.
     inside = (depth + 2 * 0.3) / settings["runSpeed"]
     return int(inside * settings["horizontalObstacleShaveRate"] - 1e-6)
+
+
+def footprint(obstacle):
+    """The ground an obstacle's model covers, (x, z, half x, half z), with room for its shadow."""
+    kind, amount, x, z, scale_x, scale_z = obstacle
+    if kind == "cut":
+        return x, z, (RAZORS[amount] * scale_x + 0.5) / 2, 0.35
+    return x, z, 1.25 * scale_x, 1.05 * scale_z
+
+
+def overlaps(a, b, gap=0.1):
+    ax, az, ahx, ahz = footprint(a)
+    bx, bz, bhx, bhz = footprint(b)
+    return abs(ax - bx) < ahx + bhx + gap and abs(az - bz) < ahz + bhz + gap
 
 
 def safe_x_exists(safe_lane, hazards, boundary):
@@ -167,6 +194,7 @@ def layout(row, settings, seed):
         colour = 1
 
     walls = sorted(row["walls"])
+    teach = row.get("teach", 0)
     end = row["length"] - END_GAP
     previous = 1
     weave = 0
@@ -192,6 +220,9 @@ def layout(row, settings, seed):
         if row["hazards"] == 0:
             weave = (weave + 1) % 4
             safe = [1, 2, 1, 0][weave]
+        elif teach > 0:
+            teach -= 1
+            safe = 1
         else:
             choices = [i for i in range(3) if i != previous] if rng.next(3) else [0, 1, 2]
             safe = choices[rng.next(len(choices))]
@@ -205,6 +236,7 @@ def layout(row, settings, seed):
         if row["hazards"] == 1:
             others = [others[rng.next(2)]]
         placed = []
+        stretch = []
         mid = z + run / 2
         for lane in others:
             x = lanes[lane]
@@ -226,11 +258,19 @@ def layout(row, settings, seed):
                         half -= 0.05
                     candidate = (kind, amount, x, r(mid), r(2 * half / SHAVER_SIZE[0], 3),
                                  r(amount / SHAVER_SIZE[1], 3))
+                # A shaver never lies under a razor: neither would read.
+                if any(o[0] != kind and overlaps(candidate, o) for o in stretch):
+                    continue
                 if safe_x_exists(lanes[safe], placed + [(x, half)], b):
                     placed.append((x, half))
+                    stretch.append(candidate)
                     obstacles.append(candidate)
                     break
         z = r(z + run + STRETCH_GAP)
+    for i, a in enumerate(obstacles):
+        for o in obstacles[i + 1:]:
+            if {a[0], o[0]} == {"cut", "shave"} and overlaps(a, o, 0):
+                sys.exit(f"gen_levels: a shaver at {a[2:4] if a[0] == 'shave' else o[2:4]} overlaps a razor")
     for fraction, kind, amount in walls:
         print(f"gen_levels: the {kind} wall of {amount} at {fraction} of the track was left out: "
               f"a runner would not keep {WALL_RESERVE} pieces after it", file=sys.stderr)
@@ -321,18 +361,30 @@ def pickup_template(colour, height):
             "components": [{"type": "Pellora.GamePlay.CollectibleHair", "fields": {"meshRenderer": {"ref": "Tuft"}}},
                            box(height / 2, [0.8, height, 0.6])],
             "children": [mesh("Tuft", "Cylinder", material, [0, 0.2, 0], [0.55, 0.25, 0.55]),
-                         mesh("Curl", "Sphere", material, [0, 0.5, 0], [0.4, 0.35, 0.4])]}
+                         mesh("Curl", "Sphere", material, [0, 0.5, 0], [0.4, 0.35, 0.4]),
+                         shadow([0.8, 1, 0.8])]}
+
+
+def shadow(scale):
+    return {"template": "prefabs/presentation/BlobShadow.json", "overrides": {"name": "Shadow", "transform": {"scale": scale}}}
 
 
 def razor_template(count, width, height):
+    # A blade on a dark handle: a steel plate with a bright cutting edge along its top, held by
+    # grips at both ends; no pickup is dark grey or steel.
     handle = "assets/gameplay/materials/Handle.json"
     blade = "assets/gameplay/materials/Blade.json"
+    edge = "assets/gameplay/materials/BladeEdge.json"
+    grip_x = r(width / 2 + 0.05)
     return {"name": f"Razor{count}",
             "components": [{"type": "Pellora.GamePlay.Razor", "fields": {"stackCount": count}},
                            box(height / 2, [width, height, 0.3])],
-            "children": [mesh("Handle", "Cube", handle, [0, 0.15, 0], [r(width + 0.2), 0.3, 0.35]),
-                         mesh("Blade", "Cube", blade, [0, 0.55, 0], [width, 0.5, 0.05]),
-                         mesh("Edge", "Cube", blade, [0, 0.82, 0], [width, 0.04, 0.02])]}
+            "children": [mesh("Handle", "Cube", handle, [0, 0.12, 0], [r(width + 0.2), 0.24, 0.3]),
+                         mesh("LeftGrip", "Cube", handle, [-grip_x, 0.45, 0], [0.14, 0.7, 0.22]),
+                         mesh("RightGrip", "Cube", handle, [grip_x, 0.45, 0], [0.14, 0.7, 0.22]),
+                         mesh("Blade", "Cube", blade, [0, 0.5, 0], [width, 0.52, 0.05]),
+                         mesh("Edge", "Cube", edge, [0, 0.78, 0], [width, 0.05, 0.025]),
+                         shadow([r(width + 0.5), 1, 0.7])]}
 
 
 def material(base, emission):
@@ -348,13 +400,15 @@ def write(root, path, doc, written):
     written.append(path)
 
 
-def main():
+def main(root=None, rows=None):
     here = os.path.dirname(os.path.abspath(__file__))
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
+    if root is None:
+        root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
+    rows = LEVELS if rows is None else rows
     with open(os.path.join(root, "assets", "GameSettings.json"), encoding="utf-8") as f:
         settings = json.load(f)["fields"]
     used = set(RAZORS)
-    for row in LEVELS + [BONUS]:
+    for row in rows + [BONUS]:
         if row["colours"] > len(COLOURS):
             sys.exit(f"gen_levels: a level asks for {row['colours']} colours; COLOURS has {len(COLOURS)}")
         for count in row["razors"] + [w[2] for w in row["walls"] if w[1] == "cut"]:
@@ -364,7 +418,7 @@ def main():
     written = []
     levels = [("BonusLevel", "bonus", "BonusLevelData", "BonusLevelController", BONUS, 1000)]
     levels += [(f"Level{n}", f"level-{n}", "LevelData", "DefaultLevelController", row, n)
-               for n, row in enumerate(LEVELS, start=1)]
+               for n, row in enumerate(rows, start=1)]
     tallest = 1
     report = []
     for name, level_id, data_type, controller, row, seed in levels:
@@ -401,5 +455,48 @@ def main():
     print(f"tallest column {tallest} pieces: triggers {height} high; {len(written)} files written")
 
 
+# Scaled content: each pass over LEVELS after the first makes its tracks this much longer (more
+# stretches, so more obstacles), up to SCALE_MAX_EXTRA.
+SCALE_EXTRA_PER_PASS = 5
+SCALE_MAX_EXTRA = 60
+
+
+def scaled_rows(count):
+    """count - 1 rows (the bonus level is entry 0) cycling LEVELS, longer on each pass."""
+    rows = []
+    for i in range(count - 1):
+        row = dict(LEVELS[i % len(LEVELS)])
+        row["length"] += min(SCALE_MAX_EXTRA, SCALE_EXTRA_PER_PASS * (i // len(LEVELS)))
+        rows.append(row)
+    return rows
+
+
+def scaled(count, out):
+    """A copy of the shipped content in `out` whose level list has `count` entries, so that the
+    game can be tried at scale; the shipped content is only read."""
+    import shutil
+    if count < 2:
+        sys.exit("gen_levels: --count needs at least 2 (the bonus level and one level)")
+    here = os.path.dirname(os.path.abspath(__file__))
+    source = os.path.realpath(os.path.join(here, "..", "content"))
+    out = os.path.realpath(out)
+    if out == source or out.startswith(source + os.sep):
+        sys.exit("gen_levels: --out must lie outside the shipped content")
+    for sub in ("prefabs/levels", "assets/levels"):
+        shutil.rmtree(os.path.join(out, sub), ignore_errors=True)
+    shutil.copytree(source, out, dirs_exist_ok=True,
+                    ignore=lambda d, names: names if os.path.realpath(d) in
+                    (os.path.join(source, "prefabs", "levels"), os.path.join(source, "assets", "levels")) else [])
+    main(out, scaled_rows(count))
+
+
 if __name__ == "__main__":
-    main()
+    if "--count" in sys.argv[1:] or "--out" in sys.argv[1:]:
+        import argparse
+        parser = argparse.ArgumentParser(description="Write a copy of the content with N levels.")
+        parser.add_argument("--count", type=int, required=True, help="entries of the level list, bonus included")
+        parser.add_argument("--out", required=True, help="the content folder to write (outside content/)")
+        args = parser.parse_args()
+        scaled(args.count, args.out)
+    else:
+        main()

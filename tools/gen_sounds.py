@@ -166,6 +166,31 @@ def coin(rng):
                   envelope(tone(note("E6"), 0.24, "square"), release=0.2, decay=8))
 
 
+def panel(rng):
+    """A short bright tick; the game raises its pitch panel by panel as the braid descends."""
+    ping = envelope(tone(note("E6"), 0.09, "triangle"), attack=0.001, release=0.06, decay=30)
+    return mix(ping, gain(envelope(noise(0.01, rng), attack=0.0005, release=0.008), 0.2))
+
+
+def menu_loop(rng):
+    """Four slow bars at 90 beats a minute, a soft pad under a music-box line; every note ends
+    inside the loop, so it repeats cleanly."""
+    beat = 60 / 90
+    track = silence(12 * beat)
+    chords = [("C3", ["E4", "G4", "C5"]), ("A2", ["E4", "A4", "C5"]), ("F2", ["F4", "A4", "C5"]), ("G2", ["D4", "G4", "B4"])]
+    for bar, (bass, pad) in enumerate(chords):
+        start = bar * 3 * beat
+        place(track, gain(envelope(tone(note(bass), 3 * beat - 0.1, "sine"), attack=0.05, release=0.5), 0.35), start)
+        chord = mix(*[tone(note(n), 3 * beat - 0.1) for n in pad])
+        place(track, gain(envelope(chord, attack=0.4, release=0.8), 0.1), start)
+    bell = ["G5", "E5", "C6", "E5", "A5", "C6", "A5", "E5", "C6", "A5", "F5", "A5", "B5", "G5", "D6", "G5"]
+    step = 12 * beat / len(bell)
+    for i, n in enumerate(bell):
+        place(track, gain(envelope(tone(note(n), step * 0.9, "triangle"), attack=0.002, release=0.2, decay=6), 0.12),
+              i * step)
+    return track
+
+
 def music_loop(rng):
     """Four bars at 120 beats a minute; every note ends inside the loop, so it repeats cleanly."""
     beat = 0.5
@@ -202,9 +227,11 @@ def main():
         "toggle_off": toggle(False),
         "coin": coin(rng),
         "music_loop": music_loop(rng),
+        "panel": panel(rng),
+        "menu_loop": menu_loop(rng),
     }
     for name, samples in sounds.items():
-        write(folder, name, normalise(samples, 0.5 if name == "music_loop" else 0.8))
+        write(folder, name, normalise(samples, 0.5 if name.endswith("_loop") else 0.8))
 
 
 if __name__ == "__main__":

@@ -1,14 +1,21 @@
 #include "engine/content/Content.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <deque>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <filesystem>
 #include <unordered_set>
 
 #include "engine/content/ContentPath.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/FieldJson.h"
+#include "engine/core/Scene.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/content/PlatformLink.h"
 #include "engine/content/Template.h"
@@ -26,19 +33,124 @@ std::unordered_map<std::string, FileLoader>& FileLoaders() {
     return loaders;
 }
 
-bool ReadText(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+std::atomic<ContentFileCache*> g_fileCache{nullptr};
+
+std::string SizeText(std::uintmax_t bytes) {
+    if (bytes >= (1u << 20)) return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / (1u << 20));
+    return fmt::format("{} bytes", bytes);
+}
+
+const char* FileKindName(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+bool CheckStat(const struct stat& st, std::uintmax_t limit, std::string& why) {
+    if (!S_ISREG(st.st_mode)) {
+        why = std::string("is ") + FileKindName(st.st_mode) + "; content is read only from regular files";
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+        why = fmt::format("is {}; content files of this kind may be at most {}",
+                          SizeText(static_cast<std::uintmax_t>(st.st_size)), SizeText(limit));
+        return false;
+    }
     return true;
+}
+
+// A content read through the run's shared cache when there is one: read once, then served.
+bool ReadText(const std::string& file, std::string& text, std::string& why) {
+    ContentFileCache* cache = g_fileCache;
+    if (cache)
+        if (auto e = cache->Find(file)) {
+            if (!e->error.empty()) {
+                why = e->error;
+                return false;
+            }
+            if (e->text) {
+                text = *e->text;
+                return true;
+            }
+        }
+    bool ok = Content::ReadFileText(file, ContentLimits::kMaxJsonBytes, text, why);
+    if (cache) {
+        ContentFileCache::Entry e;
+        if (ok)
+            e.text = std::make_shared<const std::string>(text);
+        else
+            e.error = why;
+        cache->Put(file, std::move(e));
+    }
+    return ok;
+}
+
+// The decoded form of a registered kind of file, through the shared cache when there is one.
+std::any Decode(const FileLoader& loader, const std::string& file) {
+    ContentFileCache* cache = g_fileCache;
+    if (cache)
+        if (auto e = cache->Find(file)) {
+            if (!e->error.empty()) throw std::runtime_error(e->error);
+            if (e->decoded.has_value()) return e->decoded;
+        }
+    std::string why;
+    ContentFileCache::Entry e;
+    try {
+        if (!Content::CheckFile(file, ContentLimits::kMaxFileBytes, why)) throw std::runtime_error(why);
+        e.decoded = loader.decode ? loader.decode(file) : std::any(file);
+    } catch (const std::exception& x) {
+        if (cache) {
+            e.error = x.what();
+            cache->Put(file, std::move(e));
+        }
+        throw;
+    }
+    if (cache) cache->Put(file, e);
+    return std::move(e.decoded);
+}
+
+// Line and column (from 1) of a byte offset.
+std::string Place(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n')
+            ++line, column = 1;
+        else
+            ++column;
+    }
+    return fmt::format("line {}, column {}", line, column);
+}
+
+// Where arrays and objects nest deeper than `limit`, found without parsing (linear, no allocation);
+// npos when they do not.
+size_t TooDeepAt(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
 }
 
 // A message about a path at the place that names it; a top-level call names the path itself.
 [[noreturn]] void FailAt(std::string_view fromFile, std::string_view fromPointer, std::string_view path,
                          std::string_view what) {
-    if (fromFile.empty()) throw ContentError(std::string(path) + ": " + std::string(what));
+    if (fromFile.empty()) throw ContentError(Content::Printable(path) + ": " + std::string(what));
     throw ContentError(ContentMessage(fromFile, fromPointer, what));
 }
 
@@ -132,24 +244,116 @@ Content::PrefetchScope::~PrefetchScope() {
 }
 
 json Content::ParseJsonText(const std::string& text, std::string_view file) {
+    if (size_t at = TooDeepAt(text, ContentLimits::kMaxJsonDepth); at != std::string::npos)
+        throw ContentError(fmt::format("{}: {}: arrays and objects nested deeper than {} levels", Printable(file),
+                                       Place(text, at), ContentLimits::kMaxJsonDepth));
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n')
-                ++line, column = 1;
-            else
-                ++column;
-        }
         std::string reason = e.what();
         if (size_t c = reason.find("column "); c != std::string::npos)
             if (size_t colon = reason.find(": ", c); colon != std::string::npos)
                 reason = reason.substr(colon + 2);
-        throw ContentError(std::string(file) + ": line " + std::to_string(line) + ", column " +
-                           std::to_string(column) + ": malformed JSON: " + reason);
+        throw ContentError(fmt::format("{}: {}: malformed JSON: {}", Printable(file),
+                                       Place(text, e.byte > 0 ? e.byte - 1 : 0), reason));
+    } catch (const json::exception& e) {
+        // A number too large for any type ("1e999"), and whatever else the parser refuses: the
+        // message names the text, which is searched for its place.
+        std::string reason = e.what();
+        if (size_t b = reason.find("] "); b != std::string::npos) reason = reason.substr(b + 2);
+        std::string place = "malformed JSON";
+        if (size_t q = reason.find('\''); q != std::string::npos)
+            if (size_t q2 = reason.find('\'', q + 1); q2 != std::string::npos)
+                if (size_t at = text.find(reason.substr(q + 1, q2 - q - 1)); at != std::string::npos)
+                    place = Place(text, at) + ": malformed JSON";
+        throw ContentError(fmt::format("{}: {}: {}", Printable(file), place, reason));
     }
 }
+
+bool Content::ReadJsonFile(const std::string& file, std::string& text, std::string& why) {
+    return ReadText(file, text, why);
+}
+
+bool Content::CheckFile(const std::string& file, std::uintmax_t limit, std::string& why) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        why = "cannot be read";
+        return false;
+    }
+    return CheckStat(st, limit, why);
+}
+
+bool Content::ReadFileText(const std::string& file, std::uintmax_t limit, std::string& text, std::string& why) {
+    // Checked before the open: opening a FIFO for reading blocks until a writer comes.
+    if (!CheckFile(file, limit, why)) return false;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = "cannot be opened";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !CheckStat(st, limit, why)) {  // swapped for something else meanwhile
+        if (why.empty()) why = "cannot be read";
+        ::close(fd);
+        return false;
+    }
+    text.clear();
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = "cannot be read";
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > limit) {  // grew while being read
+            why = fmt::format("is more than {}; content files of this kind may be at most that", SizeText(limit));
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string Content::Printable(std::string_view text) {
+    return ContentPath::Printable(text);
+}
+
+void Content::RequireEveryField(Object& object, const json& fields, const std::string& file,
+                                const std::string& pointer) {
+    for (const DeclaredField& f : DeclaredFields(object))
+        if (!fields.is_object() || !fields.contains(f.name))
+            throw ContentError(ContentMessage(file, pointer,
+                                              fmt::format("the field '{}' is missing (every field of {} must be given)",
+                                                          f.name, object.Type().fullName)));
+}
+
+// ---------------------------------------------------------------- the shared file cache
+
+std::shared_ptr<const ContentFileCache::Entry> ContentFileCache::Find(const std::string& file) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(file);
+    return it == entries_.end() ? nullptr : it->second;
+}
+
+void ContentFileCache::Put(const std::string& file, Entry entry) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.emplace(file, std::make_shared<const Entry>(std::move(entry)));
+}
+
+size_t ContentFileCache::Reads() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entries_.size();
+}
+
+ContentFileCache::Scope::Scope(ContentFileCache& cache) { g_fileCache = &cache; }
+ContentFileCache::Scope::~Scope() { g_fileCache = nullptr; }
+ContentFileCache* ContentFileCache::Current() { return g_fileCache; }
 
 PrefetchedFiles Content::Prefetch(const std::string& root, const std::string& start) {
     PrefetchedFiles out;
@@ -166,14 +370,14 @@ PrefetchedFiles Content::Prefetch(const std::string& root, const std::string& st
             if (!loader || !loader->decode) continue;
             PrefetchedFiles::File f;
             try {
-                f.decoded = loader->decode(file);
+                f.decoded = Decode(*loader, file);
             } catch (const std::exception& e) {
                 continue;  // decoded again on the main thread, which reports it where it is referenced
             }
             out.files.emplace(path, std::move(f));
             continue;
         }
-        if (!ReadText(file, text)) continue;
+        if (!ReadText(file, text, why)) continue;  // read again where it is referenced, which reports it
         PrefetchedFiles::File f;
         f.isJson = true;
         try {
@@ -204,8 +408,12 @@ json Content::ReadJson(const std::string& path, std::string_view fromFile, std::
     }
     std::string file, why, text;
     if (!Resolve(path, file, why)) FailAt(fromFile, fromPointer, path, why);
-    if (!ReadText(file, text))
-        FailAt(fromFile, fromPointer, path, "no file '" + path + "' in the content root");
+    if (!ReadText(file, text, why)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec))
+            FailAt(fromFile, fromPointer, path, "no file '" + Printable(path) + "' in the content root");
+        FailAt(fromFile, fromPointer, path, "'" + Printable(path) + "' " + why);
+    }
     return ParseJsonText(text, path);
 }
 
@@ -219,6 +427,9 @@ std::shared_ptr<Object> Content::LoadAsset(std::string_view path, const TypeInfo
         return a;
     } catch (const ContentError& e) {
         Log::Error(e.what());
+        return nullptr;
+    } catch (const json::exception& e) {
+        Log::Error(Printable(path) + ": " + e.what());
         return nullptr;
     }
 }
@@ -296,10 +507,11 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
         } else {
             std::string file, why;
             if (!Resolve(path, file, why)) FailAt(fromFile, fromPointer, path, why);
-            std::ifstream probe(file, std::ios::binary);
-            if (!probe) FailAt(fromFile, fromPointer, path, "no file '" + path + "' in the content root");
+            std::error_code ec;
+            if (!std::filesystem::exists(file, ec))
+                FailAt(fromFile, fromPointer, path, "no file '" + path + "' in the content root");
             try {
-                decoded = loader->decode ? loader->decode(file) : std::any(file);
+                decoded = Decode(*loader, file);
             } catch (const std::exception& e) {
                 throw ContentError(path + ": cannot read: " + e.what());
             }
@@ -336,12 +548,14 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
     std::shared_ptr<Object> a(info->create());
     auto* d = static_cast<DataAsset*>(a.get());
     d->contentPath_ = path;
-    d->SetName(ContentPath::Stem(path));
+    d->SetName(Scene::NameFromPath(path));
     // In the cache before its fields are read: assets that refer back to it get this same object.
     assets_[path] = a;
     addedAssets_.push_back(path);
     try {
-        if (auto f = doc.find("fields"); f != doc.end()) reader.ReadFields(*a, *f, "/fields");
+        auto f = doc.find("fields");
+        if (f != doc.end()) reader.ReadFields(*a, *f, "/fields");
+        if (d->EveryFieldRequired()) RequireEveryField(*a, f != doc.end() ? *f : json::object(), path, "/fields");
         a->OnValidate();
     } catch (...) {
         assets_.erase(path);
@@ -352,14 +566,20 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
 
 // ---------------------------------------------------------------- templates
 
-std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) {
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return LoadTemplate(path, {}, {}); }
+
+std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
+                                                std::string_view fromPointer) {
     try {
         Transaction tx(*this);
-        std::shared_ptr<Template> t = RequireTemplate(path, {}, {});
+        std::shared_ptr<Template> t = RequireTemplate(path, fromFile, fromPointer);
         tx.Commit();
         return t;
     } catch (const ContentError& e) {
         Log::Error(e.what());
+        return nullptr;
+    } catch (const json::exception& e) {
+        Log::Error(Printable(path) + ": " + e.what());
         return nullptr;
     }
 }
@@ -395,6 +615,15 @@ std::shared_ptr<Template> Content::AddTemplate(std::string_view path, const json
     }
 }
 
+bool Content::ReleaseTemplate(std::string_view path) {
+    std::string norm, why;
+    if (!ContentPath::Normalize(path, norm, why)) return false;
+    auto it = templates_.find(norm);
+    if (it == templates_.end() || it->second.use_count() != 1) return false;
+    templates_.erase(it);
+    return true;
+}
+
 std::shared_ptr<Template> Content::FindTemplateByRoot(const GameObject* root) const {
     if (!root) return nullptr;
     for (auto& [path, t] : templates_)
@@ -412,6 +641,10 @@ std::shared_ptr<Template> Content::RequireTemplate(std::string_view path, std::s
         for (auto& p : parsing_) chain += p + " -> ";
         FailAt(fromFile, fromPointer, norm, "template '" + norm + "' contains itself (" + chain + norm + ")");
     }
+    if (parsing_.size() >= static_cast<size_t>(ContentLimits::kMaxTemplateNesting))
+        FailAt(fromFile, fromPointer, norm,
+               fmt::format("templates nested deeper than {} levels (a template made of templates made of...)",
+                           ContentLimits::kMaxTemplateNesting));
     json doc = ReadJson(norm, fromFile, fromPointer);
     parsing_.push_back(norm);
     std::shared_ptr<Template> t;

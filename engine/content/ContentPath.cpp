@@ -17,12 +17,33 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
-bool ContentPath::Normalize(std::string_view path, std::string& normalized, std::string& why) {
+std::string ContentPath::Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            out += fmt::format("\\u{:04x}", u);
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool ContentPath::Normalize(std::string_view raw, std::string& normalized, std::string& why) {
     normalized.clear();
-    if (path.empty()) {
+    if (raw.empty()) {
         why = "an empty content path";
         return false;
     }
+    // Every message below shows the path escaped; a control character is no part of a file name.
+    std::string shown = Printable(raw);
+    std::string_view path = shown;
+    for (char c : raw)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            why = fmt::format("'{}' contains a control character; content paths are file names", path);
+            return false;
+        }
     if (path.front() == '/' || (path.size() > 1 && path[1] == ':')) {
         why = fmt::format("'{}' is an absolute path; content paths are relative to the content root", path);
         return false;
@@ -74,6 +95,32 @@ fs::path CanonicalRoot(const std::string& root) {
     }
     return base;
 }
+// The canonical form of a file below a canonical root. A file's folder is canonicalised once (a
+// level list names hundreds of files in one folder, and each canonicalisation walks every folder
+// on the way); only the file itself is then looked at, and followed in full when it is a link.
+fs::path CanonicalFile(const fs::path& base, const std::string& rel, std::error_code& ec) {
+    size_t slash = rel.find_last_of('/');
+    if (slash == std::string::npos) return fs::weakly_canonical(base / rel, ec);
+    fs::path folder = base / rel.substr(0, slash);
+    static std::mutex mutex;
+    static std::unordered_map<std::string, fs::path> known;
+    fs::path canonicalFolder;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = known.find(folder.native()); it != known.end()) canonicalFolder = it->second;
+    }
+    if (canonicalFolder.empty()) {
+        canonicalFolder = fs::weakly_canonical(folder, ec);
+        if (ec) return {};
+        if (!fs::is_directory(canonicalFolder, ec)) return fs::weakly_canonical(base / rel, ec);
+        std::lock_guard<std::mutex> lock(mutex);
+        known.emplace(folder.native(), canonicalFolder);
+    }
+    fs::path file = canonicalFolder / rel.substr(slash + 1);
+    if (fs::is_symlink(fs::symlink_status(file, ec))) return fs::weakly_canonical(file, ec);
+    ec.clear();
+    return file;
+}
 }  // namespace
 
 bool ContentPath::Resolve(const std::string& root, std::string_view path, std::string& file,
@@ -86,7 +133,7 @@ bool ContentPath::Resolve(const std::string& root, std::string_view path, std::s
     }
     std::error_code ec;
     fs::path base = CanonicalRoot(root);
-    fs::path full = fs::weakly_canonical(base / rel, ec);
+    fs::path full = CanonicalFile(base, rel, ec);
     if (ec) full = base / rel;
     // A symbolic link inside the root may still lead out of it.
     auto b = base.lexically_normal().string();
@@ -98,13 +145,6 @@ bool ContentPath::Resolve(const std::string& root, std::string_view path, std::s
     }
     file = f;
     return true;
-}
-
-std::string ContentPath::Stem(std::string_view path) {
-    size_t slash = path.find_last_of('/');
-    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    size_t dot = file.find_last_of('.');
-    return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
 }
 
 std::string ContentPath::Extension(std::string_view path) {

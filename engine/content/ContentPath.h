@@ -12,10 +12,11 @@ struct ContentPath {
     /// The file for `path` under `root`, or false with the reason (also when a symbolic link inside
     /// the root leads out of it).
     static bool Resolve(const std::string& root, std::string_view path, std::string& file, std::string& why);
-    /// The folder name and file stem: "scenes/Main.json" -> "Main".
-    static std::string Stem(std::string_view path);
     /// The extension with its dot, lower case: "sprites/A.PNG" -> ".png"; empty when there is none.
     static std::string Extension(std::string_view path);
+    /// `text` as a message may show it: control characters (a NUL would cut the message off) as
+    /// \u escapes.
+    static std::string Printable(std::string_view text);
 };
 
 /// The content folder of this executable, found without flags: `<exe dir>/content`; the source

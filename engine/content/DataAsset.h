@@ -17,6 +17,9 @@ public:
     DataAsset(const DataAsset& o) : Object(o) {}
     /// The content path it was loaded from; empty for one made in code.
     const std::string& contentPath() const { return contentPath_; }
+    /// True for assets whose every declared field must be in the file: a field left out is then a
+    /// content error naming it, instead of a silent default.
+    virtual bool EveryFieldRequired() const { return false; }
 
 private:
     friend class Content;

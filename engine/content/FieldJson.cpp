@@ -1,5 +1,7 @@
 #include "engine/content/FieldJson.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +9,9 @@
 
 #include "engine/content/ClickTarget.h"
 #include "engine/content/Content.h"
+#include "engine/content/ContentPath.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateReference.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -156,10 +160,15 @@ std::string Expected(const FieldType& t, const json& j) {
     return std::string("expected ") + KindName(t) + ", found " + Describe(j);
 }
 
+// A JSON number that a float holds (beyond ±3.4e38 the conversion is undefined).
+bool FitsFloat(const json& j) {
+    return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool ReadFloats(const json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
+        if (!FitsFloat(j[i])) return false;
         out[i] = j[i].get<float>();
     }
     return true;
@@ -188,14 +197,19 @@ bool ParseHexColor(const std::string& s, Color& c) {
 // The shortest decimal that reads back as the same float: 0.1f is written 0.1, not 0.100000001.
 json Short(float f) {
     if (!std::isfinite(f)) return 0.0;
+    // fmt writes the shortest round-trip form too, and builds where to_chars has no floats (web).
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
+    auto r = fmt::format_to_n(buf, sizeof buf - 1, "{}", f);
+    *r.out = '\0';
     return std::strtod(buf, nullptr);
 }
 
 bool IsClickTarget(const FieldType& t) {
     return &t == &FieldTypeOf<ClickTarget>::Get();
+}
+
+bool IsTemplateReference(const FieldType& t) {
+    return &t == &FieldTypeOf<TemplateReference>::Get();
 }
 
 const TypeInfo& RefTarget(const FieldType& t) {
@@ -276,6 +290,7 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
         }
         case K::Float:
             if (!j.is_number()) Fail(pointer, Expected(type, j));
+            if (!FitsFloat(j)) Fail(pointer, "expected a number between -3.4e38 and 3.4e38, found " + j.dump());
             *static_cast<float*>(value) = j.get<float>();
             return;
         case K::Double:
@@ -355,6 +370,8 @@ void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, c
         case K::Struct:
             if (IsClickTarget(type))
                 ReadClickTarget(value, j, pointer);
+            else if (IsTemplateReference(type))
+                ReadTemplateReference(value, j, pointer);
             else
                 ReadStruct(value, type, j, pointer, "this struct");
             return;
@@ -457,6 +474,26 @@ void FieldReader::ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const
         type.assetSet(slot, nullptr);
         Log::Errorf("{}; left empty", e.what());
     }
+}
+
+void FieldReader::ReadTemplateReference(void* value, const json& j, const std::string& pointer) {
+    auto& ref = *static_cast<TemplateReference*>(value);
+    if (j.is_null()) {
+        ref = TemplateReference{};
+        return;
+    }
+    if (!j.is_object() || j.size() != 1 || !j.contains("template"))
+        Fail(pointer, "expected {\"template\": \"prefabs/X.json\"} or null, found " + Describe(j));
+    std::string p = JsonPointer(pointer, "template");
+    const json& path = j["template"];
+    if (!path.is_string()) Fail(p, "expected a content path, found " + Describe(path));
+    if (!content_) Fail(p, "templates cannot be named here");
+    // Only the path is checked now: the file is read (and resolved in the root) when it is used.
+    std::string norm, why;
+    if (!ContentPath::Normalize(path.get<std::string>(), norm, why)) Fail(p, why);
+    ref = TemplateReference{};
+    ref.path = norm;
+    ref.SetNamedAt(file_, p);
 }
 
 void FieldReader::ReadClickTarget(void* value, const json& j, const std::string& pointer) {
@@ -603,6 +640,10 @@ json FieldWriter::WriteValue(void* value, const FieldType& type) const {
             return json{{dynamic_cast<Template*>(a.get()) ? "template" : "asset", *path}};
         }
         case K::Struct: {
+            if (IsTemplateReference(type)) {
+                auto& ref = *static_cast<TemplateReference*>(value);
+                return ref.path.empty() ? json(nullptr) : json{{"template", ref.path}};
+            }
             if (IsClickTarget(type)) {
                 auto& ct = *static_cast<ClickTarget*>(value);
                 json ref = WriteRef(ct.target.get(), Object::StaticType());

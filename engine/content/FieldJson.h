@@ -68,6 +68,7 @@ private:
     void ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const nlohmann::json& json,
                                const std::string& pointer);
     void ReadClickTarget(void* value, const nlohmann::json& json, const std::string& pointer);
+    void ReadTemplateReference(void* value, const nlohmann::json& json, const std::string& pointer);
     Object* Pick(GameObject& go, const TypeInfo& want, const std::string& component,
                  const std::string& pointer) const;
 

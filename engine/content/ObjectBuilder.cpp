@@ -1,5 +1,7 @@
 #include "engine/content/ObjectBuilder.h"
 
+#include <fmt/format.h>
+
 #include "engine/content/Content.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +34,14 @@ int RequireInt(FieldReader& r, const json& j, const std::string& pointer) {
 
 GameObject* ObjectBuilder::BuildNode(const json& node, const std::string& pointer, Transform* parent) {
     if (!node.is_object()) reader_.Fail(pointer, "expected an object node");
+    // Each level costs a stack frame here and in everything that walks the hierarchy later.
+    if (depth_ >= ContentLimits::kMaxObjectDepth)
+        reader_.Fail(pointer, fmt::format("objects nested deeper than {} levels of children", ContentLimits::kMaxObjectDepth));
+    struct Deeper {
+        int& d;
+        explicit Deeper(int& depth) : d(++depth) {}
+        ~Deeper() { --d; }
+    } deeper(depth_);
     if (node.contains("template")) return BuildInstance(node, pointer, parent);
 
     std::string name = "GameObject";

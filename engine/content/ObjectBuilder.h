@@ -34,6 +34,7 @@ private:
     Content& content_;
     FieldReader reader_;
     std::vector<Ref<Object>> written_;
+    int depth_ = 0;  // of the node being built, in children
 };
 
 }  // namespace engine

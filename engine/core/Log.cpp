@@ -52,9 +52,67 @@ bool Log::Wanted(LogType type) {
     return Passes(s.filter, type) && (s.toStderr || !s.sinks.empty());
 }
 
-void Log::Write(LogType type, std::string_view message) {
+namespace {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the well-formed UTF-8 sequence at `i` (overlong forms, surrogates and values past
+// U+10FFFF are not well formed), or 0.
+size_t SequenceLength(std::string_view s, size_t i) {
+    auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = at(i);
+    size_t left = s.size() - i;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && IsContinuation(at(i + 1)) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 3 || !IsContinuation(at(i + 1)) || !IsContinuation(at(i + 2))) return 0;
+        if (c == 0xE0 && at(i + 1) < 0xA0) return 0;   // overlong
+        if (c == 0xED && at(i + 1) >= 0xA0) return 0;  // surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4 || !IsContinuation(at(i + 1)) || !IsContinuation(at(i + 2)) || !IsContinuation(at(i + 3)))
+            return 0;
+        if (c == 0xF0 && at(i + 1) < 0x90) return 0;   // overlong
+        if (c == 0xF4 && at(i + 1) >= 0x90) return 0;  // past U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+bool IsControl(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F; }
+
+}  // namespace
+
+std::string_view Log::Escape(std::string_view message, std::string& scratch) {
+    size_t i = 0;
+    for (size_t n; i < message.size(); i += n) {
+        n = SequenceLength(message, i);
+        if (n == 0 || (n == 1 && IsControl(static_cast<unsigned char>(message[i])))) break;
+    }
+    if (i == message.size()) return message;
+    scratch.assign(message.substr(0, i));
+    while (i < message.size()) {
+        size_t n = SequenceLength(message, i);
+        auto c = static_cast<unsigned char>(message[i]);
+        if (n == 0 || (n == 1 && IsControl(c))) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            const char escape[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+            scratch.append(escape, sizeof escape);
+            ++i;
+        } else {
+            scratch.append(message.substr(i, n));
+            i += n;
+        }
+    }
+    return scratch;
+}
+
+void Log::Write(LogType type, std::string_view raw) {
     LogState& s = State();
     if (!Passes(s.filter, type)) return;
+    std::string escaped;
+    std::string_view message = Escape(raw, escaped);
     if (s.toStderr) {
         std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
     }

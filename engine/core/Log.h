@@ -35,6 +35,10 @@ public:
     std::vector<LogEntry> entries;
 };
 
+// Every message is written as valid UTF-8 without terminal control codes: text from outside (a
+// corrupt save, a broken content file, a path) may carry any bytes. Bytes that are not part of a
+// well-formed UTF-8 sequence, and control characters other than newline and tab, are written as
+// \xNN.
 class Log {
 public:
     static void Info(std::string_view message) { Write(LogType::Log, message); }
@@ -71,6 +75,9 @@ public:
     static void RemoveSink(LogSink* sink);
     /// stderr output on or off (on by default).
     static void SetStderr(bool on);
+
+    /// The message as it is logged; the same view when it needs no escaping (`scratch` unused).
+    static std::string_view Escape(std::string_view message, std::string& scratch);
 };
 
 }  // namespace engine

@@ -31,7 +31,8 @@ public:
     int buildIndex = -1;
     SceneSettings settings;
 
-    static std::string NameFromPath(const std::string& path);
+    /// The file name without folder and extension: "scenes/Main.json" -> "Main".
+    static std::string NameFromPath(std::string_view path);
 
 private:
     friend class World;

@@ -713,6 +713,11 @@ void World::SendApplicationPause(bool paused) {
     for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->ApplicationPause(*this, paused); });
 }
 
+void World::ReportFatal(std::string message) {
+    Log::Error(message);
+    if (fatalError_.empty()) fatalError_ = std::move(message);
+}
+
 void World::Quit() {
     if (quitting_) return;
     MakeCurrent();

@@ -174,6 +174,11 @@ public:
     /// Quit calls, then every object is torn down.
     void Quit();
     bool isQuitting() const { return quitting_; }
+    /// The run cannot go on (content left the game nothing to play): logs the message as an error
+    /// and keeps the first one, so that the app stops with exit code 2 and says why.
+    void ReportFatal(std::string message);
+    /// Empty while the run can go on.
+    const std::string& FatalError() const { return fatalError_; }
 
     /// Runs a callback and logs what it raises as an exception; the frame goes on.
     template <class F>
@@ -229,6 +234,7 @@ private:
     int building_ = 0;
     std::vector<RefBase> pendingBuildRoots_;
     bool quitting_ = false;
+    std::string fatalError_;
     // Modules are looked up many times a frame (Screen::Of, RenderModule::Of...): by a small
     // number per module type instead of hashing its type_info.
     static size_t NextModuleTypeId();

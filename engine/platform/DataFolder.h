@@ -28,6 +28,16 @@ public:
     static std::string Join(std::string_view a, std::string_view b);
     /// A file name inside the data folder (the folder is created).
     static std::string File(std::string_view name) { return Join(Path(), name); }
+
+    /// Whether this process may write into the data folder. The first call for a folder takes an
+    /// advisory lock on it (flock on kLockFileName inside it), held until the folder changes or the
+    /// process ends. A second instance on the same folder is refused: it warns once that another
+    /// one is running, plays on, and writes nothing there for the rest of its run (its saves would
+    /// overwrite the other one's progress). Where locks are not available the writes go ahead.
+    static bool MayWrite();
+    /// MayWrite() for a file inside the data folder; files elsewhere are not the lock's concern.
+    static bool MayWrite(std::string_view filePath);
+    static constexpr const char* kLockFileName = "instance.lock";
 };
 
 }  // namespace engine

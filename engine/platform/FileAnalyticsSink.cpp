@@ -1,6 +1,8 @@
 #include "engine/platform/FileAnalyticsSink.h"
 
 #include <fmt/format.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 
 namespace engine {
 
@@ -54,28 +57,52 @@ void FileAnalyticsSink::Report(AnalyticsEvent event, int level, const AnalyticsP
                                    {"parameters", std::move(params)}};
     // Replace, not throw, on text that is not UTF-8: analytics never fails the caller.
     buffer_.push_back(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-    if (buffer_.size() >= kMaxBufferedLines) Flush();
+    // Level reports are rare and a kill must not take them: each goes out at once. The buffer only
+    // keeps lines whose write failed, for the next try.
+    Flush();
+    if (buffer_.size() > kMaxBufferedLines) {
+        Log::Errorf("Analytics: '{}' cannot be written; dropping the oldest of {} waiting lines", path_,
+                    buffer_.size());
+        buffer_.erase(buffer_.begin());
+    }
 }
 
 void FileAnalyticsSink::Flush() {
     if (buffer_.empty()) return;
-    std::FILE* f = std::fopen(path_.c_str(), "ab");
-    if (!f) {
-        Log::Errorf("Analytics: cannot open '{}': {}", path_, std::strerror(errno));
+    if (!DataFolder::MayWrite(path_)) {
+        buffer_.clear();  // another instance owns the folder: these lines are its to write, not ours
         return;
     }
-    std::fseek(f, 0, SEEK_END);
-    long before = std::ftell(f);
+    // Never through a link, never into anything but a regular file (a FIFO would block the open).
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Log::Errorf("Analytics: cannot open '{}': {}", path_,
+                    errno == ELOOP ? "it is a link, which is not followed" : std::strerror(errno));
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Log::Errorf("Analytics: cannot write '{}': it is not a regular file", path_);
+        return;
+    }
     std::string text;
     for (const std::string& line : buffer_) text += line, text += '\n';
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
     if (!ok) {
         // No torn line: cut the file back so that the retry appends whole lines once.
-        if (before >= 0) ::truncate(path_.c_str(), before);
+        [[maybe_unused]] int cut = ::ftruncate(fd, st.st_size);
+        ::close(fd);
         Log::Errorf("Analytics: cannot write '{}'", path_);
         return;
     }
+    ::close(fd);
     buffer_.clear();
 }
 

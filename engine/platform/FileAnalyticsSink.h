@@ -11,9 +11,9 @@ namespace engine {
 /// Analytics into a local file: one JSON line per call, appended to the file (analytics.jsonl in
 /// the data folder by default):
 ///   {"time":"2024-05-01T12:00:00.123Z","event":"LevelStarted","level":3,"parameters":{}}
-/// Lines are buffered in memory and appended by Flush (on pause, on quit, on destruction, and when
-/// kMaxBufferedLines are waiting). A failed write is logged once per Flush and the lines are kept
-/// for the next one.
+/// Each line is appended as it is reported (the reports are rare, and a kill must not take them);
+/// the file is never opened through a link. A failed write is logged and the lines wait for the
+/// next report or Flush (pause, quit, destruction), at most kMaxBufferedLines of them.
 class FileAnalyticsSink : public AnalyticsSink {
 public:
     static constexpr const char* kDefaultFileName = "analytics.jsonl";

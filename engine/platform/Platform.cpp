@@ -11,7 +11,8 @@
 namespace engine {
 
 Platform::Platform()
-    : haptics_(std::make_unique<NullHaptics>()),
+    : writer_(FileWriter::CreateDefault()),
+      haptics_(std::make_unique<NullHaptics>()),
       review_(std::make_unique<LocalReviewService>()),
       assets_(PELLORA_SOURCE_CONTENT_DIR) {}
 
@@ -27,9 +28,19 @@ Platform::~Platform() {
 }
 
 PreferenceStore& Platform::prefs() {
-    if (!prefs_)
-        prefs_ = std::make_unique<PreferenceStore>(DataFolder::File(PreferenceStore::kDefaultFileName));
+    if (!prefs_) SetPrefs(std::make_unique<PreferenceStore>(DataFolder::File(PreferenceStore::kDefaultFileName)));
     return *prefs_;
+}
+
+void Platform::SetPrefs(std::unique_ptr<PreferenceStore> prefs) {
+    if (prefs) prefs->SetWriter(writer_.get());
+    prefs_ = std::move(prefs);
+}
+
+void Platform::SetWriter(std::unique_ptr<FileWriter> writer) {
+    writer_->Flush();
+    writer_ = writer ? std::move(writer) : FileWriter::CreateDefault();
+    if (prefs_) prefs_->SetWriter(writer_.get());
 }
 
 AnalyticsSink& Platform::analytics() {
@@ -58,6 +69,7 @@ void Platform::Poll() {
     review_->Poll();
     assets_.Poll();
     haptics_->Poll();
+    writer_->Poll();
 }
 
 void Platform::OnApplicationPause(bool paused) {

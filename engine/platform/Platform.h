@@ -6,6 +6,7 @@
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/AssetLoader.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Review.h"
@@ -17,6 +18,8 @@ namespace engine {
 /// completes the services' asynchronous operations in frame order.
 ///
 /// Defaults: preferences in "prefs.json" and analytics in "analytics.jsonl" in the data folder,
+/// file writes on a writing thread of their own (FileWriter::CreateDefault, finished before the
+/// module goes),
 /// both made on first use (so a run that never touches them never creates the folder); haptics
 /// that report unsupported (NullHaptics); the local review service; the asset loader, which the
 /// content room links to its caches. A backend or a test swaps any of them with the Set calls.
@@ -31,6 +34,8 @@ public:
     static Platform& Current() { return Of(World::Current()); }
 
     PreferenceStore& prefs();
+    /// Where the saves and the preferences are written; results come back at Poll.
+    FileWriter& writer() { return *writer_; }
     AppSettings& settings() { return settings_; }
     Haptics& haptics() { return *haptics_; }
     AnalyticsSink& analytics();
@@ -40,12 +45,16 @@ public:
     /// The content room connects itself to it (its root and its parse/build/instantiate steps).
     AssetLoader& assets() { return assets_; }
 
-    void SetPrefs(std::unique_ptr<PreferenceStore> prefs) { prefs_ = std::move(prefs); }
+    /// The store writes through writer().
+    void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
+    /// Finishes the current writer's writes first. Tests and the browser build.
+    void SetWriter(std::unique_ptr<FileWriter> writer);
     void SetHaptics(std::unique_ptr<Haptics> haptics);
     void SetAnalytics(std::unique_ptr<AnalyticsSink> analytics);
     void SetReview(std::unique_ptr<ReviewService> review);
 
-    /// Once per frame: unload requests, review steps, asset loads, haptics, in that order.
+    /// Once per frame: unload requests, review steps, asset loads, haptics, finished writes, in that
+    /// order.
     void Poll();
     void Poll(World&) override { Poll(); }
 
@@ -59,6 +68,8 @@ public:
 
 private:
     const uint32_t* frameCount_ = nullptr;
+    // Before the store: it goes last, after the store has finished its writes.
+    std::unique_ptr<FileWriter> writer_;
     std::unique_ptr<PreferenceStore> prefs_;
     AppSettings settings_;
     std::unique_ptr<Haptics> haptics_;

@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/Base64.h"
+#include "engine/platform/DataFolder.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -20,40 +22,6 @@ using nlohmann::json;
 namespace {
 constexpr const char* kFormat = "Pellora.PreferenceStore";
 constexpr int kVersion = 1;
-
-bool IsValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n;
-        unsigned cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) == 0xC0) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3;
-            cp = c & 0x07;
-        } else
-            return false;
-        if (i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            unsigned char t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        static constexpr unsigned kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
-    }
-    return true;
-}
 
 json FloatToJson(float f) {
     if (std::isnan(f)) return "nan";
@@ -85,11 +53,15 @@ PreferenceStore::PreferenceStore(std::string filePath) : path_(std::move(filePat
     Load();
 }
 
+PreferenceStore::~PreferenceStore() {
+    if (writer_) writer_->Flush();
+}
+
 void PreferenceStore::Load() {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
     std::string text, why;
-    if (!AtomicFile::Read(path_, text, &why) || !Parse(text, why)) {
+    if (!AtomicFile::Read(path_, text, &why, AtomicFile::Links::Refuse) || !Parse(text, why)) {
         values_.clear();
         MoveAside(why);
     }
@@ -130,15 +102,10 @@ bool PreferenceStore::Parse(const std::string& text, std::string& why) {
 }
 
 void PreferenceStore::MoveAside(const std::string& why) {
-    std::error_code ec;
-    std::string target = path_ + ".corrupt";
-    for (int n = 1; fs::exists(target, ec) && n < 10000; ++n)
-        target = path_ + ".corrupt." + std::to_string(n);
-    fs::rename(path_, target, ec);
-    if (ec) {
-        Log::Errorf(
-            "PreferenceStore: cannot read '{}' ({}); could not move it aside to '{}': {}; starting empty",
-            path_, why, target, ec.message());
+    std::string error;
+    std::string target = AtomicFile::MoveAside(path_, &error);
+    if (target.empty()) {
+        Log::Errorf("PreferenceStore: cannot read '{}' ({}); {}; starting empty", path_, why, error);
         return;
     }
     setAside_ = target;
@@ -168,16 +135,42 @@ std::string PreferenceStore::Serialize() const {
 }
 
 bool PreferenceStore::Save() {
+    return Write(true);
+}
+
+void PreferenceStore::SaveInBackground() {
+    Write(false);
+}
+
+bool PreferenceStore::Write(bool wait) {
     std::error_code ec;
     if (!dirty_ && fs::exists(path_, ec)) return true;
     if (!dirty_ && values_.empty()) return true;
-    std::string why;
-    if (!AtomicFile::Write(path_, Serialize(), &why, beforeRename_)) {
-        Log::Errorf("PreferenceStore: cannot save '{}': {}", path_, why);
-        return false;
+    if (!DataFolder::MayWrite(path_)) return false;
+    if (!writer_) {
+        std::string why;
+        if (!AtomicFile::Write(path_, Serialize(), &why, beforeRename_)) {
+            Log::Errorf("PreferenceStore: cannot save '{}': {}", path_, why);
+            return false;
+        }
+        dirty_ = false;
+        return true;
     }
+    // Pending again only if the write fails; a change made meanwhile is pending anyway.
     dirty_ = false;
-    return true;
+    lastWriteOk_ = true;
+    writer_->Submit(
+        path_, Serialize(),
+        [this](bool ok, const std::string& why) {
+            lastWriteOk_ = ok;
+            if (ok) return;
+            dirty_ = true;
+            Log::Errorf("PreferenceStore: cannot save '{}': {}", path_, why);
+        },
+        beforeRename_);
+    if (!wait) return true;
+    writer_->Flush();
+    return lastWriteOk_;
 }
 
 void PreferenceStore::Put(std::string_view key, Value value) {

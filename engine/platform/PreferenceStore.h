@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileWriter.h"
 
 namespace engine {
 
@@ -12,10 +13,11 @@ namespace engine {
 /// and written to one JSON file by Save(). Each key holds one value of one type: reading it as
 /// another type gives the caller's default, and setting it with another type replaces it.
 ///
-/// The file is read once, when the store is made. A file that cannot be read (not JSON, not this
-/// store's layout) is logged as an error, moved aside to "<file>.corrupt" (or ".corrupt.1", ".2",
-/// ... when that is taken) so that nothing is lost, and the store starts empty. Save() writes
-/// atomically (AtomicFile), so a crash while saving leaves the previous file intact.
+/// The file is read once, when the store is made, and never through a link. A file that cannot be
+/// read (not JSON, not this store's layout) is logged as an error, moved aside (AtomicFile::MoveAside)
+/// so that nothing is lost, and the store starts empty. Save() writes atomically (AtomicFile), so a
+/// crash while saving leaves the previous file intact; with a FileWriter the write runs there, in
+/// turn with the writer's other writes.
 ///
 /// Main thread only.
 class PreferenceStore {
@@ -24,6 +26,8 @@ public:
 
     /// Reads `filePath` if it exists; the file need not exist yet.
     explicit PreferenceStore(std::string filePath);
+    /// Finishes the writes still on their way.
+    ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
@@ -38,9 +42,15 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Writes the file when anything changed since the last load or save. True when the file now
-    /// holds the store; a failure is logged as an error and the changes stay pending.
+    /// Writes the file when anything changed since the last load or save, and waits for it. True
+    /// when the file now holds the store; a failure is logged as an error and the changes stay
+    /// pending. False, quietly, while another instance holds the data folder (DataFolder::MayWrite).
     bool Save();
+    /// The same without waiting: the write runs on the writer's thread and a failure is logged at a
+    /// later writer Poll (the changes are then pending again). Without a writer, as Save().
+    void SaveInBackground();
+    /// Where writes run; none (the default): on the calling thread. The writer outlives the store.
+    void SetWriter(FileWriter* writer) { writer_ = writer; }
 
     bool HasUnsavedChanges() const { return dirty_; }
     const std::string& FilePath() const { return path_; }
@@ -59,6 +69,7 @@ private:
     void Load();
     bool Parse(const std::string& text, std::string& why);
     void MoveAside(const std::string& why);
+    bool Write(bool wait);
     void Put(std::string_view key, Value value);
 
     std::string path_;
@@ -66,6 +77,8 @@ private:
     bool dirty_ = false;
     std::string setAside_;
     AtomicFile::BeforeRenameHook beforeRename_;
+    FileWriter* writer_ = nullptr;
+    bool lastWriteOk_ = true;
 };
 
 }  // namespace engine

@@ -35,6 +35,9 @@ public:
     static const std::shared_ptr<const Mesh>& Primitive(PrimitiveType type);
     /// Null for a name that is not a built-in shape ("Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad").
     static std::shared_ptr<const Mesh> PrimitiveByName(std::string_view name);
+    /// The same shape with fewer triangles, for a built-in sphere, cylinder or capsule seen from
+    /// afar; null for every other mesh.
+    static const Mesh* LowDetail(const Mesh& mesh);
 
     const std::string& name() const { return name_; }
     void SetName(std::string_view name) { name_ = name; }

@@ -119,31 +119,32 @@ std::shared_ptr<const Mesh> MakeCube() {
     return b.Build("Cube");
 }
 
-std::shared_ptr<const Mesh> MakeSphere() {
+// Full detail: 24 segments around; the low-detail versions (for shapes a few pixels across) keep
+// the same size and bounds with 10.
+std::shared_ptr<const Mesh> MakeSphere(int latitudes = 16, int segments = 24, const char* name = "Sphere") {
     Builder b;
     std::vector<std::pair<float, float>> rings;
-    const int latitudes = 16;
     for (int j = 0; j <= latitudes; ++j)
-        rings.emplace_back(-kPi / 2 + kPi * static_cast<float>(j) / latitudes, 0.0f);
-    b.Revolve(rings, 0.5f, 24, 1.0f);
-    return b.Build("Sphere");
+        rings.emplace_back(-kPi / 2 + kPi * static_cast<float>(j) / static_cast<float>(latitudes), 0.0f);
+    b.Revolve(rings, 0.5f, segments, 1.0f);
+    return b.Build(name);
 }
 
-std::shared_ptr<const Mesh> MakeCapsule() {
+std::shared_ptr<const Mesh> MakeCapsule(int perHemisphere = 8, int segments = 24,
+                                        const char* name = "Capsule") {
     Builder b;
     std::vector<std::pair<float, float>> rings;
-    const int perHemisphere = 8;
     for (int j = 0; j <= perHemisphere; ++j)
-        rings.emplace_back(-kPi / 2 + kPi / 2 * static_cast<float>(j) / perHemisphere, -0.5f);
+        rings.emplace_back(-kPi / 2 + kPi / 2 * static_cast<float>(j) / static_cast<float>(perHemisphere),
+                           -0.5f);
     for (int j = 0; j <= perHemisphere; ++j)
-        rings.emplace_back(kPi / 2 * static_cast<float>(j) / perHemisphere, 0.5f);
-    b.Revolve(rings, 0.5f, 24, 2.0f);
-    return b.Build("Capsule");
+        rings.emplace_back(kPi / 2 * static_cast<float>(j) / static_cast<float>(perHemisphere), 0.5f);
+    b.Revolve(rings, 0.5f, segments, 2.0f);
+    return b.Build(name);
 }
 
-std::shared_ptr<const Mesh> MakeCylinder() {
+std::shared_ptr<const Mesh> MakeCylinder(int segments = 24, const char* name = "Cylinder") {
     Builder b;
-    const int segments = 24;
     b.Grid(segments, 1, [](float s, float t, Vector3& p, Vector3& n) {
         float a = 2 * kPi * s;
         n = {-std::sin(a), 0, std::cos(a)};
@@ -151,7 +152,7 @@ std::shared_ptr<const Mesh> MakeCylinder() {
     });
     b.Disc(1, 0.5f, {0, 1, 0}, segments);
     b.Disc(-1, 0.5f, {0, -1, 0}, segments);
-    return b.Build("Cylinder");
+    return b.Build(name);
 }
 
 std::shared_ptr<const Mesh> MakePlane() {
@@ -174,6 +175,16 @@ const std::shared_ptr<const Mesh>& Mesh::Primitive(PrimitiveType type) {
     static const std::array<std::shared_ptr<const Mesh>, 6> meshes{MakeCube(),    MakeSphere(), MakeCylinder(),
                                                                    MakeCapsule(), MakePlane(),  MakeQuad()};
     return meshes[static_cast<size_t>(type)];
+}
+
+const Mesh* Mesh::LowDetail(const Mesh& mesh) {
+    static const std::array<std::shared_ptr<const Mesh>, 3> low{MakeSphere(6, 10, "Sphere (low)"),
+                                                                MakeCylinder(10, "Cylinder (low)"),
+                                                                MakeCapsule(3, 10, "Capsule (low)")};
+    if (&mesh == Primitive(PrimitiveType::Sphere).get()) return low[0].get();
+    if (&mesh == Primitive(PrimitiveType::Cylinder).get()) return low[1].get();
+    if (&mesh == Primitive(PrimitiveType::Capsule).get()) return low[2].get();
+    return nullptr;
 }
 
 std::shared_ptr<const Mesh> Mesh::PrimitiveByName(std::string_view name) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 #include "engine/backend/null/NullRenderBackend.h"
 #include "engine/core/GameObject.h"
@@ -36,6 +38,27 @@ void RemoveDense(std::vector<T*>& list, int& index, F indexOf) {
 }
 
 bool IsMain(const engine::Camera* c) { return c->CompareTag(Camera::kMainCameraTag); }
+
+// The planes come from the rows of the view-projection matrix (left, right, bottom, top, near,
+// far), each scaled to a unit normal so that a point's distance to it is in world units.
+template <class CullView>
+CullView CullViewOf(const CameraView& view) {
+    const Matrix4 vp = view.projection * view.view;
+    auto row = [&](int i) { return Vector4{vp[0][i], vp[1][i], vp[2][i], vp[3][i]}; };
+    CullView c;
+    const Vector4 w = row(3);
+    for (int axis = 0; axis < 3; ++axis) {
+        c.planes[axis * 2] = w + row(axis);
+        c.planes[axis * 2 + 1] = w - row(axis);
+    }
+    for (Vector4& p : c.planes) {
+        float length = glm::length(Vector3{p});
+        if (length > 0) p /= length;
+    }
+    c.depthRow = w;
+    c.pixelsPerUnit = view.projection[1][1] * 0.5f * static_cast<float>(std::max(view.pixelHeight, 1));
+    return c;
+}
 
 }  // namespace
 
@@ -119,6 +142,7 @@ void RenderModule::GatherCameras() {
         for (size_t j = i; j > 0 && drawOrder_[j]->depth() < drawOrder_[j - 1]->depth(); --j)
             std::swap(drawOrder_[j], drawOrder_[j - 1]);
     frame_.cameras.clear();
+    cullViews_.clear();
     visibleLayers_ = 0;
     for (engine::Camera* c : drawOrder_) {
         const Transform* t = c->transform();
@@ -142,6 +166,7 @@ void RenderModule::GatherCameras() {
         }
         visibleLayers_ |= view.cullingMask;
         frame_.cameras.push_back(view);
+        cullViews_.push_back(CullViewOf<CullView>(view));
     }
     frame_.summary.cameras = static_cast<int>(frame_.cameras.size());
 }
@@ -177,6 +202,35 @@ int RenderModule::BatchFor(const BatchKey& key) {
     return slot;
 }
 
+RenderModule::Detail RenderModule::DetailFor(const Mesh& mesh, const Matrix4& world, int layer) const {
+    const Bounds& b = mesh.bounds();
+    if (b.extents == Vector3{0, 0, 0}) return Detail::Full;  // no bounds: always drawn
+    const Vector3 centre{world * Vector4{b.center, 1.0f}};
+    float scale = std::sqrt(std::max({glm::dot(Vector3{world[0]}, Vector3{world[0]}),
+                                      glm::dot(Vector3{world[1]}, Vector3{world[1]}),
+                                      glm::dot(Vector3{world[2]}, Vector3{world[2]})}));
+    const float radius = glm::length(b.extents) * scale;
+    float pixels = -1;  // the largest on-screen radius among the cameras that have it in view
+    for (size_t c = 0; c < frame_.cameras.size(); ++c) {
+        if (!frame_.cameras[c].Sees(layer)) continue;
+        const CullView& v = cullViews_[c];
+        bool inside = true;
+        for (const Vector4& p : v.planes)
+            if (glm::dot(Vector3{p}, centre) + p.w < -radius) {
+                inside = false;
+                break;
+            }
+        if (!inside) continue;
+        float depth = glm::dot(Vector3{v.depthRow}, centre) + v.depthRow.w;
+        // Touching the eye or behind it: as large as it gets.
+        float onScreen =
+            depth > radius ? radius * v.pixelsPerUnit / depth : std::numeric_limits<float>::max();
+        pixels = std::max(pixels, onScreen);
+    }
+    if (pixels < kHiddenBelowPixels) return Detail::Hidden;
+    return pixels < kLowDetailBelowPixels ? Detail::Low : Detail::Full;
+}
+
 void RenderModule::GatherRenderers() {
     for (auto& b : batches_) {
         b->instances.clear();
@@ -191,6 +245,10 @@ void RenderModule::GatherRenderers() {
         int layer = r->gameObject()->layer;
         if (layer < 0 || layer >= 32 || !((visibleLayers_ >> layer) & 1u)) continue;
         const Matrix4& world = r->transform()->localToWorldMatrix();
+        Detail detail = DetailFor(*mesh, world, layer);
+        if (detail == Detail::Hidden) continue;
+        if (detail == Detail::Low)
+            if (const Mesh* low = Mesh::LowDetail(*mesh)) mesh = low;
         int* slots;
         if (materials.size() <= MeshRenderer::kInlineBatchSlots) {
             if (r->inlineBatchSlotCount_ != materials.size()) {

@@ -24,6 +24,11 @@ class ParticleSystem;
 // carries its own material. Each renderer
 // remembers the batch it went to, so a steady frame does no hashing and no allocation: it copies
 // one matrix per renderer. A batch left empty for a frame is recycled.
+//
+// Culling happens here, for every backend: a renderer whose bounding sphere no camera's view
+// volume touches is left out, one that covers less than a pixel on every camera is left out too,
+// and a built-in round shape that covers only a few pixels draws with its low-detail mesh. A
+// software rasteriser pays for every vertex, and far objects are most of a long track's vertices.
 class RenderModule : public WorldModule {
 public:
     explicit RenderModule(World& world);
@@ -31,6 +36,11 @@ public:
 
     static RenderModule& Of(World& world) { return world.Module<RenderModule>(); }
     static RenderModule& Current() { return Of(World::Current()); }
+
+    /// Below this on-screen radius (pixels) a renderer is not drawn.
+    static constexpr float kHiddenBelowPixels = 0.75f;
+    /// Below this on-screen radius (pixels) a built-in round shape draws with fewer triangles.
+    static constexpr float kLowDetailBelowPixels = 16.0f;
 
     void Render(World& world) override;
 
@@ -74,6 +84,9 @@ private:
     void GatherCameras();
     void GatherLights();
     void GatherRenderers();
+    enum class Detail { Hidden, Low, Full };
+    /// How much of a renderer's mesh the cameras that see `layer` need.
+    Detail DetailFor(const Mesh& mesh, const Matrix4& world, int layer) const;
     void GatherParticles();
     int BatchFor(const BatchKey& key);
     int CamerasSeeing(int layer) const;
@@ -92,6 +105,14 @@ private:
     std::unordered_map<BatchKey, int, BatchKeyHash> batchIndex_;
     std::vector<int> freeBatches_;
     uint32_t visibleLayers_ = 0;
+    // One per entry of frame_.cameras: its view volume's planes (unit normals, world units) and
+    // the pixels per world unit at depth 1.
+    struct CullView {
+        Vector4 planes[6];
+        Vector4 depthRow;  ///< dotted with (p, 1): the depth the projection divides by
+        float pixelsPerUnit = 0;
+    };
+    std::vector<CullView> cullViews_;
     RenderFrame frame_;
 };
 

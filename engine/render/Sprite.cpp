@@ -1,7 +1,12 @@
 #include "engine/render/Sprite.h"
 
 #include <any>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -21,9 +26,25 @@ struct Decoded {
     std::vector<uint8_t> rgba;
 };
 
+// Beyond this a picture costs hundreds of megabytes once decoded, whatever its file size.
+constexpr uint32_t kMaxImageSide = 4096;
+
 Decoded DecodePng(const std::string& file) {
     Decoded d;
     int channels = 0;
+    // The header first: the size is refused before a single pixel is decoded.
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        unsigned char h[24];
+        size_t got = std::fread(h, 1, sizeof h, f);
+        std::fclose(f);
+        auto be = [&](int at) {
+            return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) | h[at + 3];
+        };
+        if (got == sizeof h && std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0 &&
+            (be(16) > kMaxImageSide || be(20) > kMaxImageSide))
+            throw std::runtime_error(fmt::format("the image is {} x {} pixels; images may be at most {} on a side",
+                                                 be(16), be(20), kMaxImageSide));
+    }
     unsigned char* data = stbi_load(file.c_str(), &d.width, &d.height, &channels, 4);
     if (!data) throw std::runtime_error(std::string("not a readable PNG image (") + stbi_failure_reason() + ")");
     d.rgba.assign(data, data + static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);

@@ -143,96 +143,113 @@ Tween TweenManager::CreateCustom(const Vector4& end, float duration, const Objec
 }
 
 namespace {
-bool MissingTransform(const Transform* t, const char* what) {
-    if (t) return false;
-    Log::Errorf("TweenManager.{}: no transform given; no tween made", what);
-    return true;
-}
+// The factory name of each transform property, as its warnings and errors name it.
+constexpr const char* kFactoryNames[] = {
+    "TweenManager.Move",          "TweenManager.MoveAxis",  "TweenManager.MoveLocal",
+    "TweenManager.MoveLocalAxis", "TweenManager.Rotate",    "TweenManager.RotateLocal",
+    "TweenManager.Scale",         "TweenManager.ScaleAxis", "TweenManager.ShakePosition",
+    "TweenManager.PunchScale",
+};
+static_assert(std::size(kFactoryNames) == static_cast<size_t>(Property::Custom));
 }  // namespace
 
+uint32_t TweenManager::NewTransformTween(Property property, Transform* transform, float duration) {
+    const char* name = kFactoryNames[static_cast<size_t>(property)];
+    if (!transform) {
+        Log::Errorf("{}: no transform given; no tween made", name);
+        return kNone;
+    }
+    return NewTween(property, transform, transform, duration, name);
+}
+
 Tween TweenManager::Move(Transform* transform, const Vector3& to, float duration) {
-    if (MissingTransform(transform, "Move")) return {};
-    uint32_t i = NewTween(Property::Position, transform, transform, duration, "TweenManager.Move");
-    tweens_[i].to = Vector4(to, 0);
+    uint32_t i = NewTransformTween(Property::Position, transform, duration);
+    if (i == kNone) return {};
+    TweenSlot* t = &tweens_[i];
+    t->to = Vector4(to, 0);
     return HandleOf(i);
 }
 
 Tween TweenManager::MoveAxis(Transform* transform, Axis axis, float to, float duration) {
-    if (MissingTransform(transform, "MoveAxis")) return {};
-    uint32_t i = NewTween(Property::PositionAxis, transform, transform, duration, "TweenManager.MoveAxis");
-    tweens_[i].axis = axis;
-    tweens_[i].to.x = to;
-    return HandleOf(i);
+    return AxisTween(Property::PositionAxis, transform, axis, to, duration);
 }
 
 Tween TweenManager::MoveLocal(Transform* transform, const Vector3& to, float duration) {
-    if (MissingTransform(transform, "MoveLocal")) return {};
-    uint32_t i = NewTween(Property::LocalPosition, transform, transform, duration, "TweenManager.MoveLocal");
-    tweens_[i].to = Vector4(to, 0);
+    uint32_t i = NewTransformTween(Property::LocalPosition, transform, duration);
+    if (i == kNone) return {};
+    TweenSlot* t = &tweens_[i];
+    t->to = Vector4(to, 0);
     return HandleOf(i);
 }
 
 Tween TweenManager::MoveLocalAxis(Transform* transform, Axis axis, float to, float duration) {
-    if (MissingTransform(transform, "MoveLocalAxis")) return {};
-    uint32_t i = NewTween(Property::LocalPositionAxis, transform, transform, duration, "TweenManager.MoveLocalAxis");
-    tweens_[i].axis = axis;
-    tweens_[i].to.x = to;
-    return HandleOf(i);
+    return AxisTween(Property::LocalPositionAxis, transform, axis, to, duration);
 }
 
-Tween TweenManager::Rotate(Transform* transform, const Vector3& eulerDegrees, float duration, RotateMode mode) {
-    if (MissingTransform(transform, "Rotate")) return {};
-    uint32_t i = NewTween(Property::Rotation, transform, transform, duration, "TweenManager.Rotate");
-    tweens_[i].rotateMode = mode;
-    tweens_[i].to = Vector4(eulerDegrees, 0);
-    return HandleOf(i);
+Tween TweenManager::Rotate(Transform* transform, const Vector3& eulerDegrees, float duration,
+                           RotateMode mode) {
+    return RotationTween(Property::Rotation, transform, eulerDegrees, duration, mode);
 }
 
-Tween TweenManager::RotateLocal(Transform* transform, const Vector3& eulerDegrees, float duration, RotateMode mode) {
-    if (MissingTransform(transform, "RotateLocal")) return {};
-    uint32_t i = NewTween(Property::LocalRotation, transform, transform, duration, "TweenManager.RotateLocal");
-    tweens_[i].rotateMode = mode;
-    tweens_[i].to = Vector4(eulerDegrees, 0);
-    return HandleOf(i);
+Tween TweenManager::RotateLocal(Transform* transform, const Vector3& eulerDegrees, float duration,
+                                RotateMode mode) {
+    return RotationTween(Property::LocalRotation, transform, eulerDegrees, duration, mode);
 }
 
 Tween TweenManager::Scale(Transform* transform, const Vector3& to, float duration) {
-    if (MissingTransform(transform, "Scale")) return {};
-    uint32_t i = NewTween(Property::LocalScale, transform, transform, duration, "TweenManager.Scale");
-    tweens_[i].to = Vector4(to, 0);
+    uint32_t i = NewTransformTween(Property::LocalScale, transform, duration);
+    if (i == kNone) return {};
+    TweenSlot* t = &tweens_[i];
+    t->to = Vector4(to, 0);
     return HandleOf(i);
 }
 
 Tween TweenManager::ScaleAxis(Transform* transform, Axis axis, float to, float duration) {
-    if (MissingTransform(transform, "ScaleAxis")) return {};
-    uint32_t i = NewTween(Property::LocalScaleAxis, transform, transform, duration, "TweenManager.ScaleAxis");
-    tweens_[i].axis = axis;
-    tweens_[i].to.x = to;
+    return AxisTween(Property::LocalScaleAxis, transform, axis, to, duration);
+}
+
+Tween TweenManager::AxisTween(Property property, Transform* transform, Axis axis, float to, float duration) {
+    uint32_t i = NewTransformTween(property, transform, duration);
+    if (i == kNone) return {};
+    TweenSlot* t = &tweens_[i];
+    t->axis = axis;
+    t->to.x = to;
+    return HandleOf(i);
+}
+
+Tween TweenManager::RotationTween(Property property, Transform* transform, const Vector3& eulerDegrees,
+                                  float duration, RotateMode mode) {
+    uint32_t i = NewTransformTween(property, transform, duration);
+    if (i == kNone) return {};
+    TweenSlot* t = &tweens_[i];
+    t->rotateMode = mode;
+    t->to = Vector4(eulerDegrees, 0);
     return HandleOf(i);
 }
 
 Tween TweenManager::ShakePosition(Transform* transform, float duration, const Vector3& strength, int vibrato,
                                   float randomness, bool fadeOut) {
-    if (MissingTransform(transform, "ShakePosition")) return {};
-    uint32_t i = NewTween(Property::ShakePosition, transform, transform, duration, "TweenManager.ShakePosition");
-    TweenSlot& t = tweens_[i];
-    t.ease = Ease::Linear;
-    t.strength = strength;
-    t.vibrato = vibrato;
-    t.randomness = randomness;
-    t.fadeOut = fadeOut;
-    t.seed = nextSeed_++;
+    uint32_t i = NewTransformTween(Property::ShakePosition, transform, duration);
+    if (i == kNone) return {};
+    TweenSlot* t = &tweens_[i];
+    t->ease = Ease::Linear;
+    t->strength = strength;
+    t->vibrato = vibrato;
+    t->randomness = randomness;
+    t->fadeOut = fadeOut;
+    t->seed = nextSeed_++;
     return HandleOf(i);
 }
 
-Tween TweenManager::PunchScale(Transform* transform, const Vector3& punch, float duration, int vibrato, float elasticity) {
-    if (MissingTransform(transform, "PunchScale")) return {};
-    uint32_t i = NewTween(Property::PunchScale, transform, transform, duration, "TweenManager.PunchScale");
-    TweenSlot& t = tweens_[i];
-    t.ease = Ease::Linear;
-    t.strength = punch;
-    t.vibrato = vibrato;
-    t.randomness = elasticity;
+Tween TweenManager::PunchScale(Transform* transform, const Vector3& punch, float duration, int vibrato,
+                               float elasticity) {
+    uint32_t i = NewTransformTween(Property::PunchScale, transform, duration);
+    if (i == kNone) return {};
+    TweenSlot* t = &tweens_[i];
+    t->ease = Ease::Linear;
+    t->strength = punch;
+    t->vibrato = vibrato;
+    t->randomness = elasticity;
     return HandleOf(i);
 }
 

@@ -107,6 +107,11 @@ private:
 
     Tween CreateCustom(const Vector4& end, float duration, const Object* target, std::function<Vector4()> get,
                        std::function<void(const Vector4&)> set);
+    /// The slot of a new tween of a transform property, or kNone (logged) without a transform.
+    uint32_t NewTransformTween(tween_detail::Property property, Transform* transform, float duration);
+    Tween AxisTween(tween_detail::Property property, Transform* transform, Axis axis, float to, float duration);
+    Tween RotationTween(tween_detail::Property property, Transform* transform, const Vector3& eulerDegrees,
+                        float duration, RotateMode mode);
     uint32_t NewTween(tween_detail::Property property, Transform* transform, const Object* target, float duration,
                       const char* what);
     Tween HandleOf(uint32_t index) { return Tween(this, index, tweens_[index].generation); }

@@ -1,12 +1,18 @@
 #include "game/autoplay/PointerRecording.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
 
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
@@ -36,8 +42,17 @@ bool KindOf(const std::string& word, PointerEventKind& kind) {
 
 // from_chars keeps the shortest round-trip text fmt writes exact, whatever the locale.
 bool ReadFloat(const std::string& word, float& out) {
+#ifdef __EMSCRIPTEN__
+    // This libc++ has no floating-point from_chars; the web build never changes the C locale.
+    if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(word.c_str(), &end);
+    return errno == 0 && end == word.c_str() + word.size() && std::isfinite(out);
+#else
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+#endif
 }
 
 void InjectInto(engine::World& world, const PointerEvent& e) {
@@ -70,11 +85,14 @@ bool PointerRecording::Save(const std::string& file) const {
 }
 
 bool PointerRecording::Load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Log::Errorf("PointerRecording: cannot open '{}'; nothing to replay", file);
+    std::string why;
+    std::string text;
+    if (!engine::Content::ReadFileText(file, kMaxFileBytes, text, why)) {
+        engine::Log::Errorf("PointerRecording: '{}' {}; nothing to replay", engine::Content::Printable(file),
+                            why == "cannot be read" || why == "cannot be opened" ? std::string("cannot be opened") : why);
         return false;
     }
+    std::istringstream in(std::move(text));
     events.clear();
     endFrame = 0;
     screenWidth = screenHeight = 0;
@@ -118,12 +136,26 @@ bool PointerRecording::Load(const std::string& file) {
                                   file, number, line);
             continue;
         }
+        if (e.frame > kMaxFrame) {
+            engine::Log::Warningf("{}:{}: frame {} is past the longest run a recording holds ({} frames, an hour); "
+                                  "line skipped",
+                                  file, number, e.frame, kMaxFrame);
+            continue;
+        }
         if (e.frame < lastFrame) {
             engine::Log::Warningf("{}:{}: frame {} comes after frame {}; line skipped", file, number, e.frame, lastFrame);
             continue;
         }
         lastFrame = e.frame;
         events.push_back(e);
+    }
+    // An end far past the last event (a frame number near 2^32, say) would replay nothing for ever.
+    uint32_t latest = lastFrame + std::min<uint32_t>(kMaxFramesAfterLastEvent, UINT32_MAX - lastFrame);
+    if (endFrame > latest) {
+        engine::Log::Warningf("{}: the end frame {} lies more than {} frames after the last event (frame {}); the "
+                              "replay ends at frame {}",
+                              file, endFrame, kMaxFramesAfterLastEvent, lastFrame, latest);
+        endFrame = latest;
     }
     return true;
 }

@@ -31,6 +31,14 @@ struct PointerEvent {
 // they read back bit for bit, which makes a replay at a fixed step give the same run on every
 // machine.
 struct PointerRecording {
+    /// A recording file is a regular file of at most this size (some 600,000 events).
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+    /// The end of a run lies at most this far after its last event: one level's time limit, three
+    /// minutes at 60 frames a second. A later end is moved back to it.
+    static constexpr uint32_t kMaxFramesAfterLastEvent = 60 * 180;
+    /// Frame numbers go up to an hour of play at 60 frames a second; later lines are skipped.
+    static constexpr uint32_t kMaxFrame = 60 * 3600;
+
     std::vector<PointerEvent> events;
     /// The frame the run stopped at; 0: not known (the replay ends with its events).
     uint32_t endFrame = 0;
@@ -40,7 +48,8 @@ struct PointerRecording {
     /// False (and an error naming the file) when it cannot be written.
     bool Save(const std::string& file) const;
     /// Lines that do not read are logged with the file and line number and skipped; false (and
-    /// nothing read) only when the file cannot be opened.
+    /// nothing read, an error logged) when the file cannot be opened, is not a regular file (a
+    /// FIFO or a device might never end) or is larger than kMaxFileBytes.
     bool Load(const std::string& file);
 };
 

@@ -32,14 +32,16 @@ public:
     }
 
     /// The registered T, found in the loaded scenes or created (on an object named after its
-    /// type) and initialised first when none is registered.
+    /// type) and initialised first when none is registered. A service made here lives in the
+    /// persistent scene: services live for the whole run, and one made while a level's scene is
+    /// active must not die with it (it would come back with its saved members unloaded).
     template <class T>
     static T* GetSystem() {
         if (T* registered = FindSystem<T>()) return registered;
         engine::World& world = engine::World::Current();
         T* found = world.FindObjectOfType<T>();
         if (!found) {
-            engine::GameObject* go = world.CreateGameObject("New Game Object");
+            engine::GameObject* go = world.CreateGameObject("New Game Object", world.persistentScene());
             found = go->AddComponent<T>();
             go->SetName(StringExtentions::GetLastType(found->Type().fullName));
         }

@@ -11,6 +11,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/core/Utf8.h"
 
 namespace Pellora::Systems {
 
@@ -73,27 +74,6 @@ json ValueToJson(const SaveValue& value) {
 
 // ---- reading ----
 
-// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF): the binary reader
-// takes any bytes for text, and text that is not UTF-8 cannot be written out again as JSON.
-bool IsUtf8(const std::string& s) {
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > n) return false;
-        uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
-        for (size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 0x2) return false;
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
-
 // Builds the tree and stops at a nesting deeper than any save has (the binary reader recurses).
 class TreeBuilder {
 public:
@@ -122,7 +102,9 @@ public:
 
 private:
     bool Utf8(const std::string& text) {
-        if (IsUtf8(text)) return true;
+        // The binary reader takes any bytes for text, and text that is not UTF-8 cannot be
+        // written out again as JSON.
+        if (engine::IsValidUtf8(text)) return true;
         error = "a text is not UTF-8";
         return false;
     }
@@ -175,16 +157,27 @@ bool JsonToDouble(const json& j, double& out) {
     return false;
 }
 
-bool JsonToInt(const json& j, long long lo, long long hi, long long& out) {
+// An integer past either end of [lo, hi] reads as that end: a counter that a save holds as too
+// large a number is the largest good one, not a reason to throw the whole save away.
+enum class IntRead { Bad, Exact, Clamped };
+IntRead JsonToInt(const json& j, long long lo, long long hi, long long& out) {
     if (j.is_number_unsigned()) {
         auto u = j.get<json::number_unsigned_t>();
-        if (u > static_cast<unsigned long long>(hi)) return false;
+        if (u > static_cast<unsigned long long>(hi)) return out = hi, IntRead::Clamped;
         out = static_cast<long long>(u);
-        return true;
+        return IntRead::Exact;
     }
-    if (!j.is_number_integer()) return false;
+    if (!j.is_number_integer()) return IntRead::Bad;
     out = j.get<json::number_integer_t>();
-    return out >= lo && out <= hi;
+    if (out < lo) return out = lo, IntRead::Clamped;
+    if (out > hi) return out = hi, IntRead::Clamped;
+    return IntRead::Exact;
+}
+IntRead JsonToInt32(const json& j, long long& out, std::string_view where) {
+    IntRead read = JsonToInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), out);
+    if (read == IntRead::Clamped)
+        engine::Log::Warningf("Save data: {} holds {}, out of an int's range; it is read as {}", where, j.dump(), out);
+    return read;
 }
 
 struct RecordReader : engine::FieldVisitor {
@@ -203,8 +196,7 @@ struct RecordReader : engine::FieldVisitor {
                 break;
             case K::Int: {
                 long long v = 0;
-                if ((ok = JsonToInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v)))
-                    type.intSet(value, v);
+                if ((ok = JsonToInt32(j, v, fmt::format("field '{}'", name)) != IntRead::Bad)) type.intSet(value, v);
                 break;
             }
             case K::Float: {
@@ -244,7 +236,7 @@ bool ReadRecord(const json& entry, std::shared_ptr<engine::Object>& out, std::st
     return true;
 }
 
-bool ReadValue(const json& entry, SaveValue& out, std::string& error) {
+bool ReadValue(const std::string& key, const json& entry, SaveValue& out, std::string& error) {
     if (!entry.is_object()) return error = fmt::format("expected a tagged value, found {}", entry.type_name()), false;
     auto typeIt = entry.find("type");
     auto valueIt = entry.find("value");
@@ -254,7 +246,7 @@ bool ReadValue(const json& entry, SaveValue& out, std::string& error) {
     const json& v = *valueIt;
     if (type == kTypeInt) {
         long long i = 0;
-        if (!JsonToInt(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i))
+        if (JsonToInt32(v, i, fmt::format("'{}'", key)) == IntRead::Bad)
             return error = fmt::format("an int value cannot be {} {}", v.type_name(), v.dump()), false;
         out = static_cast<int>(i);
         return true;
@@ -344,7 +336,7 @@ bool SaveDataSerializer::Deserialize(std::string_view bytes, SaveData& out, std:
         if (key.empty()) return error = "an entry has an empty key", false;
         SaveValue value;
         std::string why;
-        if (!ReadValue(entry, value, why)) return error = fmt::format("key '{}': {}", key, why), false;
+        if (!ReadValue(key, entry, value, why)) return error = fmt::format("key '{}': {}", key, why), false;
         result.Set(key, std::move(value));
     }
     out = std::move(result);

@@ -11,7 +11,12 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
 #include "game/framework/AppSystem.h"
+#include "game/framework/EventManager.h"
 #include "game/framework/SavedFields.h"
+#include "game/framework/events/GameStateEvents.h"
+#include "game/framework/events/MusicEvents.h"
+#include "game/framework/events/SoundEvents.h"
+#include "game/framework/events/VibrationEvents.h"
 
 namespace Pellora::Systems {
 
@@ -98,14 +103,6 @@ struct CopyVisitor : SavedFields {
     }
 };
 
-// "<path>.corrupt", or "<path>.corrupt.1", ".2"... when taken.
-std::string FreeAsidePath(const std::string& path) {
-    std::string candidate = path + ".corrupt";
-    std::error_code ec;
-    for (int i = 1; std::filesystem::exists(candidate, ec); ++i) candidate = fmt::format("{}.corrupt.{}", path, i);
-    return candidate;
-}
-
 }  // namespace
 
 void SaveSystem::Describe(engine::FieldVisitor& v) {
@@ -113,13 +110,35 @@ void SaveSystem::Describe(engine::FieldVisitor& v) {
     v("hibritSave", hibritSave);
 }
 
+// What a crash must not take: a level's outcome and the player's settings.
+template <class Each>
+void ForEachSaveWorthyEvent(Each each) {
+    each.template operator()<GameStates::Events::GameWonEvent>();
+    each.template operator()<GameStates::Events::GameFailedEvent>();
+    each.template operator()<AudioSystems::SoundSystem::Events::SoundStatusChangedEvent>();
+    each.template operator()<AudioSystems::MusicSystem::Events::MusicStatusChangedEvent>();
+    each.template operator()<Vibration::VibrationChangeEvent>();
+}
+
 void SaveSystem::Initialize() {
     BaseSystem::Initialize();
+    ForEachSaveWorthyEvent([this]<class E>() {
+        EventManager::RegisterHandler(Handler<E>(this, &SaveSystem::OnSaveWorthyEvent<E>));
+    });
     if (hibritSave) StartPeriodicSave();
+}
+
+void SaveSystem::DeInitialize() {
+    ForEachSaveWorthyEvent([this]<class E>() {
+        EventManager::UnregisterHandler(Handler<E>(this, &SaveSystem::OnSaveWorthyEvent<E>));
+    });
+    BaseSystem::DeInitialize();
 }
 
 void SaveSystem::OnApplicationPause(bool paused) {
     if (paused) {
+        // Everything, and on the disk before the application is frozen or closed.
+        StopRoutine(requestedSave);
         SaveAndWrite();
         return;
     }
@@ -144,6 +163,9 @@ void SaveSystem::Read() {
     Orvo::GetSystem<AppSystem>();
     if (readCount != before) return;
     ++readCount;
+    // Claims the data folder for this run at its first read, so that a second instance says at
+    // start-up that it will not write.
+    engine::DataFolder::MayWrite();
     saveData = SaveData();
     fileUnreadable = ReadFile();
     if (saveData.empty() && HasBackup()) ReadBackup();
@@ -160,7 +182,7 @@ bool SaveSystem::ReadFile() {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return false;
     std::string bytes, error;
-    if (!engine::AtomicFile::Read(path, bytes, &error)) {
+    if (!engine::AtomicFile::Read(path, bytes, &error, engine::AtomicFile::Links::Refuse)) {
         engine::Log::Warning("Reading error: " + error);
         return true;
     }
@@ -191,20 +213,25 @@ void SaveSystem::ReadBackup() {
     engine::Log::Warning(fmt::format("Reading error: backup '{}' in the preference store: {}", key, error));
 }
 
-void SaveSystem::Write() {
+void SaveSystem::Write() { Store(true); }
+
+void SaveSystem::Store(bool wait) {
+    if (!engine::DataFolder::MayWrite()) return;  // another instance writes here; it said so once
     SaveFormat format = WriteFormat();
     std::string bytes = SaveDataSerializer::Serialize(saveData, format);
     std::string path = SaveFullPath();
     MoveAsideUnreadableStorage();
-    std::string error;
+    engine::FileWriter& writer = engine::Platform::Current().writer();
     if (fileUnreadable) {
         engine::Log::Warning(fmt::format("Writing error: {} could not be moved aside, so it was left as it is", path));
-    } else if (engine::AtomicFile::Write(engine::DataFolder::File(kFileName), bytes, &error)) {
-        engine::Log::Info("Saving data to local...");
     } else {
-        engine::Log::Warning("Writing error: " + error);
+        writer.Submit(engine::DataFolder::File(kFileName), bytes, [](bool ok, const std::string& error) {
+            if (ok) engine::Log::Info("Saving data to local...");
+            else engine::Log::Warning("Writing error: " + error);
+        });
     }
     Prefs().SetString(SavePrefsBackupKey(), engine::Base64::Encode(bytes));
+    if (wait) writer.Flush();
 }
 
 SaveFormat SaveSystem::WriteFormat() {
@@ -215,12 +242,10 @@ SaveFormat SaveSystem::WriteFormat() {
 void SaveSystem::MoveAsideUnreadableStorage() {
     if (fileUnreadable) {
         std::string path = SaveFullPath();
-        std::string aside = FreeAsidePath(path);
-        std::error_code ec;
-        std::filesystem::rename(path, aside, ec);
-        if (ec) {
-            engine::Log::Warning(fmt::format("Could not move the unreadable save file {} aside to {}: {}", path, aside,
-                                             ec.message()));
+        std::string error;
+        std::string aside = engine::AtomicFile::MoveAside(path, &error);
+        if (aside.empty()) {
+            engine::Log::Warning(fmt::format("Could not move the unreadable save file {} aside: {}", path, error));
         } else {
             engine::Log::Warning(fmt::format("Moved the unreadable save file {} aside to {}", path, aside));
             fileUnreadable = false;
@@ -228,8 +253,10 @@ void SaveSystem::MoveAsideUnreadableStorage() {
     }
     if (backupUnreadable) {
         std::string key = SavePrefsBackupKey();
+        // As many as the file keeps aside; past that the last one is replaced.
         std::string aside = key + "_CORRUPT";
-        for (int i = 1; Prefs().HasKey(aside); ++i) aside = fmt::format("{}_CORRUPT_{}", key, i);
+        for (int i = 1; Prefs().HasKey(aside) && i < engine::AtomicFile::kMaxSetAside; ++i)
+            aside = fmt::format("{}_CORRUPT_{}", key, i);
         Prefs().SetString(aside, Prefs().GetString(key));
         engine::Log::Warning(fmt::format("Kept the unreadable backup '{}' under '{}' in the preference store", key, aside));
         backupUnreadable = false;
@@ -358,7 +385,7 @@ void SaveSystem::StartPeriodicSave() {
 engine::Routine SaveSystem::PeriodicSave() {
     for (;;) {
         co_await engine::Wait::Seconds(static_cast<float>(HIBRIT_SAVE_DURATION));
-        SaveAndWrite();
+        SaveInBackground();
     }
 }
 
@@ -366,6 +393,23 @@ void SaveSystem::SaveAndWrite() {
     SaveAll();
     Write();
     Prefs().Save();
+}
+
+void SaveSystem::SaveInBackground() {
+    SaveAll();
+    Store(false);
+    Prefs().SaveInBackground();
+}
+
+void SaveSystem::RequestSave() {
+    // At the end of the frame, so that every handler of the event (the level service advancing the
+    // level numbers, say) has run first.
+    if (!requestedSave.IsRunning()) requestedSave = StartRoutine(SaveAtEndOfFrame());
+}
+
+engine::Routine SaveSystem::SaveAtEndOfFrame() {
+    co_await engine::Wait::EndOfFrame();
+    SaveInBackground();
 }
 
 }  // namespace Pellora::Systems

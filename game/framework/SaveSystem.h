@@ -18,8 +18,11 @@ namespace Pellora::Systems {
 // Keeps the player's progress and settings: the save data in memory, the file "Save.dat" in the
 // data folder and its Base64 copy in the preference store. Services list their saved members in
 // DescribeSaved; this service copies them into the save data (SaveDefaults, Save, SaveAll) and
-// back (Load, LoadAll). Storage changes only through Write: every 90 s of game time and when the
-// application goes to the background.
+// back (Load, LoadAll). Storage changes only through Write: when the application goes to the
+// background (waiting for the disk), and without waiting — on the platform's writing thread — every
+// 90 s of game time, at the end of a frame in which a level ended (won or failed), and at the end of
+// a frame in which a setting (sound, music, vibration) changed. A crash then costs at most the level
+// in play. Quitting writes nothing: a run that ends goes to the background first.
 //
 // Nothing a damaged storage holds is thrown away: the file is read in either format, a file that
 // could not be read is moved aside before the next Write replaces it, and a backup that could not
@@ -36,13 +39,21 @@ public:
     void Describe(engine::FieldVisitor& v) override;
 
     void Initialize() override;
+    void DeInitialize() override;
     void OnApplicationPause(bool paused) override;
 
     /// Replaces the save data from storage: the file, else the backup, else a first run.
     void Read();
-    /// Writes the save data to the file (atomically) and to the backup entry; flushing the
-    /// preference store is the caller's step.
+    /// Writes the save data to the file (atomically) and to the backup entry, and waits until the
+    /// file is on the disk; flushing the preference store is the caller's step.
     void Write();
+    /// SaveAll, then the file, the backup and the preference store written on the platform's
+    /// writing thread: the frame pays only for the copy and the serialization.
+    void SaveInBackground();
+    /// SaveInBackground at the end of this frame (once, however often it is asked for).
+    void RequestSave();
+    /// Whether a save asked for this frame is still to run.
+    bool IsSaveRequested() const { return requestedSave.IsRunning(); }
 
     template <class T>
     void Set(std::string_view key, T value);
@@ -98,6 +109,10 @@ private:
     void StartPeriodicSave();
     engine::Routine PeriodicSave();
     void SaveAndWrite();
+    void Store(bool wait);
+    engine::Routine SaveAtEndOfFrame();
+    template <class E>
+    void OnSaveWorthyEvent(const E&) { RequestSave(); }
     SaveFormat WriteFormat();
     void MoveAsideUnreadableStorage();
     bool ReadFile();
@@ -106,6 +121,7 @@ private:
     SaveData saveData;
     bool isFirstRun = false;
     engine::RoutineHandle periodicSave;
+    engine::RoutineHandle requestedSave;
     bool fileUnreadable = false;
     bool backupUnreadable = false;
     unsigned readCount = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -55,5 +56,11 @@ public:
         Field(key, f);
     }
 };
+
+/// Saved counters (games played, won, failed, the highest level) stop at the largest int instead of
+/// wrapping round: a save may hold any int, and a counter read from it only ever goes up.
+inline void IncrementSaturating(int& counter) {
+    if (counter < std::numeric_limits<int>::max()) ++counter;
+}
 
 }  // namespace Pellora

@@ -50,20 +50,58 @@ void GameSettings::OnValidate() {
     }
 }
 
+// Wide enough for any tuning that plays, narrow enough that nothing built from a value (positions,
+// scores, panel counts, loops over time) overflows or runs away.
+const std::vector<GameSettings::Range>& GameSettings::Ranges() {
+    static const std::vector<Range> ranges = {
+        {"runSpeed", 0.1, 100, "world units per second"},
+        {"slideSpeed", 0, 10000, ""},
+        {"singleStackHeight", 0.01, 10, "world units"},
+        {"hairDropDuration", 0, 10, "seconds"},
+        {"hairStackRotateFactor", -360, 360, "degrees per piece"},
+        {"hairStackScaleFactor", 0, 10, ""},
+        {"hairDropScaleFactor", 0, 10, ""},
+        {"hairDropOffset", -10, 10, "world units"},
+        {"playerModelHopFactor", 0, 10, ""},
+        {"horizontalObstacleShaveRate", 0.01, 1000, "pieces per second"},
+        {"scorePerHairStack", 0, 1000, "points per piece"},
+        {"playerCameraFollowZMax", 0, 100, ""},
+        {"playerCameraFollowZMin", 0, 100, ""},
+        {"levelEndRotateFactor", -100, 100, "whole turns"},
+        {"levelEndScorePerPlatform", 1, 1000, "points per panel"},
+        {"levelEndScoreScale", 0, 100, ""},
+        {"levelEndScoreScaleDuration", 0, 60, "seconds"},
+        {"levelEndScorePanelHeight", 0.01, 100, "world units"},
+        {"levelEndDownDuration", 0, 60, "seconds"},
+        {"levelEndDelay", 0, 60, "seconds"},
+        {"levelEndDollyDuration", 0, 60, "seconds"},
+    };
+    return ranges;
+}
+
 void GameSettings::CheckInvariants(const std::string& file) const {
     auto fail = [&](const char* field, const std::string& what) {
         throw engine::ContentError(engine::ContentMessage(file, std::string("/fields/") + field, what));
     };
-    // The shave interval is 1 / rate.
-    if (!(horizontalObstacleShaveRate > 0) || !std::isfinite(horizontalObstacleShaveRate))
-        fail("horizontalObstacleShaveRate",
-             fmt::format("must be a positive number of pieces per second, is {}", horizontalObstacleShaveRate));
-    // The level-end panels are added until their score passes the level score.
-    if (levelEndScorePerPlatform < 1)
-        fail("levelEndScorePerPlatform", fmt::format("must be at least 1, is {}", levelEndScorePerPlatform));
-    if (!std::isfinite(playerCameraFollowZMin) || playerCameraFollowZMin < 0)
-        fail("playerCameraFollowZMin", fmt::format("must be a damping of 0 or more, is {}", playerCameraFollowZMin));
-    if (!std::isfinite(playerCameraFollowZMax) || playerCameraFollowZMax < playerCameraFollowZMin)
+    std::vector<engine::DeclaredField> fields = engine::DeclaredFields(const_cast<GameSettings&>(*this));
+    for (const Range& r : Ranges()) {
+        double value = 0;
+        std::string shown;  // as the file would say it
+        for (const engine::DeclaredField& f : fields) {
+            if (std::string_view(f.name) != r.field) continue;
+            if (f.type->kind == engine::FieldType::Kind::Float) {
+                float v = *static_cast<const float*>(f.value);
+                value = v;
+                shown = fmt::format("{}", v);
+            } else {
+                value = static_cast<double>(f.type->intGet(f.value));
+                shown = fmt::format("{}", f.type->intGet(f.value));
+            }
+        }
+        if (!(value >= r.min && value <= r.max))  // NaN fails too
+            fail(r.field, fmt::format("must be from {} to {}{}{}, is {}", r.min, r.max, *r.unit ? " " : "", r.unit, shown));
+    }
+    if (playerCameraFollowZMax < playerCameraFollowZMin)
         fail("playerCameraFollowZMax", fmt::format("must be at least playerCameraFollowZMin ({}), is {}",
                                                    playerCameraFollowZMin, playerCameraFollowZMax));
 }
@@ -125,11 +163,17 @@ bool GameSettings::Reload() {
             reader.Fail("/type", std::string("must stay \"") + StaticType().fullName + "\"");
         // A fresh asset, as a restart would load it: a field the edit removed is no longer set.
         GameSettings fresh;
-        if (auto fields = doc.find("fields"); fields != doc.end()) reader.ReadFields(fresh, *fields, "/fields");
+        auto fields = doc.find("fields");
+        if (fields != doc.end()) reader.ReadFields(fresh, *fields, "/fields");
+        engine::Content::RequireEveryField(fresh, fields != doc.end() ? *fields : nlohmann::json::object(), path,
+                                           "/fields");
         fresh.CheckInvariants(path);
         TakeValuesOf(fresh);
-    } catch (const engine::ContentError& e) {
-        engine::Log::Error(std::string(e.what()) + " (the edit is not applied; the last good values stay)");
+    } catch (const std::exception& e) {
+        // Whatever the edit holds, the game goes on with what it had.
+        std::string what = e.what();
+        if (!dynamic_cast<const engine::ContentError*>(&e)) what = path + ": " + what;
+        engine::Log::Error(what + " (the edit is not applied; the last good values stay)");
         return false;
     }
     engine::Log::Info(path + ": tuning reloaded");

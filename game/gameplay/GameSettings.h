@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/content/DataAsset.h"
 #include "engine/core/Fields.h"
@@ -22,6 +23,16 @@ public:
     void Describe(engine::FieldVisitor& v) override;
     /// Raises engine::ContentError naming the file and the field when an invariant is broken.
     void OnValidate() override;
+    /// Every value comes from the file: a field left out is an error, not a silent 0.
+    bool EveryFieldRequired() const override { return true; }
+
+    /// The values a field may take, both ends included; every field has one.
+    struct Range {
+        const char* field;
+        double min, max;
+        const char* unit;
+    };
+    static const std::vector<Range>& Ranges();
 
     /// Development only: re-read changed files at the next use (off: the values loaded stay).
     static void SetReloadOnChange(bool on) { reloadOnChange_ = on; }

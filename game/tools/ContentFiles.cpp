@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/content/Content.h"
 #include "engine/content/ContentPath.h"
@@ -26,7 +24,9 @@ std::vector<ContentFile> ContentFiles::Scan(const std::string& contentDir) {
     std::vector<ContentFile> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(contentDir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        // Anything but a folder is listed: a FIFO or a device under a content name is reported by
+        // the load that refuses it, instead of being passed over.
+        if (it->is_directory(ec)) continue;
         std::string path = fs::relative(it->path(), contentDir, ec).generic_string();
         if (ec) continue;
         std::string ext = engine::ContentPath::Extension(path);
@@ -35,16 +35,17 @@ std::vector<ContentFile> ContentFiles::Scan(const std::string& contentDir) {
             continue;
         }
         ContentFile f{path, ContentFileKind::Malformed, {}, {}};
-        std::ifstream in(it->path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        try {
-            f.json = nlohmann::json::parse(text.str());
-            f.kind = Classify(path, f.json);
-            if (f.kind == ContentFileKind::DataAsset && f.json["type"].is_string())
-                f.declaredType = f.json["type"].get<std::string>();
-        } catch (const nlohmann::json::exception&) {
-            f.kind = ContentFileKind::Malformed;
+        // Read as the loads read it (and through the run's cache, so each file is read once).
+        std::string file, text, why;
+        if (engine::ContentPath::Resolve(contentDir, path, file, why) && engine::Content::ReadJsonFile(file, text, why)) {
+            try {
+                f.json = engine::Content::ParseJsonText(text, path);
+                f.kind = Classify(path, f.json);
+                if (f.kind == ContentFileKind::DataAsset && f.json["type"].is_string())
+                    f.declaredType = f.json["type"].get<std::string>();
+            } catch (const std::exception&) {
+                f.kind = ContentFileKind::Malformed;
+            }
         }
         files.push_back(std::move(f));
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "game/tools/ContentFiles.h"
@@ -57,6 +58,9 @@ const ValidationReport& ContentValidator::Run() {
         report_.Add(contentDir_, "/", "cannot make a temporary data folder for the scenes' saves; nothing was checked");
         return report_;
     }
+    // Every world of the run reads through one cache: each file is read from disk once.
+    engine::ContentFileCache files;
+    engine::ContentFileCache::Scope reads(files);
     ValidationRun run{contentDir_, ContentFiles::Scan(contentDir_), report_};
     for (auto& check : checks_) check->Run(run);
     return report_;
@@ -68,11 +72,13 @@ int RunContentValidation(const std::string& contentDir, std::ostream& out) {
     engine::Log::SetStderr(false);
     const ValidationReport& report = validator.Run();
     report.Print(out);
+    std::string warnings;
+    if (!report.warnings().empty()) warnings = " (" + std::to_string(report.warnings().size()) + " warning(s))";
     if (report.clean()) {
-        out << "content in " << contentDir << ": no problems\n";
+        out << "content in " << contentDir << ": no problems" << warnings << "\n";
         return 0;
     }
-    out << "content in " << contentDir << ": " << report.problems().size() << " problem(s)\n";
+    out << "content in " << contentDir << ": " << report.problems().size() << " problem(s)" << warnings << "\n";
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/content/FieldJson.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateReference.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/rig/CameraBrain.h"
@@ -17,6 +18,7 @@
 #include "game/gameplay/TagManager.h"
 #include "game/tools/LevelContentCheck.h"
 #include "game/tools/LevelPlayCheck.h"
+#include "game/tools/SpreadWork.h"
 #include "game/tools/ValidationWorld.h"
 
 namespace Pellora::Tools {
@@ -36,12 +38,14 @@ struct LevelService {
 LevelService FindLevelService(ValidationRun& run) {
     LevelService service;
     const ContentFile* build = run.Find("build.json");
-    if (!build || !build->json.is_object() || !build->json.contains("scenes") || !build->json["scenes"].is_array())
+    if (!build || !build->json.is_object() || !build->json.contains("scenes") ||
+        !build->json["scenes"].is_array())
         return service;
     ValidationWorld vw(run.contentDir, run.report, "build.json");
     for (const nlohmann::json& entry : build->json["scenes"]) {
         std::string path, why;
-        if (!entry.is_string() || !engine::ContentPath::Normalize(entry.get<std::string>(), path, why)) continue;
+        if (!entry.is_string() || !engine::ContentPath::Normalize(entry.get<std::string>(), path, why))
+            continue;
         const ContentFile* file = run.Find(path);
         if (!file || file->kind != ContentFileKind::Scene) continue;
         engine::Scene* scene = nullptr;
@@ -54,7 +58,8 @@ LevelService FindLevelService(ValidationRun& run) {
             return true;
         });
         vw.world().ForEachLoadedObject(true, [&](engine::GameObject& go) {
-            if (go.CompareTag(Pellora::GamePlay::TagManager::MainCameraTag) && go.GetComponent<engine::CameraBrain>())
+            if (go.CompareTag(Pellora::GamePlay::TagManager::MainCameraTag) &&
+                go.GetComponent<engine::CameraBrain>())
                 service.mainCameraBrain = true;
             return true;
         });
@@ -63,12 +68,14 @@ LevelService FindLevelService(ValidationRun& run) {
             if (AllLevels* list = system->GetAllLevels())
                 service.levelLists.insert(list->contentPath());
             else
-                run.report.Add(path, "/", fmt::format("the LevelSystem on '{}' has no allLeves: no level ever loads",
-                                                      system->gameObject()->name()));
+                run.report.Add(path, "/",
+                               fmt::format("the LevelSystem on '{}' has no allLeves: no level ever loads",
+                                           system->gameObject()->name()));
             std::vector<ILevelController*> found;
             system->gameObject()->GetComponentsInChildren<ILevelController>(found, true);
             for (ILevelController* c : found)
-                if (auto* component = dynamic_cast<engine::Component*>(c)) service.controllers.insert(&component->Type());
+                if (auto* component = dynamic_cast<engine::Component*>(c))
+                    service.controllers.insert(&component->Type());
         }
     }
     return service;
@@ -77,14 +84,8 @@ LevelService FindLevelService(ValidationRun& run) {
 // The level asset class a controller class loads; null when it is no level controller.
 const engine::TypeInfo* LevelClassOf(const engine::TypeInfo& controller) {
     if (controller.IsA(BaseLevelController<LevelData>::StaticType())) return &LevelData::StaticType();
-    if (controller.IsA(BaseLevelController<BonusLevelData>::StaticType())) return &BonusLevelData::StaticType();
-    return nullptr;
-}
-
-// The content template of a level asset: LevelData and BonusLevelData each hold one.
-std::shared_ptr<engine::Template> TemplateOf(const BaseLevel& level) {
-    if (auto* data = dynamic_cast<const LevelData*>(&level)) return data->LevelTemplate();
-    if (auto* bonus = dynamic_cast<const BonusLevelData*>(&level)) return bonus->LevelTemplate();
+    if (controller.IsA(BaseLevelController<BonusLevelData>::StaticType()))
+        return &BonusLevelData::StaticType();
     return nullptr;
 }
 
@@ -92,17 +93,24 @@ bool HasContent(const BaseLevel& level) {
     return level.Type().IsA(LevelData::StaticType()) || level.Type().IsA(BonusLevelData::StaticType());
 }
 
-void CheckLevelContent(ValidationRun& run, const std::string& levelPath, const LevelService& service, bool played) {
+void CheckLevelContent(ValidationRun& run, const std::string& levelPath, const LevelService& service,
+                       bool played) {
     ValidationWorld vw(run.contentDir, run.report, levelPath);
-    auto level = std::dynamic_pointer_cast<BaseLevel>(vw.content().LoadAsset(levelPath, BaseLevel::StaticType()));
+    auto level =
+        std::dynamic_pointer_cast<BaseLevel>(vw.content().LoadAsset(levelPath, BaseLevel::StaticType()));
     if (!level) return;
-    std::shared_ptr<engine::Template> content = TemplateOf(*level);
+    // Loaded as the level service loads it when the level starts; a template that cannot be parsed
+    // is logged, and so reported, by the load.
+    engine::TemplateReference* reference = level->ContentTemplate();
+    if (reference && reference->IsSet() && !reference->Load(vw.content())) return;
+    std::shared_ptr<engine::Template> content = reference ? reference->Loaded() : nullptr;
     if (!content) {
-        run.report.Add(levelPath, "/fields/levelTemplate",
-                       level->Type().IsA(BonusLevelData::StaticType())
-                           ? "a bonus level without a levelTemplate loads an empty game scene: there is no player, so "
-                             "the game waits in the ready state for good"
-                           : "a LevelData needs the template of its content");
+        run.report.Add(
+            levelPath, "/fields/levelTemplate",
+            level->Type().IsA(BonusLevelData::StaticType())
+                ? "a bonus level without a levelTemplate loads an empty game scene: there is no player, so "
+                  "the game waits in the ready state for good"
+                : "a LevelData needs the template of its content");
         return;
     }
     const std::string& templatePath = content->path();
@@ -120,7 +128,8 @@ void CheckLevelContent(ValidationRun& run, const std::string& levelPath, const L
 }  // namespace
 
 void LevelListCheck::CheckController(const BaseLevel& level, const std::string& file,
-                                     const std::set<const engine::TypeInfo*>* serviceControllers, ValidationReport& report) {
+                                     const std::set<const engine::TypeInfo*>* serviceControllers,
+                                     ValidationReport& report) {
     const std::string pointer = "/fields/levelControllerType/classRef";
     const engine::TypeInfo* controller = level.LevelControllerType();
     if (!controller) {
@@ -137,8 +146,9 @@ void LevelListCheck::CheckController(const BaseLevel& level, const std::string& 
         return;
     }
     if (!level.Type().IsA(*levelClass)) {
-        report.Add(file, pointer, fmt::format("{} loads levels of class {}; this level is a {}", controller->fullName,
-                                              levelClass->fullName, level.Type().fullName));
+        report.Add(file, pointer,
+                   fmt::format("{} loads levels of class {}; this level is a {}", controller->fullName,
+                               levelClass->fullName, level.Type().fullName));
         return;
     }
     if (serviceControllers && !serviceControllers->count(controller))
@@ -148,14 +158,17 @@ void LevelListCheck::CheckController(const BaseLevel& level, const std::string& 
 }
 
 void LevelListCheck::CheckList(const std::string& file, const std::vector<std::shared_ptr<BaseLevel>>& levels,
-                               const std::set<const engine::TypeInfo*>* serviceControllers, ValidationReport& report) {
+                               const std::set<const engine::TypeInfo*>* serviceControllers,
+                               ValidationReport& report) {
     if (levels.size() < AllLevels::kMinimumLevels)
-        report.Add(file, "/fields/Levels",
-                   fmt::format("{} level(s): the level loop starts again at index 1, so the list needs at least {}",
-                               levels.size(), AllLevels::kMinimumLevels));
+        report.Add(
+            file, "/fields/Levels",
+            fmt::format("{} level(s): the level loop starts again at index 1, so the list needs at least {}",
+                        levels.size(), AllLevels::kMinimumLevels));
     for (size_t i = 0; i < levels.size(); ++i) {
         if (!levels[i]) {
-            report.Add(file, engine::JsonPointer("/fields/Levels", i), "an empty entry: this level number loads nothing");
+            report.Add(file, engine::JsonPointer("/fields/Levels", i),
+                       "an empty entry: this level number loads nothing");
             continue;
         }
         const std::string& path = levels[i]->contentPath();
@@ -167,7 +180,8 @@ void LevelListCheck::Run(ValidationRun& run) {
     LevelService service = FindLevelService(run);
     std::set<std::string> lists = service.levelLists;
     for (const ContentFile& f : run.files) {
-        const engine::TypeInfo* type = f.kind == ContentFileKind::DataAsset ? engine::TypeRegistry::Find(f.declaredType) : nullptr;
+        const engine::TypeInfo* type =
+            f.kind == ContentFileKind::DataAsset ? engine::TypeRegistry::Find(f.declaredType) : nullptr;
         if (type && type->IsA(AllLevels::StaticType())) lists.insert(f.path);
     }
     if (lists.empty()) run.report.Add("build.json", "/", "no AllLevels asset: the game has no levels");
@@ -178,15 +192,20 @@ void LevelListCheck::Run(ValidationRun& run) {
         std::vector<std::string> levelPaths;
         {
             ValidationWorld vw(run.contentDir, run.report, listPath);
-            auto list = std::dynamic_pointer_cast<AllLevels>(vw.content().LoadAsset(listPath, AllLevels::StaticType()));
+            auto list = std::dynamic_pointer_cast<AllLevels>(
+                vw.content().LoadAsset(listPath, AllLevels::StaticType()));
             if (!list) continue;
             CheckList(listPath, list->Levels, service.found ? &service.controllers : nullptr, run.report);
             for (const auto& level : list->Levels)
                 if (level && HasContent(*level) && !level->contentPath().empty())
                     levelPaths.push_back(level->contentPath());
         }
+        std::vector<std::string> unseen;
         for (const std::string& levelPath : levelPaths)
-            if (levelsSeen.insert(levelPath).second) CheckLevelContent(run, levelPath, service, played);
+            if (levelsSeen.insert(levelPath).second) unseen.push_back(levelPath);
+        // Each level in a world of its own: side by side.
+        SpreadOverWorkers(unseen.size(), run.report,
+                          [&](size_t i) { CheckLevelContent(run, unseen[i], service, played); });
     }
 }
 

@@ -5,12 +5,17 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/Screen.h"
 #include "game/flow/levels/AllLevels.h"
 #include "game/flow/levels/LevelSystem.h"
 #include "game/flow/states/GameStateSystem.h"
 #include "game/framework/Orvo.h"
 #include "game/tools/LevelPlaythrough.h"
+#include "game/tools/SpreadWork.h"
 #include "game/tools/ValidationWorld.h"
 
 namespace Pellora::Tools {
@@ -55,21 +60,40 @@ bool LevelPlayCheck::Run(ValidationRun& run) {
                                    LevelPlaythrough::kLoadFrames / 60));
         return true;
     }
-    for (size_t i = 0; i < list->Levels.size(); ++i) {
-        const auto& level = list->Levels[i];
-        if (!level) continue;  // the list check reports it
-        std::string file = level->contentPath().empty() ? list->contentPath() : level->contentPath();
-        vw.SetFile(file);
-        PlayOutcome o = play.Play(static_cast<int>(i));
+    // The started game is shared out: each worker plays its levels in its own copy of it.
+    SpreadOverWorkers(
+        list->Levels.size(), run.report,
+        [&](size_t i) {
+            const auto& level = list->Levels[i];
+            if (!level) return;  // the list check reports it
+            std::string file = level->contentPath().empty() ? list->contentPath() : level->contentPath();
+            vw.SetFile(file);
+            PlayLevel(play, static_cast<int>(i), file, run.report);
+            vw.Flush();
+        },
+        [&] {
+            // The started game's preferences move to the worker's own data folder with what they hold.
+            engine::Platform& platform = engine::Platform::Of(world);
+            std::string moved = engine::DataFolder::File(engine::PreferenceStore::kDefaultFileName);
+            engine::AtomicFile::Write(moved, platform.prefs().Serialize(), nullptr);
+            platform.SetPrefs(std::make_unique<engine::PreferenceStore>(moved));
+        });
+    return true;
+}
+
+void LevelPlayCheck::PlayLevel(LevelPlaythrough& play, int index, const std::string& file,
+                               ValidationReport& report) {
+    PlayOutcome o = play.Play(index);
+    {
         switch (o.result) {
             case PlayOutcome::Result::NotLoaded:
-                run.report.Add(
+                report.Add(
                     file, "/",
                     fmt::format("the level does not load within {} s: the steering bot could not play it",
                                 LevelPlaythrough::kLoadFrames / 60));
                 break;
             case PlayOutcome::Result::Failed:
-                run.report.Add(
+                report.Add(
                     file, "/",
                     fmt::format(
                         "the steering bot loses all its hair at z = {:.1f} before the level end at z = "
@@ -78,18 +102,17 @@ bool LevelPlayCheck::Run(ValidationRun& run) {
                         o.playerZ, o.levelEndZ, o.cuts, o.shaves, o.mostPieces));
                 break;
             case PlayOutcome::Result::TimedOut:
-                run.report.Add(file, "/",
-                               fmt::format("the steering bot neither wins nor fails within {} s of play "
-                                           "(stopped at z = {:.1f}, the level end is at z = {:.1f})",
-                                           LevelPlaythrough::kPlayFrames / 60, o.playerZ, o.levelEndZ));
+                report.Add(file, "/",
+                           fmt::format("the steering bot neither wins nor fails within {} s of play "
+                                       "(stopped at z = {:.1f}, the level end is at z = {:.1f})",
+                                       LevelPlaythrough::kPlayFrames / 60, o.playerZ, o.levelEndZ));
                 break;
             case PlayOutcome::Result::Won:
                 if (o.piecesAtEnd < 1)
-                    run.report.Add(file, "/", "the steering bot reaches the level end without hair");
+                    report.Add(file, "/", "the steering bot reaches the level end without hair");
                 break;
         }
     }
-    return true;
 }
 
 }  // namespace Pellora::Tools

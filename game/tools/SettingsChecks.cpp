@@ -25,6 +25,15 @@ void GameSettingsCheck::Check(const GameSettings& s, const std::string& file, Va
         add("playerCameraFollowZMax", fmt::format("the follow damping range is empty: min {} > max {}",
                                                   s.PlayerCameraFollowZMin(), s.PlayerCameraFollowZMax()));
     if (!(s.RunSpeed() > 0)) add("runSpeed", fmt::format("must be positive or no level end is ever reached, is {}", s.RunSpeed()));
+    // Scoring that loads but cannot work as meant: the designer is told, the game plays it as authored.
+    if (s.ScorePerHairStack() == 0)
+        report.Warn(file, "/fields/scorePerHairStack",
+                    "is 0: every piece scores nothing, so each level ends at score 0 and no panel grows");
+    else if (s.LevelEndScorePerPlatform() >= 1 && s.ScorePerHairStack() % s.LevelEndScorePerPlatform() != 0)
+        report.Warn(file, "/fields/scorePerHairStack",
+                    fmt::format("{} is not a multiple of the panel step levelEndScorePerPlatform ({}): a score such as "
+                                "{} falls between panels, the braid stops between them and no panel grows",
+                                s.ScorePerHairStack(), s.LevelEndScorePerPlatform(), s.ScorePerHairStack() * 8));
     if (!(s.LevelEndScorePanelHeight() > 0))
         add("levelEndScorePanelHeight",
             fmt::format("must be positive or the level-end panels hang in one place, is {}", s.LevelEndScorePanelHeight()));

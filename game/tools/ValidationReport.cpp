@@ -23,6 +23,14 @@ void ValidationReport::Add(std::string file, std::string pointer, std::string me
     problems_.push_back(std::move(p));
 }
 
+void ValidationReport::Warn(std::string file, std::string pointer, std::string message) {
+    Problem p{std::move(file), std::move(pointer), std::move(message)};
+    if (p.pointer.empty()) p.pointer = "/";
+    for (const Problem& known : warnings_)
+        if (known.Line() == p.Line()) return;
+    warnings_.push_back(std::move(p));
+}
+
 // Engine content errors start with the file and, for a place inside it, a JSON pointer; errors
 // about a whole file ("line 3, column 7: malformed JSON") get the document's root as their place.
 void ValidationReport::AddLogMessage(std::string_view message, std::string_view fallbackFile) {
@@ -58,6 +66,7 @@ bool ValidationReport::Contains(std::string_view line) const {
 
 void ValidationReport::Print(std::ostream& out) const {
     for (const Problem& p : problems_) out << p.Line() << '\n';
+    for (const Problem& p : warnings_) out << "warning: " << p.Line() << '\n';
 }
 
 }  // namespace Pellora::Tools

@@ -26,6 +26,10 @@ public:
     /// Errors and exceptions become problems; warnings and information do not.
     void AddLogEntries(const std::vector<engine::LogEntry>& entries, std::string_view fallbackFile);
 
+    /// Content that loads and plays as authored but likely not as meant: printed, not a failure.
+    void Warn(std::string file, std::string pointer, std::string message);
+    const std::vector<Problem>& warnings() const { return warnings_; }
+
     const std::vector<Problem>& problems() const { return problems_; }
     bool clean() const { return problems_.empty(); }
     bool Contains(std::string_view line) const;
@@ -33,6 +37,7 @@ public:
 
 private:
     std::vector<Problem> problems_;
+    std::vector<Problem> warnings_;
 };
 
 }  // namespace Pellora::Tools

@@ -2,9 +2,15 @@
 // content, each in a world of its own over a copy of the shipped content folder (so that the input
 // can reference the real templates and assets); whatever loads is instantiated and runs a frame.
 // Bad content must be refused with a logged error; nothing may crash, hang or leak.
+//
+// Byte mutations seldom build deep nesting, so a quarter of the mutations wrap the input in
+// nested object nodes (children), lists or overrides, up to a few times the nesting limit; run
+// with the dictionary next to this file: -dict=tests/fuzz/content_loader.dict.
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,6 +106,40 @@ void AsLevel() {
 }
 
 }  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    std::minstd_rand random(seed);
+    if (random() % 4 != 0) return LLVMFuzzerMutate(data, size, maxSize);
+    struct Wrap {
+        const char* open;
+        const char* close;
+    };
+    static const Wrap kWraps[] = {
+        {R"({"name":"n","children":[)", "]}"},
+        {R"({"template":"prefabs/gameplay/HairPickupBlue.json","children":[)", "]}"},
+        {R"({"template":"prefabs/gameplay/HairPickupBlue.json","overrides":{"objects":{"a":)", "}}}"},
+        {"[", "]"},
+        {R"({"a":)", "}"},
+        {R"({"type":"Pellora.GamePlay.GameSettings","fields":{"runSpeed":)", "}}"},
+    };
+    const Wrap& w = kWraps[random() % (sizeof kWraps / sizeof kWraps[0])];
+    // Depths around the limit matter most: either side of it, and well past it.
+    static const int kDepths[] = {1, 2, 8, 31, 32, 33, 63, 64, 65, 200, 1000};
+    int depth = kDepths[random() % (sizeof kDepths / sizeof kDepths[0])];
+    size_t open = std::strlen(w.open), close = std::strlen(w.close);
+    size_t body = size;
+    while (depth > 0 && static_cast<size_t>(depth) * (open + close) + body > maxSize) depth /= 2;
+    if (depth == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    std::string out;
+    out.reserve(static_cast<size_t>(depth) * (open + close) + body);
+    for (int i = 0; i < depth; ++i) out += w.open;
+    out.append(reinterpret_cast<const char*>(data), body);
+    for (int i = 0; i < depth; ++i) out += w.close;
+    std::memcpy(data, out.data(), out.size());
+    return out.size();
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetStderr(false);

@@ -13,12 +13,6 @@
 namespace engine {
 namespace {
 
-// "Pellora.GamePlay.PlayerController" reads as "PlayerController"; the full name is in the tooltip.
-const char* ShortName(const std::string& fullName) {
-    size_t dot = fullName.rfind('.');
-    return fullName.c_str() + (dot == std::string::npos ? 0 : dot + 1);
-}
-
 // Components carry no name of their own: they are known by their object.
 const char* NameOf(Object& o) {
     if (auto* c = dynamic_cast<Component*>(&o)) return c->gameObject()->name().c_str();
@@ -135,7 +129,7 @@ private:
             }
             case FieldType::Kind::Ref: {
                 Object* o = t.refGet(v);
-                if (o) ImGui::Text("%s: %s (%s)", label, NameOf(*o), ShortName(o->Type().fullName));
+                if (o) ImGui::Text("%s: %s (%s)", label, NameOf(*o), o->Type().shortName.c_str());
                 else ImGui::TextDisabled("%s: none", label);
                 break;
             }
@@ -143,7 +137,7 @@ private:
                 std::shared_ptr<Object> a = t.assetGet(v);
                 if (!a) {
                     ImGui::TextDisabled("%s: none", label);
-                } else if (ImGui::TreeNode(label, "%s: %s (%s)", label, a->name().c_str(), ShortName(a->Type().fullName))) {
+                } else if (ImGui::TreeNode(label, "%s: %s (%s)", label, a->name().c_str(), a->Type().shortName.c_str())) {
                     ImGuiInspector::DrawFields(*a, false);
                     ImGui::TreePop();
                 }
@@ -162,7 +156,7 @@ private:
 };
 
 void DrawComponent(Component& c) {
-    bool open = ImGui::TreeNodeEx(&c, 0, "%s", ShortName(c.Type().fullName));
+    bool open = ImGui::TreeNodeEx(&c, 0, "%s", c.Type().shortName.c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.Type().fullName.c_str());
     if (!open) return;
     ImGuiInspector::DrawComponentFields(c);

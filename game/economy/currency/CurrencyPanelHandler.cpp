@@ -8,7 +8,6 @@
 #include "game/audio/Sound.h"
 #include "game/audio/SoundSystem.h"
 #include "game/economy/currency/CurrencyLabel.h"
-#include "game/economy/currency/CurrencyParticleFlow.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/CurrencyEvents.h"
 #include "game/util/NumberExtentions.h"
@@ -67,6 +66,8 @@ void CurrencyPanelHandler::OnDisable() {
     // Another tracking panel may have taken the flow since this one was enabled; it keeps it.
     if (currencyData->WillTrackFlow()) currencyData->OnCurrencyUpdateFlow.Clear(this);
     FinishCountInBooks();
+    // Last: an arrival now reaches the other panels of the currency, not this one.
+    flows.CompleteAll();
 }
 
 void CurrencyPanelHandler::FinishCountInBooks() {
@@ -119,7 +120,8 @@ void CurrencyPanelHandler::OnCurrencyUpdateFlow(double currency, engine::Vector2
                     [data, onComplete = std::move(onComplete)](std::optional<double> amount) {
                         if (onComplete) onComplete(amount);
                         Reach(*data, amount);
-                    });
+                    },
+                    flows);
 }
 
 void CurrencyPanelHandler::OnReach(std::optional<double> amount) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/economy/currency/CurrencyData.h"
+#include "game/economy/currency/CurrencyParticleFlow.h"
 
 namespace Pellora::Systems::Currency::Events {
 class CurrencySpentEvent;
@@ -19,7 +20,7 @@ namespace Pellora::Systems::Currency {
 // Shows one currency's amount. A change counts the label to the new amount over one second of
 // game time (or jumps, when instant or inactive); an earned amount sent with a flow flies icons
 // into the panel first. While enabled it answers price checks and performs spends for its
-// currency.
+// currency. Its icon flows run on its own routines; disabling it completes those still under way.
 class CurrencyPanelHandler : public engine::Component {
     ENGINE_OBJECT(CurrencyPanelHandler, engine::Component, "Pellora.Systems.Currency.CurrencyPanelHandler")
 public:
@@ -49,6 +50,7 @@ public:
     double ShownCurrency() const { return shownCurrency; }
     double AnimatingCurrency() const { return animatingCurrency; }
     bool IsCounting() const { return currentRoutine.IsRunning(); }
+    size_t FlowsUnderWay() const { return flows.Running(); }
 
     /// Authored.
     std::shared_ptr<CurrencyData> currencyData;
@@ -68,6 +70,7 @@ private:
     void FinishCountInBooks();
 
     engine::RoutineHandle currentRoutine;
+    CurrencyFlowRuns flows{*this};
     double shownCurrency = 0;
     double animatingCurrency = 0;
 };

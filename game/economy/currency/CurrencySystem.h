@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "game/economy/currency/CurrencyData.h"
 #include "game/framework/BaseSystem.h"
+#include "game/util/AuthoredListIndex.h"
 
 namespace Pellora::Systems::Currency {
 
@@ -15,7 +15,8 @@ class CurrencySystem : public BaseSystem<CurrencySystem> {
     ENGINE_OBJECT(CurrencySystem, BaseSystem<CurrencySystem>, "Pellora.Systems.Currency.CurrencySystem")
 public:
     CurrencySystem() = default;
-    CurrencySystem(const CurrencySystem& o) : BaseSystem(o), currencyScriptables(o.currencyScriptables) {}
+    CurrencySystem(const CurrencySystem& o)
+        : BaseSystem(o), currencyScriptables(o.currencyScriptables), byKey(o.byKey) {}
     void Describe(engine::FieldVisitor& v) override;
 
     /// The first currency of the list with exactly this key; null when none has it.
@@ -25,16 +26,9 @@ public:
     std::vector<std::shared_ptr<CurrencyData>> currencyScriptables;
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    void Reindex();
+    static const std::string& KeyOf(const CurrencyData& data) { return data.Key(); }
 
-    // Rebuilt when the list changes size; keys are authored and do not change at run time.
-    std::unordered_map<std::string, CurrencyData*, Hash, std::equal_to<>> byKey;
-    size_t indexedCount = 0;
-    bool indexed = false;
+    AuthoredListIndex<CurrencyData> byKey{"CurrencySystem.currencyScriptables", &KeyOf, nullptr, true};
 };
 
 }  // namespace Pellora::Systems::Currency

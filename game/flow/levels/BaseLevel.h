@@ -5,6 +5,10 @@
 #include "game/flow/levels/ClassTypeReference.h"
 #include "game/flow/levels/ILevel.h"
 
+namespace engine {
+struct TemplateReference;
+}
+
 namespace Pellora::Systems::Levels {
 
 /// A level asset: its identifier and the controller class that loads it (by default
@@ -19,6 +23,9 @@ public:
     const engine::TypeInfo* LevelControllerType() const override { return levelControllerType.Type(); }
     const std::string& ID() const override { return id; }
     void SetID(std::string value) override { id = std::move(value); }
+    /// The template of the level's content, loaded while the level is played; null for a level
+    /// class without one.
+    virtual engine::TemplateReference* ContentTemplate() { return nullptr; }
 
     ClassTypeReference levelControllerType;
     std::string id;

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "engine/content/Content.h"
+#include "engine/content/TemplateReference.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -37,6 +41,7 @@ void LevelSystem::Initialize() {
 
 void LevelSystem::DeInitialize() {
     StopAllRoutines();
+    ReleaseLevelContent(true);
     BaseSystem::DeInitialize();
     EventManager::UnregisterHandler(Handler(this, &LevelSystem::OnGameWon));
 }
@@ -75,21 +80,52 @@ void LevelSystem::SetLevel() {
                                             "index {} needs at least {}",
                                             allLeves->contentPath(), count, LOOP_LEVEL_INDEX, LOOP_LEVEL_INDEX + 1));
     }
-    currentLevel = allLeves->Levels[static_cast<size_t>(index)];
+    currentLevel = PlayableLevel(static_cast<size_t>(index));
     if (currentLevel) return;
-    // An empty entry (a level file that could not be loaded) is passed over as a won level would
-    // be, so the player goes on with the next good one.
+    // An entry that cannot be played (a level file or level template that could not be loaded) is
+    // passed over as a won level would be, so the player goes on with the next good one.
     for (size_t tried = 1; tried < count && !currentLevel; ++tried) {
         int next = index >= static_cast<int>(count) - 1 ? LOOP_LEVEL_INDEX : index + 1;
-        engine::Log::Errorf("LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}",
-                            index, allLeves->contentPath(), next);
+        if (allLeves->Levels[static_cast<size_t>(index)])
+            engine::Log::Errorf("LevelSystem: the template of entry {} of the level list '{}' could not be loaded; "
+                                "going on with entry {}",
+                                index, allLeves->contentPath(), next);
+        else
+            engine::Log::Errorf("LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}", index,
+                                allLeves->contentPath(), next);
         index = next;
-        currentLevel = allLeves->Levels[static_cast<size_t>(index)];
+        currentLevel = PlayableLevel(static_cast<size_t>(index));
     }
-    if (!currentLevel)
+    if (!currentLevel) {
+        // Templates load when played, so a shared file they all need (the tuning, the player)
+        // shows here that nothing can be played: the game cannot go on.
+        world().ReportFatal(fmt::format("{}: /fields/Levels: none of its {} level(s) from entry {} on could be loaded",
+                                        allLeves->contentPath(), count - AllLevels::kFirstLoopEntry,
+                                        AllLevels::kFirstLoopEntry));
         throw engine::Error(fmt::format("LevelSystem: the level list '{}' has no level that could be loaded",
                                         allLeves->contentPath()));
+    }
     currentLevelNumber = index;
+}
+
+std::shared_ptr<BaseLevel> LevelSystem::PlayableLevel(size_t index) {
+    const std::shared_ptr<BaseLevel>& level = allLeves->Levels[index];
+    if (!level) return nullptr;
+    engine::TemplateReference* content = level->ContentTemplate();
+    if (!content || !content->IsSet()) return level;
+    if (!content->Load(engine::Content::Of(world()))) return nullptr;
+    if (std::find(levelsWithContent_.begin(), levelsWithContent_.end(), level) == levelsWithContent_.end())
+        levelsWithContent_.push_back(level);
+    return level;
+}
+
+void LevelSystem::ReleaseLevelContent(bool all) {
+    engine::Content& content = engine::Content::Of(world());
+    std::erase_if(levelsWithContent_, [&](const std::shared_ptr<BaseLevel>& level) {
+        if (!all && level == currentLevel) return false;
+        level->ContentTemplate()->Release(content);
+        return true;
+    });
 }
 
 void LevelSystem::SetLevelContoller() {
@@ -121,13 +157,18 @@ void LevelSystem::LevelLoaded(ILevel* level, std::any levelRef) {
     EventManager::Send(Events::LevelLoadedEvent::Create(level, std::move(levelRef)));
 }
 
-void LevelSystem::LevelUnLoaded() { EventManager::Send(Events::LevelUnloadedEvent::Create()); }
+void LevelSystem::LevelUnLoaded() {
+    // The previous level's content is gone by now: its template goes too, the current one stays
+    // (a retry plays it again).
+    ReleaseLevelContent(false);
+    EventManager::Send(Events::LevelUnloadedEvent::Create());
+}
 
 void LevelSystem::IncreaseLevel() {
     int count = allLeves ? static_cast<int>(allLeves->Levels.size()) : 0;
     if (currentLevelNumber >= count - 1) currentLevelNumber = LOOP_LEVEL_INDEX;
     else ++currentLevelNumber;
-    ++highestLevelNumber;
+    IncrementSaturating(highestLevelNumber);
 }
 
 void LevelSystem::OnGameWon(const GameStates::Events::GameWonEvent&) { IncreaseLevel(); }

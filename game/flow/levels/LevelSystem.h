@@ -60,6 +60,11 @@ public:
     /// Advances the current number (looping) and the highest number; nothing is written to storage.
     void IncreaseLevel();
 
+    /// A controller starting a load takes a number; a load whose number is no longer the latest
+    /// leaves the cover to the one that followed it.
+    int BeginLoad() { return ++loadsBegun; }
+    bool IsLatestLoad(int load) const { return load == loadsBegun; }
+
     /// Authored.
     std::shared_ptr<AllLevels> allLeves;
 
@@ -71,16 +76,23 @@ protected:
 private:
     void SetLevelContoller();
     void LoadLevel();
+    /// The entry at `index` with its content template loaded; null when it is empty or its
+    /// template cannot be loaded.
+    std::shared_ptr<BaseLevel> PlayableLevel(size_t index);
+    /// Releases the templates of the levels loaded before (all of them, or all but the current one).
+    void ReleaseLevelContent(bool all);
     void OnGameWon(const GameStates::Events::GameWonEvent& e);
 
     int currentLevelNumber = 1;
     int highestLevelNumber = 1;
     bool isLevelReady = false;
     bool controllersFound = false;
+    int loadsBegun = 0;
     std::vector<LevelControllerRef> _levelControllers;
     LevelControllerRef currentLevelController;
     LevelControllerRef previousLevelController;
     std::shared_ptr<BaseLevel> currentLevel;
+    std::vector<std::shared_ptr<BaseLevel>> levelsWithContent_;
 };
 
 }  // namespace Pellora::Systems::Levels

@@ -44,9 +44,13 @@ void AllLevels::Describe(engine::FieldVisitor& v) {
 }
 
 void AllLevels::OnValidate() {
+    // Entry 0 is the bonus level and play loops from entry 1: a shorter list has nothing to play.
     if (Levels.size() < kMinimumLevels)
-        engine::Log::Warningf("AllLevels '{}': {} level(s); the level loop starts again at index 1 and needs at least {}",
-                              contentPath(), Levels.size(), kMinimumLevels);
+        throw engine::ContentError(fmt::format(
+            "{}: /fields/Levels: the level list has {} level(s); it needs at least {} (entry 0 is the bonus level, "
+            "play starts at entry 1)",
+            contentPath().empty() ? std::string("AllLevels (made in code)") : contentPath(), Levels.size(),
+            kMinimumLevels));
     bool anyToPlay = false;
     for (size_t i = 0; i < Levels.size(); ++i) {
         if (!Levels[i]) engine::Log::Warningf("AllLevels '{}': entry {} is empty", contentPath(), i);

@@ -105,17 +105,17 @@ void GameStateSystem::InitializeState() {
 bool GameStateSystem::IsIn(const engine::TypeInfo& type) { return CurrentGameState()->Type().IsA(type); }
 
 void GameStateSystem::StartGame() {
-    ++gamesStarted;
+    IncrementSaturating(gamesStarted);
     MoveToState<GamePlayingState>(false);
 }
 void GameStateSystem::PauseGame() { MoveToState<GamePausedState>(false); }
 void GameStateSystem::ResumeGame() { MoveToState<GamePlayingState>(false); }
 void GameStateSystem::WinGame() {
-    ++gamesWon;
+    IncrementSaturating(gamesWon);
     MoveToState<GameWonState>(false);
 }
 void GameStateSystem::FailGame() {
-    ++gamesFailed;
+    IncrementSaturating(gamesFailed);
     MoveToState<GameFailedState>(false);
 }
 

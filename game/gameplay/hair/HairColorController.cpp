@@ -15,22 +15,10 @@ void HairColorController::Describe(engine::FieldVisitor& v) {
 }
 
 void HairColorController::Awake() {
-    authoredColors.clear();
-    for (const auto& material : hairMaterials) {
-        if (material)
-            authoredColors.push_back({material->color, material->GetColor(TagManager::RubyShaderEmissionProperty)});
-        else
-            authoredColors.push_back({});
-    }
+    for (const auto& material : hairMaterials) authoredColors.Remember(material);
 }
 
-void HairColorController::OnDestroy() {
-    for (size_t i = 0; i < hairMaterials.size() && i < authoredColors.size(); ++i) {
-        if (!hairMaterials[i]) continue;
-        hairMaterials[i]->color = authoredColors[i].base;
-        hairMaterials[i]->SetColor(TagManager::RubyShaderEmissionProperty, authoredColors[i].emission);
-    }
-}
+void HairColorController::OnDestroy() { authoredColors.Restore(); }
 
 void HairColorController::OnEnable() { EventManager::RegisterHandler(Handler(this, &HairColorController::OnCollectedHair)); }
 void HairColorController::OnDisable() { EventManager::UnregisterHandler(Handler(this, &HairColorController::OnCollectedHair)); }

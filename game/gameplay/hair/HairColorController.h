@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "game/gameplay/SharedMaterialColors.h"
 
 namespace Pellora::GamePlay::Events {
 class CollectedHairEvent;
@@ -12,9 +13,8 @@ class CollectedHairEvent;
 namespace Pellora::GamePlay {
 
 /// Recolours the shared hair materials when a pickup of another colour is collected, so every
-/// piece, cut or not, shows the new colour at once. The materials outlive the level, so the
-/// colours they had when the controller was made are put back when it goes: the next level's
-/// hair starts in its authored colour, not in the last one collected.
+/// piece, cut or not, shows the new colour at once. The colours the materials had when the
+/// controller was made are put back when it goes.
 class HairColorController : public engine::Component {
     ENGINE_OBJECT(HairColorController, engine::Component, "Pellora.GamePlay.HairColorController")
 public:
@@ -36,12 +36,7 @@ private:
 
     engine::Color currentHairColor{0, 0, 0, 0};
 
-    struct AuthoredColors {
-        engine::Color base;
-        engine::Color emission;
-    };
-    /// One entry per `hairMaterials` entry, taken in Awake.
-    std::vector<AuthoredColors> authoredColors;
+    SharedMaterialColors authoredColors;
 };
 
 }  // namespace Pellora::GamePlay

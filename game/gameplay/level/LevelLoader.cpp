@@ -1,5 +1,6 @@
 #include "game/gameplay/level/LevelLoader.h"
 
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -15,12 +16,15 @@ namespace Pellora::GamePlay {
 ENGINE_REGISTER(LevelLoader)
 
 void LevelLoader::Spawn(Systems::Levels::LevelData* data) {
-    if (!data || !data->LevelTemplate()) {
+    // Loaded by the level service when the level starts; loaded here when a caller spawns directly.
+    std::shared_ptr<engine::Template> content =
+        data ? data->levelTemplate.Load(engine::Content::Of(world())) : nullptr;
+    if (!content) {
         engine::Log::Errorf("LevelLoader: the level '{}' has no level template; nothing is spawned",
                             data ? data->name() : "(none)");
         return;
     }
-    engine::GameObject* level = data->LevelTemplate()->Instantiate();
+    engine::GameObject* level = content->Instantiate();
     if (!level) return;
     loadedLevel = level->transform();
     level->transform()->SetPosition(engine::Vector3(0, 0, 0));

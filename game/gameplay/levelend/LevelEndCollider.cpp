@@ -1,5 +1,8 @@
 #include "game/gameplay/levelend/LevelEndCollider.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/framework/EventManager.h"
@@ -30,7 +33,10 @@ void LevelEndCollider::OnTriggerEnter(engine::Collider* other) {
         return;
     }
     int n = hair->HairAmount();
-    EventManager::Send(Events::ReachedLevelEndEvent::Create(n, n * gameSettings->ScorePerHairStack()));
+    // Wide, then saturated: no count and tuning can wrap the score round to a negative one.
+    long long score = static_cast<long long>(n) * gameSettings->ScorePerHairStack();
+    score = std::clamp<long long>(score, 0, std::numeric_limits<int>::max());
+    EventManager::Send(Events::ReachedLevelEndEvent::Create(n, static_cast<int>(score)));
 }
 
 }  // namespace Pellora::GamePlay

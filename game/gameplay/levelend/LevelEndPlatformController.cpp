@@ -1,6 +1,7 @@
 #include "game/gameplay/levelend/LevelEndPlatformController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "game/framework/EventManager.h"
@@ -32,15 +33,18 @@ void LevelEndPlatformController::Start() {
 }
 
 int LevelEndPlatformController::currentHighestScore() const {
-    return static_cast<int>(spawnedObjects.size()) * (gameSettings ? gameSettings->LevelEndScorePerPlatform() : 0);
+    long long score = static_cast<long long>(spawnedObjects.size()) *
+                      (gameSettings ? gameSettings->LevelEndScorePerPlatform() : 0);
+    return static_cast<int>(std::min<long long>(score, std::numeric_limits<int>::max()));
 }
 
 void LevelEndPlatformController::ReserveForLevel(int mostPieces) {
     if (!gameSettings || gameSettings->LevelEndScorePerPlatform() < 1) return;
     // The finish adds panels until the lowest scores above the level score.
-    int best = std::max(mostPieces, 0) * gameSettings->ScorePerHairStack();
-    int panels = best / gameSettings->LevelEndScorePerPlatform() + 1;
-    Reserve(scorePanelTemplate.get(), static_cast<size_t>(std::max(panels - static_cast<int>(spawnedObjects.size()), 0)));
+    long long best = static_cast<long long>(std::max(mostPieces, 0)) * std::max(gameSettings->ScorePerHairStack(), 0);
+    long long panels = std::min<long long>(best / gameSettings->LevelEndScorePerPlatform() + 1, kMaxPanels);
+    long long missing = panels - static_cast<long long>(spawnedObjects.size());
+    Reserve(scorePanelTemplate.get(), static_cast<size_t>(std::max(missing, 0LL)));
 }
 
 LevelEndScorePanel* LevelEndPlatformController::SpawnPanel() {
@@ -62,6 +66,14 @@ LevelEndScorePanel* LevelEndPlatformController::SpawnPanel() {
 
 void LevelEndPlatformController::OnReachedLevelEnd(const Events::ReachedLevelEndEvent& e) {
     while (e.LevelScore >= currentHighestScore()) {
+        // A tower as tall as any tuning in range can ask for, and no taller: each panel is an object.
+        if (spawnedObjects.size() >= kMaxPanels) {
+            engine::Log::Warningf("LevelEndPlatformController on '{}': the score {} needs more than {} panels of {}; "
+                                  "the tower stops at {}",
+                                  gameObject()->name(), e.LevelScore, kMaxPanels,
+                                  gameSettings ? gameSettings->LevelEndScorePerPlatform() : 0, kMaxPanels);
+            return;
+        }
         LevelEndScorePanel* panel = SpawnPanel();
         if (!panel) return;
         // Registered during this very delivery, the new panel would not hear it: hand it over, so

@@ -21,6 +21,8 @@ class LevelEndPlatformController
     ENGINE_OBJECT(LevelEndPlatformController, Systems::InGamePoolSystem::BaseInGamePoolController<LevelEndScorePanel>,
                   "Pellora.GamePlay.LevelEndPlatformController")
 public:
+    /// The most panels one level end adds, whatever the score.
+    static constexpr size_t kMaxPanels = 1000;
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;

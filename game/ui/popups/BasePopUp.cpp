@@ -8,13 +8,19 @@ ENGINE_REGISTER(Pellora::Systems::PopUps::BasePopUp)
 
 namespace Pellora::Systems::PopUps {
 
+void BasePopUp::Describe(engine::FieldVisitor& v) {
+    Super::Describe(v);
+    v.Method<&BasePopUp::_CloseButton>("_CloseButton");
+}
+
 engine::RectTransform* BasePopUp::contentsRectTransform() {
     if (!_contentsRectTransform && transform()->childCount() > 0)
         _contentsRectTransform = engine::ui::AsRect(transform()->GetChild(0));
     if (!_contentsRectTransform && !contentsMissingLogged) {
         contentsMissingLogged = true;
-        engine::Log::Errorf("PopUp '{}' ({}) has no first child with a RectTransform to animate as its contents",
-                            gameObject()->name(), Type().fullName);
+        engine::Log::Errorf(
+            "PopUp '{}' ({}) has no first child with a RectTransform to animate as its contents",
+            gameObject()->name(), Type().fullName);
     }
     return _contentsRectTransform.get();
 }
@@ -38,7 +44,9 @@ void BasePopUp::Initialize() {
                               gameObject()->name(), Type().fullName);
 }
 
-void BasePopUp::OnBackgroundTap() { Disappear(std::nullopt, std::nullopt, false); }
+void BasePopUp::OnBackgroundTap() {
+    Disappear(std::nullopt, std::nullopt, false);
+}
 
 void BasePopUp::OnDisappearingComplete() {
     BaseWindow::OnDisappearingComplete();

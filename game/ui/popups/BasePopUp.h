@@ -17,7 +17,10 @@ public:
     /// A copy is a new popup: its caches start empty.
     BasePopUp(const BasePopUp& o) : IWindow(o), BaseWindow(o), IPopUp(o) {}
 
+    void Describe(engine::FieldVisitor& v) override;
     void OnBackgroundTap() override;
+    /// A close button's target: closes as a background tap does.
+    void _CloseButton() { OnBackgroundTap(); }
 
     /// The first child: the popup's animated content. Null (with an error) when there is none.
     engine::RectTransform* contentsRectTransform();

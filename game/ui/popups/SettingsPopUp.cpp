@@ -4,13 +4,25 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "game/framework/Orvo.h"
+#include "game/ui/popups/PopUpSystem.h"
+#include "game/ui/popups/TextPagePopUp.h"
+#include "game/ui/windows/IWindowExtentions.h"
 
 ENGINE_REGISTER(Pellora::Systems::PopUps::SettingsPopUp)
 
 namespace Pellora::Systems::PopUps {
 
 namespace {
-const char* BoolName(bool value) { return value ? "True" : "False"; }
+const char* BoolName(bool value) {
+    return value ? "True" : "False";
+}
+
+// A switch answers with the sound of its new state (silent when sound itself was just switched off).
+void PlayToggleSound(bool isOn) {
+    using namespace AudioSystems::SoundSystem;
+    if (auto* sounds = Orvo::GetSystem<SoundSystem>())
+        sounds->PlayUI(nullptr, {}, isOn ? SoundType::ToggleButtonEnabled : SoundType::ToggleButtonDisabled);
+}
 }  // namespace
 
 void SettingsPopUp::Describe(engine::FieldVisitor& v) {
@@ -56,20 +68,30 @@ void SettingsPopUp::Initialize() {
 
 void SettingsPopUp::OnVibrationToggleChanged(bool) {
     if (!_vibrationSystem) _vibrationSystem = Orvo::GetSystem<Vibration::VibrationSystem>();
-    engine::Log::Infof("Vibraiton status changed to: {}", BoolName(_vibrationSystem->ChangeVibrationStatus()));
+    bool on = _vibrationSystem->ChangeVibrationStatus();
+    engine::Log::Infof("Vibraiton status changed to: {}", BoolName(on));
+    PlayToggleSound(on);
 }
 
 void SettingsPopUp::OnSoundToggleChanged(bool) {
     if (!_soundSystem) _soundSystem = Orvo::GetSystem<AudioSystems::SoundSystem::SoundSystem>();
-    engine::Log::Infof("Music sound status changed to: {}", BoolName(_soundSystem->ChangeSoundStatus()));
+    bool on = _soundSystem->ChangeSoundStatus();
+    engine::Log::Infof("Music sound status changed to: {}", BoolName(on));
+    PlayToggleSound(on);
 }
 
 void SettingsPopUp::OnMusicToggleChanged(bool) {
     if (!_musicSystem) _musicSystem = Orvo::GetSystem<AudioSystems::MusicSystem::MusicSystem>();
-    engine::Log::Infof("Music sound status changed to: {}", BoolName(_musicSystem->ChangeMusicStatus()));
+    bool on = _musicSystem->ChangeMusicStatus();
+    engine::Log::Infof("Music sound status changed to: {}", BoolName(on));
+    PlayToggleSound(on);
 }
 
-void SettingsPopUp::OnPrivacyPolicyButton() {}
+// The privacy text is a page of the content, shown in a popup over the settings.
+void SettingsPopUp::OnPrivacyPolicyButton() {
+    if (auto* popUps = Orvo::GetSystem<PopUpSystem>())
+        Windows::IWindowExtentions::Show(popUps->ForceGet<TextPagePopUp>());
+}
 
 engine::Routine SettingsPopUp::AppearProgress() {
     engine::RectTransform* contents = contentsRectTransform();
@@ -77,7 +99,9 @@ engine::Routine SettingsPopUp::AppearProgress() {
         co_await engine::Wait::NextFrame();
         co_return;
     }
-    co_await engine::TweenManager::Current().Scale(contents, 1.0f, APPEAR_DURATION).SetEase(engine::Ease::OutBack);
+    co_await engine::TweenManager::Current()
+        .Scale(contents, 1.0f, APPEAR_DURATION)
+        .SetEase(engine::Ease::OutBack);
 }
 
 }  // namespace Pellora::Systems::PopUps

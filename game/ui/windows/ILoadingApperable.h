@@ -8,7 +8,7 @@ class LoadingWindow;
 
 // What shows and removes the loading cover around a load. The bodies given here are the behaviour
 // every loader shares: the cover appears for InAndOut and InOnly, and goes for InAndOut and
-// OutOnly, each routine ending once the cover's visibility has changed (at once otherwise, or
+// OutOnly, each routine ending once the cover is fully shown or has gone (at once otherwise, or
 // when the cover is destroyed meanwhile). Removing waits for an appearance still running, so
 // that of two overlapping loads the later one's removal is not lost. The cover stays active
 // after it went.

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/content/ContentPath.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -76,8 +77,8 @@ TEST(ContentPath, ResolvesAgainstTheRootAsItIsWhenMadeAfterAFirstLook) {
 }
 
 TEST(ContentPath, StemAndExtension) {
-    EXPECT_EQ(ContentPath::Stem("scenes/Main.json"), "Main");
-    EXPECT_EQ(ContentPath::Stem("Main"), "Main");
+    EXPECT_EQ(Scene::NameFromPath("scenes/Main.json"), "Main");
+    EXPECT_EQ(Scene::NameFromPath("Main"), "Main");
     EXPECT_EQ(ContentPath::Extension("sprites/A.PNG"), ".png");
     EXPECT_EQ(ContentPath::Extension("a.b/c"), "");
 }

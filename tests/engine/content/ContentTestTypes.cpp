@@ -27,6 +27,7 @@ void Probe::Awake() {
 
 ENGINE_REGISTER(content_tests::Settings)
 ENGINE_REGISTER(content_tests::Playlist)
+ENGINE_REGISTER(content_tests::LazyContent)
 ENGINE_REGISTER(content_tests::Marker)
 ENGINE_REGISTER(content_tests::Clicker)
 ENGINE_REGISTER(content_tests::Everything)

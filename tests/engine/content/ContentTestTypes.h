@@ -6,6 +6,7 @@
 
 #include "engine/content/ClickTarget.h"
 #include "engine/content/DataAsset.h"
+#include "engine/content/TemplateReference.h"
 #include "engine/content/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -53,6 +54,14 @@ public:
         v("strict", strict);
         v.Field("favourite", &favourite, engine::LeftEmptyWhenBroken<decltype(favourite)>());
     }
+};
+
+/// Names a template that is parsed only when asked for.
+struct LazyContent : engine::DataAsset {
+    ENGINE_OBJECT(LazyContent, engine::DataAsset, "tests.content.LazyContent")
+public:
+    engine::TemplateReference content;
+    void Describe(engine::FieldVisitor& v) override { v("content", content); }
 };
 
 /// Counts its calls; `_Press` is an authored-callable method.

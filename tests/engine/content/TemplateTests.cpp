@@ -192,3 +192,48 @@ TEST_F(TemplateTest, DestroyingTheWorldTearsDownPrototypesAndInstances) {
     // The fixture's world goes away at the end of the test with both still there: nothing leaks
     // and nothing crashes (ASan checks the first).
 }
+
+// A template named by a TemplateReference is parsed when loaded, not with the asset naming it,
+// and leaves the cache when released, unless someone else still holds it.
+TEST_F(TemplateTest, ANamedTemplateLoadsWhenAskedAndLeavesTheCacheWhenReleased) {
+    auto lazy = content.LoadAsset<LazyContent>("assets/Lazy.json");
+    ASSERT_TRUE(lazy) << LogText();
+    EXPECT_EQ(lazy->content.path, "prefabs/Marker.json");
+    EXPECT_FALSE(lazy->content.Loaded());
+    EXPECT_EQ(content.LoadedTemplateCount(), 0u);
+
+    std::shared_ptr<Template> t = lazy->content.Load(content);
+    ASSERT_TRUE(t) << LogText();
+    EXPECT_EQ(content.LoadTemplate("prefabs/Marker.json"), t);
+    Ref<GameObject> prototype(t->Root());
+    t.reset();
+    lazy->content.Release(content);
+    EXPECT_FALSE(lazy->content.Loaded());
+    EXPECT_EQ(content.FindLoadedAsset("prefabs/Marker.json"), nullptr);
+    EXPECT_FALSE(prototype);  // the prototype went with it
+
+    // Held elsewhere, it stays cached: every load of the path is still the same template.
+    std::shared_ptr<Template> held = lazy->content.Load(content);
+    std::shared_ptr<Template> other = content.LoadTemplate("prefabs/Marker.json");
+    lazy->content.Release(content);
+    EXPECT_EQ(content.LoadTemplate("prefabs/Marker.json"), held);
+    other.reset();
+    held.reset();
+    EXPECT_TRUE(content.ReleaseTemplate("prefabs/Marker.json"));
+    EXPECT_FALSE(content.ReleaseTemplate("prefabs/Marker.json"));
+
+    // A template made in code is held for good: nothing could read it again.
+    TemplateReference made = content.AddTemplate("code/Made.json", json{{"name", "Made"}});
+    made.Release(content);
+    EXPECT_TRUE(made.Loaded());
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+TEST_F(TemplateTest, ANamedTemplateThatIsMissingFailsOnlyWhenLoaded) {
+    auto lazy = content.LoadAsset<LazyContent>("assets/LazyMissing.json");
+    ASSERT_TRUE(lazy) << LogText();
+    EXPECT_EQ(Errors(), 0u);
+    EXPECT_EQ(lazy->content.Load(content), nullptr);
+    EXPECT_TRUE(tw.log.Contains(LogType::Error, "no file 'prefabs/NotThere.json' in the content root"));
+    EXPECT_TRUE(tw.log.Contains(LogType::Error, "assets/LazyMissing.json: /fields/content/template"));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -73,4 +75,29 @@ TEST(LogTest, AnEntryIsFormattedOnlyWhenItGoesSomewhere) {
     ASSERT_EQ(sink.entries.size(), 2u);
     EXPECT_EQ(sink.entries[0].message, "w1");
     EXPECT_EQ(sink.entries[1].message, "e2");
+}
+
+// Text from outside (a corrupt save's bytes quoted in a parse error, a path) reaches the log as
+// valid UTF-8 with no terminal control codes, in the captured entries as on stderr.
+TEST(LogTest, BytesThatAreNotWellFormedUtf8OrControlCodesAreWrittenEscaped) {
+    struct Case {
+        std::string raw, logged;
+    } cases[] = {
+        {"plain text, tab\tand\nnewline", "plain text, tab\tand\nnewline"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\x87", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\x87"},
+        {"last read: '\xFF\xFE{'", "last read: '\\xFF\\xFE{'"},
+        {"cut \xE2\x82", "cut \\xE2\\x82"},              // a sequence cut short at the end
+        {"lone \x80 continuation", "lone \\x80 continuation"},
+        {"overlong \xC0\xAF and \xE0\x80\xAF", "overlong \\xC0\\xAF and \\xE0\\x80\\xAF"},
+        {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+        {"past the range \xF4\x90\x80\x80", "past the range \\xF4\\x90\\x80\\x80"},
+        {"escape \x1B[2J, bell \x07, nul " + std::string(1, '\0') + ", del \x7F",
+         "escape \\x1B[2J, bell \\x07, nul \\x00, del \\x7F"},
+    };
+    engine::CaptureSink sink;
+    Log::AddSink(&sink);
+    for (const Case& c : cases) Log::Error(c.raw);
+    Log::RemoveSink(&sink);
+    ASSERT_EQ(sink.entries.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(sink.entries[i].message, cases[i].logged) << i;
 }

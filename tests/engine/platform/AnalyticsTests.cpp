@@ -47,21 +47,19 @@ TEST(Analytics, TimeIsUtcIso8601WithMilliseconds) {
     EXPECT_EQ(FileAnalyticsSink::FormatTime(At(1714564800123)), "2024-05-01T12:00:00.123Z");
 }
 
-TEST(Analytics, FileSinkWritesOneJsonLinePerCallWhenFlushed) {
+TEST(Analytics, FileSinkAppendsEachReportAsItComes) {
     testing_support::TempDataFolder data;
     const std::string file = data.File("analytics.jsonl");
     {
         FileAnalyticsSink sink(file);
         sink.SetClockForTests([] { return At(1714564800123); });
         sink.LevelStarted(2);
+        EXPECT_EQ(Lines(file).size(), 1u) << "on disk before the next report: a kill cannot take it";
         sink.LevelCompleted(2, {{"seconds", 31.5}, {"perfect", true}});
-        EXPECT_FALSE(std::filesystem::exists(file)) << "buffered until a flush";
-        EXPECT_EQ(sink.BufferedLines(), 2u);
-        sink.Flush();
         EXPECT_EQ(sink.BufferedLines(), 0u);
         ASSERT_EQ(Lines(file).size(), 2u);
         sink.LevelFailed(3);
-    }  // destruction flushes too
+    }
     std::vector<std::string> lines = Lines(file);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0],
@@ -80,16 +78,14 @@ TEST(Analytics, FileSinkWritesOneJsonLinePerCallWhenFlushed) {
     EXPECT_EQ(Lines(file).size(), 4u);
 }
 
-TEST(Analytics, PlatformFlushesOnPauseAndQuitIntoTheDataFolder) {
+TEST(Analytics, PlatformReportsIntoTheDataFolderAndPauseOrQuitAddNothing) {
     testing_support::TempDataFolder data;
     const std::string file = data.File("analytics.jsonl");
     engine::Platform platform;
     platform.analytics().LevelStarted(1);
-    EXPECT_FALSE(std::filesystem::exists(file));
-    platform.OnApplicationPause(false);
-    EXPECT_FALSE(std::filesystem::exists(file)) << "coming back writes nothing";
-    platform.OnApplicationPause(true);
     EXPECT_EQ(Lines(file).size(), 1u);
+    platform.OnApplicationPause(true);
+    platform.OnApplicationPause(false);
     platform.analytics().LevelCompleted(1);
     platform.OnApplicationQuit();
     EXPECT_EQ(Lines(file).size(), 2u);
@@ -102,6 +98,7 @@ TEST(Analytics, UnwritableFileKeepsTheLinesAndLogs) {
     {
         FileAnalyticsSink sink(data.path + "/missing/folder/analytics.jsonl");
         sink.LevelStarted(1);
+        EXPECT_EQ(sink.BufferedLines(), 1u);
         sink.Flush();
         EXPECT_EQ(sink.BufferedLines(), 1u);
         EXPECT_TRUE(log.Contains(engine::LogType::Error, "Analytics: cannot open"));

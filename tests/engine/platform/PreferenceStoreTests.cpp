@@ -76,7 +76,7 @@ TEST_F(PreferenceStoreTest, SaveWritesAFileThatLoadsBack) {
         EXPECT_FALSE(prefs.HasUnsavedChanges());
     }
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(engine::AtomicFile::TemporaryPath(file)));
+    EXPECT_TRUE(engine::AtomicFile::TemporaryFiles(file).empty());
     PreferenceStore again(file);
     EXPECT_EQ(again.Count(), 8u);
     EXPECT_EQ(again.GetString("Pellora_BACKUP"), "QUJDRA==");
@@ -126,18 +126,18 @@ TEST_F(PreferenceStoreTest, CrashBetweenWritingAndRenamingKeepsTheOldFile) {
         EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot save"));
     }
     EXPECT_EQ(ReadAll(file), before) << "the old file is untouched";
-    EXPECT_TRUE(fs::exists(engine::AtomicFile::TemporaryPath(file))) << "the crash left the temporary file";
+    EXPECT_EQ(engine::AtomicFile::TemporaryFiles(file).size(), 1u) << "the crash left the temporary file";
     log.Clear();
     {
         PreferenceStore prefs(file);
         EXPECT_EQ(prefs.GetInt("level"), 3);
         EXPECT_FALSE(prefs.HasKey("new"));
         EXPECT_EQ(prefs.SetAsidePath(), "");
-        // The next save replaces the stale temporary file and succeeds.
+        // The next save succeeds and removes the stale temporary file.
         prefs.SetInt("level", 5);
         EXPECT_TRUE(prefs.Save());
     }
-    EXPECT_FALSE(fs::exists(engine::AtomicFile::TemporaryPath(file)));
+    EXPECT_TRUE(engine::AtomicFile::TemporaryFiles(file).empty());
     EXPECT_EQ(PreferenceStore(file).GetInt("level"), 5);
     EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
@@ -171,7 +171,7 @@ TEST_F(PreferenceStoreTest, TornTemporaryFileLeftBehindIsIgnored) {
         prefs.SetString("k", "v");
         prefs.Save();
     }
-    WriteAll(engine::AtomicFile::TemporaryPath(file), "{\"format\": \"Pellora.Pref");
+    WriteAll(file + ".tmp.Ab12Cd", "{\"format\": \"Pellora.Pref");
     PreferenceStore prefs(file);
     EXPECT_EQ(prefs.GetString("k"), "v");
     EXPECT_EQ(log.Count(engine::LogType::Error), 0u);

@@ -157,3 +157,54 @@ TEST_F(FrameSummaryTest, ParticlesOfASystemAreOneDrawAndUIAddsItsOwnCounts) {
     RenderModule::Of(tw.world).RemoveContributor(&ui);
     EXPECT_EQ(Render().uiElementsDrawn, 0);
 }
+
+// The camera sits at the origin looking along +Z (60 degrees high) on a 1080 x 1920 screen.
+TEST_F(FrameSummaryTest, RenderersNoCameraSeesAreLeftOutAndFarRoundShapesDrawWithFewerTriangles) {
+    struct Case {
+        const char* what;
+        PrimitiveType shape;
+        Vector3 position;
+        float scale;
+        const char* drawnAs;  // null: not drawn
+    };
+    const Case cases[] = {
+        {"in front, near", PrimitiveType::Sphere, {0, 0, 5}, 1, "Sphere"},
+        {"behind the camera", PrimitiveType::Sphere, {0, 0, -5}, 1, nullptr},
+        {"off to the side", PrimitiveType::Cylinder, {40, 0, 10}, 1, nullptr},
+        {"beyond the far plane", PrimitiveType::Cube, {0, 0, 1200}, 1, nullptr},
+        {"straddling the left edge", PrimitiveType::Cube, {-3.8f, 0, 10}, 2, "Cube"},
+        {"far: a few pixels across", PrimitiveType::Sphere, {0, 0, 150}, 1, "Sphere (low)"},
+        {"far cylinder", PrimitiveType::Cylinder, {0, 0, 150}, 1, "Cylinder (low)"},
+        {"far cube: no low-detail shape", PrimitiveType::Cube, {0, 0, 150}, 1, "Cube"},
+        {"far and large", PrimitiveType::Sphere, {0, 0, 150}, 30, "Sphere"},
+        {"smaller than a pixel", PrimitiveType::Sphere, {0, 0, 900}, 0.1f, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshRenderer* r = Add(c.shape, red);
+        r->transform()->SetPosition(c.position);
+        r->transform()->SetLocalScale(Vector3{c.scale});
+        const FrameSummary& s = Render();
+        const RenderFrame& frame = RenderModule::Of(tw.world).frame();
+        if (!c.drawnAs) {
+            EXPECT_EQ(s.renderersDrawn, 0);
+            EXPECT_TRUE(frame.batches.empty());
+        } else {
+            EXPECT_EQ(s.renderersDrawn, 1);
+            ASSERT_EQ(frame.batches.size(), 1u);
+            EXPECT_EQ(frame.batches[0]->mesh->name(), c.drawnAs);
+        }
+        tw.world.DestroyImmediate(r->gameObject());
+    }
+}
+
+TEST_F(FrameSummaryTest, ARendererHiddenFromOneCameraIsDrawnForAnotherThatSeesIt) {
+    MeshRenderer* r = Add(PrimitiveType::Sphere, red);
+    r->transform()->SetPosition({0, 0, -5});
+    EXPECT_EQ(Render().renderersDrawn, 0);
+    auto* back = GameObject::Create("Rear Camera")->AddComponent<Camera>();
+    back->transform()->SetEulerAngles({0, 180, 0});
+    EXPECT_EQ(Render().renderersDrawn, 1);
+    r->transform()->SetPosition({0, 0, 5});
+    EXPECT_EQ(Render().renderersDrawn, 1);
+}

@@ -47,6 +47,29 @@ TEST_F(SoundTest, LookupByNameIgnoresTheTypeAndABlankNameFindsTheFirstOfTheType)
     };
     for (const Case& c : cases)
         EXPECT_EQ(sounds->GetSoundData(c.name, c.type), c.expected) << "name '" << c.name << "'";
+
+    // Entries replaced in place, the list keeping its size: the lookups follow.
+    auto tap = MakeSound(SoundType::ToggleButtonEnabled, "tap");
+    sounds->uiSounds[0] = tap;
+    click.reset();
+    EXPECT_EQ(sounds->GetSoundData("tap", SoundType::None), tap.get());
+    EXPECT_EQ(sounds->GetSoundData("", SoundType::ToggleButtonEnabled), tap.get());
+    EXPECT_EQ(sounds->GetSoundData("click", SoundType::None), clickAgain.get()) << "the replaced one is gone";
+    EXPECT_EQ(sounds->GetSoundData("", SoundType::ButtonClick), nullptr);
+}
+
+TEST(MusicLookup, APieceReplacedInPlaceIsFoundAndTheOneItReplacedIsGone) {
+    AudioTestWorld w;
+    auto theme = MakeMusic(MusicType::None, "theme");
+    auto calm = MakeMusic(MusicType::None, "calm");
+    MusicSystem* music = w.LaunchMusic({theme, calm});
+    EXPECT_EQ(music->GetMusicData("theme", MusicType::None), theme.get());
+    auto storm = MakeMusic(MusicType::None, "storm");
+    music->musicList[0] = storm;
+    theme.reset();
+    EXPECT_EQ(music->GetMusicData("storm", MusicType::None), storm.get());
+    EXPECT_EQ(music->GetMusicData("theme", MusicType::None), nullptr);
+    EXPECT_EQ(music->GetMusicData("", MusicType::None), storm.get());
 }
 
 TEST_F(SoundTest, InterfaceSoundsAreOverlappingOneShotsOnOneSourceUnderTheMainCamera) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -160,4 +161,59 @@ TEST(PointerRecordingTest, TheEndFrameAndTheScreenReadBackAndBadLinesAreSkipped)
     ASSERT_TRUE(in.Load(file));
     EXPECT_EQ(in.endFrame, 0u) << "a recording without an end line ends with its events";
     EXPECT_EQ(in.screenWidth, 0);
+}
+
+TEST(PointerRecordingTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    framework_tests::FrameworkTestWorld w;
+    std::string fifo = w.dataDir + "/fifo.rec", large = w.dataDir + "/large.rec";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::ofstream(large) << "# pellora pointer recording 1\n";
+    std::filesystem::resize_file(large, PointerRecording::kMaxFileBytes + 1);  // sparse
+    struct Case {
+        std::string file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "'/dev/zero' is a character device; content is read only from regular files"},
+        {fifo, "is a FIFO; content is read only from regular files"},
+        {large, "is 16.0 MiB; content files of this kind may be at most 16.0 MiB"},
+        {w.dataDir, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        w.log.Clear();
+        PointerRecording in;
+        EXPECT_FALSE(in.Load(c.file)) << c.file;
+        EXPECT_TRUE(w.log.Contains(engine::LogType::Error, c.why)) << c.file;
+        EXPECT_TRUE(in.events.empty());
+    }
+}
+
+TEST(PointerRecordingTest, AReplayEndsSoonAfterItsLastEventWhateverTheFileSays) {
+    framework_tests::FrameworkTestWorld w;
+    std::string file = w.dataDir + "/far.rec";
+    const uint32_t limit = PointerRecording::kMaxFramesAfterLastEvent;
+    struct Case {
+        std::string lines;
+        uint32_t lastFrame, endFrame;
+        const char* warning;  ///< empty: none
+    };
+    const Case cases[] = {
+        {"3 down 0 1 2\n9 up 0 1 2\n4294967295 end\n", 9, 9 + limit, "the end frame 4294967295 lies more than"},
+        {"3 down 0 1 2\n9 up 0 1 2\n" + std::to_string(9 + limit) + " end\n", 9, 9 + limit, ""},
+        {"3 down 0 1 2\n4294967295 up 0 1 2\n", 3, 0, "frame 4294967295 is past the longest run a recording holds"},
+        {"3 down 0 1 2\n4294967295 up 0 1 2\n4294967295 end\n", 3, 3 + limit, "the end frame 4294967295"},
+    };
+    for (const Case& c : cases) {
+        w.log.Clear();
+        std::ofstream(file, std::ios::trunc) << "# pellora pointer recording 1\n" << c.lines;
+        PointerRecording in;
+        ASSERT_TRUE(in.Load(file));
+        ASSERT_FALSE(in.events.empty());
+        EXPECT_EQ(in.events.back().frame, c.lastFrame) << c.lines;
+        EXPECT_EQ(in.endFrame, c.endFrame) << c.lines;
+        if (*c.warning)
+            EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, c.warning)) << c.lines;
+        else
+            EXPECT_EQ(w.log.Count(engine::LogType::Warning), 0u) << c.lines;
+    }
 }

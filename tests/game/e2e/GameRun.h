@@ -23,8 +23,9 @@ struct GameRun {
     framework_tests::FrameworkTestWorld w;
     flow_tests::EventLog events;
 
-    /// `contentRoot`: another content folder than the shipped one.
-    explicit GameRun(const std::string& contentRoot = {}) {
+    /// `contentRoot`: another content folder than the shipped one; `dataDir`: a data folder of the
+    /// caller's instead of a fresh one (a run that starts again where an earlier one ended).
+    explicit GameRun(const std::string& contentRoot = {}, const std::string& dataDir = {}) : w(dataDir) {
         Pellora::Systems::Levels::LevelControllerFirstOpen::ResetForTests();
         if (!contentRoot.empty()) engine::Content::Of(w.world).SetRoot(contentRoot);
         engine::Screen::Of(w.world).SetSize(1080, 1920);

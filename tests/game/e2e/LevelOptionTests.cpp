@@ -23,3 +23,11 @@ TEST(LevelOption, AnUnknownIdStopsWithTheKnownIds) {
         << run.output;
     EXPECT_EQ(run.output.find("ran 5 frames"), std::string::npos) << "the run went on";
 }
+
+// The level line names the level as the player sees it (the HUD's number: a fresh install is on
+// level 1 whatever entry it plays) and by its id.
+TEST(LevelOption, TheLevelLineGivesTheNumberTheHudShowsAndTheLevelsId) {
+    AppRun run = RunApp("--autoplay --level level-2");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\nlevel 1: won, id level-2, pieces "), std::string::npos) << run.output;
+}

@@ -111,8 +111,9 @@ TEST(ShippedBonusLevel, IsFoundByItsIdLoadedByTheBonusControllerAndWonThenLeftCl
     EXPECT_EQ(run.Problems(), "");
 }
 
-// A level file broken on the device costs that level, not the game: the game starts, says which
-// file is broken and where the list names it, and a win on the level before goes on with the one after.
+// A level file broken on the device costs that level, not the game: the game starts, and when the
+// broken level is due it says which file is broken and which entry of the list names it, and goes
+// on with the one after. Level templates are read when played, so nothing is said before.
 TEST(ShippedLevelsWithABrokenOne, StartAndPassOverTheBrokenLevel) {
     testing_support::TempFolder copy("pellora-broken-level");
     std::filesystem::copy(PELLORA_SOURCE_CONTENT_DIR, copy.path, std::filesystem::copy_options::recursive);
@@ -121,13 +122,12 @@ TEST(ShippedLevelsWithABrokenOne, StartAndPassOverTheBrokenLevel) {
     GameRun run(copy.path.string());
     LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::SteeringBot);
     ASSERT_TRUE(play.WaitForStartUp()) << run.Problems();
-    EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, "prefabs/levels/Level3.json: line 1"));
-    EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error,
-                                   "(referenced at assets/levels/AllLevels.json: /fields/Levels/3/asset)"));
+    EXPECT_FALSE(run.w.log.Contains(engine::LogType::Error, "Level3.json"));
 
     ASSERT_EQ(play.Play(2).result, PlayOutcome::Result::Won) << run.Problems();
     EXPECT_EQ(run.levels()->CurrentLevelNumber(), 3);
     PlayOutcome next = play.Play(run.levels()->CurrentLevelNumber());
+    EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, "prefabs/levels/Level3.json: line 1"));
     EXPECT_EQ(next.result, PlayOutcome::Result::Won) << ResultName(next.result) << "\n" << run.Problems();
     EXPECT_EQ(run.currentLevelId(), "level-4");
     EXPECT_TRUE(run.w.log.Contains(engine::LogType::Error, "entry 3 of the level list"));
@@ -159,3 +159,45 @@ TEST(ShippedContentWithABrokenMediaFile, StartsNamesTheFileAndPlays) {
         EXPECT_EQ(play.Play(1).result, PlayOutcome::Result::Won) << run.Problems();
     }
 }
+
+// The first level teaches: its first pickups lie straight ahead and its hazards off the middle,
+// so a player who only taps is not failed before learning to steer.
+TEST(TheFirstLevel, CarriesARunnerThatNeverSteersToTheFinish) {
+    GameRun run;
+    LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::Straight);
+    ASSERT_TRUE(play.WaitForStartUp());
+    PlayOutcome o = play.Play(1);
+    EXPECT_EQ(o.result, PlayOutcome::Result::Won) << ResultName(o.result) << " at z = " << o.playerZ;
+    EXPECT_GE(o.mostPieces, 7) << "the opening stretches are collected on the centre line";
+}
+
+namespace {
+
+// A level's template is in the content cache while that level is played and only then: the start
+// loads the first one, a retry keeps it, the next level replaces it, and the shared templates
+// (the player) stay.
+TEST(LevelTemplates, AreLoadedWhileTheirLevelIsPlayedAndReleasedAfter) {
+    GameRun run;
+    LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::SteeringBot);
+    ASSERT_TRUE(play.WaitForStartUp()) << run.Problems();
+    engine::Content& content = engine::Content::Of(run.w.world);
+    auto loaded = [&](const char* path) { return content.FindLoadedAsset(path) != nullptr; };
+    ASSERT_EQ(run.levels()->CurrentLevelNumber(), 1);
+    EXPECT_TRUE(loaded("prefabs/levels/Level1.json"));
+    EXPECT_FALSE(loaded("prefabs/levels/Level2.json"));
+    EXPECT_TRUE(loaded("prefabs/gameplay/Player.json"));
+
+    ASSERT_EQ(play.Play(1).result, PlayOutcome::Result::Won) << run.Problems();
+    ASSERT_EQ(play.Play(2).result, PlayOutcome::Result::Won) << run.Problems();
+    EXPECT_FALSE(loaded("prefabs/levels/Level1.json"));
+    EXPECT_TRUE(loaded("prefabs/levels/Level2.json"));
+    EXPECT_TRUE(loaded("prefabs/gameplay/Player.json"));
+
+    // Played again: the same level's template is kept, not read anew.
+    std::shared_ptr<engine::Object> level2 = content.FindLoadedAsset("prefabs/levels/Level2.json");
+    EXPECT_EQ(play.Play(2).result, PlayOutcome::Result::Won) << run.Problems();
+    EXPECT_EQ(content.FindLoadedAsset("prefabs/levels/Level2.json"), level2);
+    EXPECT_EQ(run.Problems(), "");
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "game/autoplay/ButtonTap.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "game/gameplay/hair/HairColorController.h"
+#include "game/gameplay/presentation/ShaveParticleSpawner.h"
 #include "game/ui/mainwindows/GameWonWindow.h"
 #include "game/ui/popups/PopUpSystem.h"
 #include "game/ui/popups/SettingsPopUp.h"
@@ -96,6 +98,17 @@ TEST_F(LevelStart, TheNextLevelStartsWithTheHairInItsAuthoredColourNotTheLastOne
     ToFirstTouch();
     auto material = hairMaterial();
     ASSERT_NE(material, nullptr);
+    // The shave bursts take the hair's colour through their own shared material.
+    auto shaveMaterial = [&]() -> std::shared_ptr<engine::Material> {
+        auto* spawner = run.w.world.FindObjectOfType<Pellora::GamePlay::ShaveParticleSpawner>();
+        auto* renderer = spawner && spawner->shaveParticle
+                             ? spawner->shaveParticle->GetComponent<engine::ParticleSystemRenderer>()
+                             : nullptr;
+        return renderer ? renderer->sharedMaterial() : nullptr;
+    };
+    auto shave = shaveMaterial();
+    ASSERT_NE(shave, nullptr);
+    const engine::Color shaveAuthored = shave->color;
     const engine::Color authored = material->color;
     const engine::Color authoredEmission = material->GetColor("_EmissionColor");
     const engine::Color red(1, 0, 0, 1);
@@ -104,11 +117,14 @@ TEST_F(LevelStart, TheNextLevelStartsWithTheHairInItsAuthoredColourNotTheLastOne
     run.Tap();
     run.w.world.FindObjectOfType<HairColorController>()->ChangeColor(red, engine::Color(0.4f, 0, 0, 1));
     EXPECT_EQ(material->color, red);
+    EXPECT_EQ(shave->color, red);
 
     WinAndGoOn();
     ASSERT_EQ(hairMaterial(), material) << "the hair material is one shared asset";
     EXPECT_EQ(material->color, authored);
     EXPECT_EQ(material->GetColor("_EmissionColor"), authoredEmission);
+    ASSERT_EQ(shaveMaterial(), shave) << "the shave particle's material is one shared asset";
+    EXPECT_EQ(shave->color, shaveAuthored);
     EXPECT_EQ(run.currentLevelId(), "level-2");
     EXPECT_EQ(run.Problems(), "");
 }

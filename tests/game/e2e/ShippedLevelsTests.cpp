@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "GameRun.h"
-#include "game/tools/ContentValidator.h"
 #include "game/autoplay/PointerRecording.h"
 #include "game/autoplay/SteeringBot.h"
 #include "game/flow/levels/AllLevels.h"
@@ -13,6 +12,8 @@
 #include "game/gameplay/hair/HairManager.h"
 #include "game/gameplay/levelend/LevelEndCollider.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/gameplay/presentation/CollectibleParticleSpawner.h"
+#include "game/tools/ContentValidator.h"
 #include "game/ui/mainwindows/GameWonWindow.h"
 
 using namespace e2e_tests;
@@ -149,4 +150,43 @@ TEST_F(ShippedLevels, EveryListedLevelLoadsWithItsTaggedObjectsAndTheLoopGetsHar
 TEST(ShippedLevelsValidation, TheContentValidatorFindsNoProblemInTheShippedContent) {
     std::ostringstream out;
     EXPECT_EQ(Pellora::Tools::RunContentValidation(PELLORA_SOURCE_CONTENT_DIR, out), 0) << out.str();
+}
+
+// Every pickup pops where it was taken: a new burst under the collect spawner within a unit of a
+// pickup of the level, one per collected piece — not at the level's origin, where the spawner's
+// own place would put it.
+TEST_F(ShippedLevels, EachPickupBurstsWhereItWasTaken) {
+    ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }));
+    std::vector<Pellora::GamePlay::CollectibleHair*> pickups;
+    run.w.world.FindObjectsOfType(pickups);
+    std::vector<engine::Vector3> places;
+    for (auto* p : pickups) places.push_back(p->transform()->position());
+    ASSERT_GT(places.size(), 5u);
+    auto* spawner = run.w.world.FindObjectOfType<Pellora::GamePlay::CollectibleParticleSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_TRUE(run.TickUntil([&] { return run.input()->IsEnabled() && run.coverGone(); }));
+
+    // A burst is a copy under the spawner whose particles were emitted this frame.
+    int bursts = 0, collected = 0, pieces = HairPieces();
+    float worst = 0;
+    PlayUntil(
+        [&] {
+            collected += std::max(0, HairPieces() - pieces);
+            pieces = HairPieces();
+            engine::Transform* t = spawner->transform();
+            for (int i = 0; i < t->childCount(); ++i) {
+                auto* fx = t->GetChild(i)->gameObject()->GetComponent<engine::ParticleSystem>();
+                if (!fx || !fx->isPlaying() || fx->particles().front().age > 1.5f / 60) continue;
+                engine::Vector3 at = t->GetChild(i)->position();
+                float nearest = 1e9f;
+                for (const auto& p : places) nearest = std::min(nearest, glm::distance(at, p));
+                worst = std::max(worst, nearest);
+                ++bursts;
+            }
+            return run.events.Count("ReachedLevelEndEvent") > 0;
+        },
+        60 * 60);
+    EXPECT_EQ(bursts, collected);
+    EXPECT_GT(bursts, 5);
+    EXPECT_LT(worst, 1.0f) << "a burst this far from every pickup";
 }

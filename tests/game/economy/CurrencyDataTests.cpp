@@ -115,4 +115,11 @@ TEST(CurrencySystem, FindsACurrencyByItsExactKey) {
     auto ruby = CurrencyTestWorld::Currency("ruby");
     service->currencyScriptables.push_back(ruby);
     EXPECT_EQ(service->GetCurrency("ruby"), ruby.get()) << "a currency added later is found";
+
+    // An entry replaced in place: the list keeps its size and its buffer.
+    auto pearl = CurrencyTestWorld::Currency("pearl");
+    service->currencyScriptables[1] = pearl;
+    gem.reset();
+    EXPECT_EQ(service->GetCurrency("pearl"), pearl.get());
+    EXPECT_EQ(service->GetCurrency("gem"), nullptr) << "the replaced currency is gone";
 }

@@ -236,3 +236,58 @@ TEST(CurrencyPanel, EachEnabledPanelAnswersPriceChecksAndSpendsForItsOwnCurrency
     EventManager::Send(Events::CurrencySpentEvent::Create(10));
     EXPECT_EQ(coin->Currency(), 90);
 }
+
+// A panel's flows run on its own routines: stopping the shared routines (as leaving the ready
+// state does) leaves them be, and a panel that leaves completes those under way at once, so no
+// icon stays on screen and every completion runs, once.
+TEST(CurrencyPanel, EveryFlowCompletesWhateverStopsTheSharedRoutinesOrThePanel) {
+    struct Case {
+        const char* what;
+        void (*interrupt)(CurrencyTestWorld&, CurrencyPanelHandler*);
+        float completesAfter;  // seconds from the interruption, 0: at once
+    };
+    const Case cases[] = {
+        {"the shared routines stop", [](CurrencyTestWorld& w, CurrencyPanelHandler*) { w.world.sharedRoutines().StopAll(); },
+         0.45f},
+        {"the panel is deactivated", [](CurrencyTestWorld&, CurrencyPanelHandler* p) { p->gameObject()->SetActive(false); },
+         0},
+        {"the panel is destroyed",
+         [](CurrencyTestWorld& w, CurrencyPanelHandler* p) {
+             w.world.Destroy(p->gameObject());
+             w.Tick();  // at the end of the frame
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrencyTestWorld w;
+        auto coin = PlainCurrency("coin");
+        CurrencyPanelHandler* tracking = w.Panel(coin);
+        engine::Ref<engine::Transform> trackingObject(tracking->transform());
+        CurrencyPanelHandler* other = w.Panel(coin, true);
+        coin->willTrackFlow = false;  // the other one only shows the amount
+        std::vector<std::optional<double>> completed;
+        coin->OnCurrencyUpdateFlow.Set(tracking, [tracking](double d, engine::Vector2 from, FlowCompleted done) {
+            tracking->OnCurrencyUpdateFlow(d, from, std::move(done));
+        });
+        coin->AddCurrency(40, {0, 0}, [&](std::optional<double> amount) { completed.push_back(amount); });
+        ASSERT_EQ(tracking->FlowsUnderWay(), 1u);
+        size_t icons = Children(tracking);
+        w.TickSeconds(0.25f);
+        c.interrupt(w, tracking);
+        if (c.completesAfter > 0) {
+            w.TickSeconds(c.completesAfter - 0.1f);
+            EXPECT_TRUE(completed.empty());
+            w.TickSeconds(0.15f);
+        }
+        EXPECT_EQ(completed, std::vector<std::optional<double>>{40.0});
+        w.Tick();
+        if (trackingObject) {
+            EXPECT_EQ(Children(tracking), icons - 10) << "icons left on screen";
+            EXPECT_EQ(tracking->FlowsUnderWay(), 0u);
+        }
+        w.TickSeconds(1.1f);
+        EXPECT_EQ(CurrencyTestWorld::Label(other), "40") << "the arrival reached the panels still showing the coin";
+        EXPECT_EQ(completed.size(), 1u) << "completed once";
+    }
+}

@@ -3,6 +3,7 @@
 #include "../e2e/GameRun.h"
 #include "engine/content/Content.h"
 #include "engine/content/Template.h"
+#include "engine/platform/Platform.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/levels/LevelData.h"
@@ -129,4 +130,104 @@ TEST_F(LevelControllerTest, TheLevelIsSpawnedAtTheOriginAndALevelWithoutATrackIs
     ASSERT_NE(loader->LoadedLevel(), nullptr);
     EXPECT_EQ(loader->LoadedLevel()->position(), engine::Vector3(0, 0, 0));
     EXPECT_EQ(loader->LoadedLevel()->gameObject()->scene()->name(), "Game");
+}
+
+namespace {
+
+// Starts a load of the current level `shift` frames after a level was announced (0: inside the
+// announcement), and watches the cover from the moment the old level starts going until the new
+// one is announced.
+struct LoadOnLoaded {
+    GameRun& run;
+    int shift;
+    int countdown = -1;
+    bool started = false, removing = false, newLoaded = false;
+    std::vector<std::string> uncovered;  // when the cover was not fully shown during the change
+
+    LoadOnLoaded(GameRun& r, int s) : run(r), shift(s) {
+        Pellora::EventManager::RegisterHandler(Pellora::Handler(this, &LoadOnLoaded::OnLoaded));
+        Pellora::EventManager::RegisterHandler(Pellora::Handler(this, &LoadOnLoaded::OnUnloaded));
+    }
+    ~LoadOnLoaded() {
+        Pellora::EventManager::UnregisterHandler(Pellora::Handler(this, &LoadOnLoaded::OnLoaded));
+        Pellora::EventManager::UnregisterHandler(Pellora::Handler(this, &LoadOnLoaded::OnUnloaded));
+    }
+    LoadOnLoaded(const LoadOnLoaded&) = delete;
+
+    void OnLoaded(const Events::LevelLoadedEvent&) {
+        if (started) {
+            newLoaded = true;
+            removing = false;
+            return;
+        }
+        countdown = shift;
+        if (shift == 0) Start();
+    }
+    void OnUnloaded(const Events::LevelUnloadedEvent&) { Check("the level unloaded"); }
+    void Start() {
+        started = true;
+        countdown = -1;
+        run.levels()->ConfigureAndLoadLevel();
+    }
+    void Check(const std::string& when) {
+        if (!started || newLoaded) return;
+        removing = true;
+        auto* cover = run.cover();
+        if (!cover || !cover->IsVisible() || cover->IsAppearing() || cover->IsDisappearing() || run.coverAlpha() != 1.0f)
+            uncovered.push_back(when + " (frame " + std::to_string(run.frame()) + ", alpha " +
+                                std::to_string(run.coverAlpha()) + ")");
+    }
+    /// Once per frame.
+    void Frame() {
+        if (countdown > 0 && --countdown == 0) Start();
+        if (removing) Check("a frame of the change");
+    }
+};
+
+struct LoadAroundTheEndOfAnother : LevelControllerTest, ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A load started around the end of another — in the frame of its announcement, while its cover
+// is going, or after — removes the old level only under the fully shown cover, and finishes.
+TEST_P(LoadAroundTheEndOfAnother, WaitsForTheFullCoverBeforeTheOldLevelGoesAndFinishes) {
+    ToReady();
+    LoadOnLoaded watch(run, GetParam());
+    engine::Ref<engine::GameObject> oldPlayer(run.w.world.FindWithTag("Player"));
+    run.levels()->ConfigureAndLoadLevel();  // a level change, as Next starts one
+    bool done = run.TickUntil(
+        [&] {
+            watch.Frame();
+            return watch.newLoaded && run.coverGone() && run.w.world.FindWithTag("Player") != nullptr;
+        },
+        600);
+    EXPECT_TRUE(done) << "the second load never finished";
+    EXPECT_EQ(watch.uncovered, std::vector<std::string>{});
+    EXPECT_FALSE(oldPlayer);
+    EXPECT_EQ(run.Problems(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesAfterTheAnnouncement, LoadAroundTheEndOfAnother,
+                         ::testing::Values(0, 1, 2, 3, 5, 10, 18, 19, 20, 21, 22, 25, 40));
+
+// Between the old level's removal and LevelUnloadedEvent, a level load cleans memory: the garbage
+// step, the release of unused assets, the garbage step again.
+TEST_F(LevelControllerTest, ALevelLoadCleansMemoryBeforeItAnnouncesTheUnload) {
+    ToReady();
+    engine::AppSettings& platform = engine::Platform::Current().settings();
+    struct AtUnload {
+        engine::AppSettings& platform;
+        int collections = -1, passes = -1;
+        void On(const Events::LevelUnloadedEvent&) {
+            collections = platform.GarbageCollectionCount();
+            passes = platform.UnloadPassCount();
+        }
+    } at{platform};
+    Pellora::EventManager::RegisterHandler(Pellora::Handler(&at, &AtUnload::On));
+    int collections = platform.GarbageCollectionCount(), passes = platform.UnloadPassCount();
+    run.levels()->ConfigureAndLoadLevel();
+    EXPECT_TRUE(run.TickUntil([&] { return at.collections >= 0; }));
+    Pellora::EventManager::UnregisterHandler(Pellora::Handler(&at, &AtUnload::On));
+    EXPECT_EQ(at.collections - collections, 2);
+    EXPECT_EQ(at.passes - passes, 1);
 }

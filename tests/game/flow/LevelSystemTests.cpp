@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "game/flow/levels/controllers/BonusLevelController.h"
 #include "game/flow/levels/controllers/DefaultLevelController.h"
 #include "engine/content/Content.h"
+#include "engine/content/TemplateReference.h"
 #include "game/framework/SaveDataSerializer.h"
 #include "game/framework/FrameworkTestWorld.h"
 
@@ -241,10 +243,20 @@ TEST_F(LevelSystemTest, AListWithNoPlayableLevelLeftFailsWhenItLoads) {
     }
 }
 
-TEST_F(LevelSystemTest, AShortListIsReportedWhenItLoads) {
-    auto list = MakeList(1);
-    list->OnValidate();
-    EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "needs at least 2"));
+TEST_F(LevelSystemTest, AShortListFailsWhenItLoads) {
+    for (int n : {0, 1}) {
+        auto list = MakeList(n);
+        try {
+            list->OnValidate();
+            ADD_FAILURE() << n << " level(s) loaded";
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(fmt::format("/fields/Levels: the level list has {} level(s); it needs "
+                                                             "at least 2",
+                                                             n)),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(LevelSystemTest, WithoutAListTheErrorIsLoggedAndChoosingTheControllerRaises) {
@@ -305,24 +317,78 @@ TEST(ClassTypeReference, ResolvesFullNamesWithOrWithoutAnAssemblyAndWarnsAboutUn
                                 "'Pellora.Systems.Levels.NoController, Pellora' was referenced but class type was not found."));
 }
 
+// The list names each level's template without parsing it; each one loads when asked for.
 TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultController) {
     EXPECT_EQ(LevelData().LevelControllerType(), &DefaultLevelController::StaticType());
     EXPECT_EQ(BonusLevelData().LevelControllerType(), &BonusLevelController::StaticType());
     testing_support::TestWorld tw;
-    auto list = engine::Content::Of(tw.world).LoadAsset<AllLevels>("assets/levels/AllLevels.json");
+    engine::Content& content = engine::Content::Of(tw.world);
+    auto list = content.LoadAsset<AllLevels>("assets/levels/AllLevels.json");
     ASSERT_TRUE(list);
     ASSERT_GE(list->Levels.size(), 3u);
+    EXPECT_EQ(content.LoadedTemplateCount(), 0u);
     for (const auto& level : list->Levels) {
         ASSERT_TRUE(level);
-        if (auto* bonus = dynamic_cast<BonusLevelData*>(level.get())) {
+        if (dynamic_cast<BonusLevelData*>(level.get()))
             EXPECT_EQ(level->LevelControllerType(), &BonusLevelController::StaticType());
-            EXPECT_TRUE(bonus->LevelTemplate());
-            continue;
-        }
-        EXPECT_EQ(level->LevelControllerType(), &DefaultLevelController::StaticType());
-        auto* data = dynamic_cast<LevelData*>(level.get());
-        ASSERT_TRUE(data);
-        EXPECT_TRUE(data->LevelTemplate());
+        else
+            EXPECT_EQ(level->LevelControllerType(), &DefaultLevelController::StaticType());
+        ASSERT_TRUE(dynamic_cast<LevelData*>(level.get()) || dynamic_cast<BonusLevelData*>(level.get()));
+        engine::TemplateReference* tpl = level->ContentTemplate();
+        ASSERT_TRUE(tpl);
+        EXPECT_FALSE(tpl->Loaded());
+        EXPECT_TRUE(tpl->Load(content)) << level->contentPath();
     }
     EXPECT_EQ(tw.log.Count(engine::LogType::Error) + tw.log.Count(engine::LogType::Warning), 0u);
+}
+
+// The controller is the first active one of exactly the level's class, in hierarchy order: a
+// controller of a derived class, on an inactive object or disabled is passed over wherever it
+// stands.
+TEST(LevelControllerChoice, TheFirstActiveControllerOfExactlyTheLevelsClassIsChosen) {
+    enum Kind { Base, Derived };
+    enum State { Active, OnInactiveObject, Disabled };
+    struct Slot {
+        Kind kind;
+        State state;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Slot> slots;
+        Kind level;
+        int chosen;  // index into slots, -1: none
+    } cases[] = {
+        {"derived listed before base, a base level", {{Derived, Active}, {Base, Active}}, Base, 1},
+        {"base listed before derived, a derived level", {{Base, Active}, {Derived, Active}}, Derived, 1},
+        {"on an inactive object first", {{Base, OnInactiveObject}, {Base, Active}}, Base, 1},
+        {"disabled first", {{Base, Disabled}, {Base, Active}}, Base, 1},
+        {"only inactive and disabled ones", {{Base, OnInactiveObject}, {Base, Disabled}}, Base, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        framework_tests::FrameworkTestWorld tw;
+        tw.AddAppSystem();
+        tw.world.BeginBuild();
+        engine::GameObject* go = tw.world.CreateGameObject("LevelSystem");
+        auto* system = go->AddComponent<LevelSystem>();
+        auto list = MakeList(2, c.level == Base ? RecordingLevelController::StaticType()
+                                                : OtherRecordingLevelController::StaticType());
+        system->allLeves = list;
+        std::vector<RecordingLevelController*> made;
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            engine::GameObject* child = tw.world.CreateGameObject(fmt::format("Controller{}", i));
+            child->transform()->SetParent(go->transform());
+            RecordingLevelController* rc = c.slots[i].kind == Base ? child->AddComponent<RecordingLevelController>()
+                                                                   : child->AddComponent<OtherRecordingLevelController>();
+            if (c.slots[i].state == OnInactiveObject) child->SetActive(false);
+            if (c.slots[i].state == Disabled) rc->SetEnabled(false);
+            made.push_back(rc);
+        }
+        tw.world.EndBuild({go});
+        system->ConfigureAndLoadLevel();
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->loads.size(), static_cast<int>(i) == c.chosen ? 1u : 0u) << "controller " << i;
+        EXPECT_EQ(system->CurrentLevelController(),
+                  c.chosen < 0 ? nullptr : static_cast<ILevelController*>(made[static_cast<size_t>(c.chosen)]));
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "FlowTestSupport.h"
 #include "engine/content/Content.h"
@@ -211,4 +212,37 @@ TEST_F(SceneSystemTest, ACoveredLoadOfAnInvalidSceneStillShowsAndRemovesTheCover
     ASSERT_NE(cover, nullptr);
     EXPECT_FALSE(cover->IsVisible());
     EXPECT_EQ(callbacks, 0);
+}
+
+namespace {
+// Runs an action in its per-frame step, `frames` frames after its first one.
+struct Later : engine::Component {
+    ENGINE_OBJECT(Later, engine::Component, "Tests.Later")
+public:
+    std::function<void()> action;
+    int frames = 0;
+    void Update() override {
+        if (frames-- == 0 && action) action();
+    }
+};
+}  // namespace
+
+// A load's callback waits for every other load still in flight, not only its own.
+TEST_F(SceneSystemTest, ALoadsCallbackWaitsForTheOtherLoadsInFlight) {
+    AddSceneSystem();
+    Settle();
+    bool betaOpenAtAlphasCallback = false;
+    int alphaCallbacks = 0;
+    scenes->LoadScene("scenes/Alpha.json", 1, LoadingType::None, [&] {
+        ++alphaCallbacks;
+        betaOpenAtAlphasCallback = Open("Beta");
+    });
+    // Beta starts in the next frame's per-frame step, while Alpha's load completes.
+    auto* later = w.world.CreateGameObject("Later")->AddComponent<Later>();
+    later->frames = 0;
+    later->action = [&] { Load("scenes/Beta.json", 2); };
+    Settle(10);
+    ASSERT_EQ(alphaCallbacks, 1);
+    EXPECT_TRUE(betaOpenAtAlphasCallback) << "Alpha's callback ran while Beta was still loading";
+    EXPECT_EQ(callbacks, 1);
 }

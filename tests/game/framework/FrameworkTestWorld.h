@@ -19,19 +19,27 @@ namespace framework_tests {
 // framework's statics as at the start of a run and every log level passing.
 struct FrameworkTestWorld : testing_support::TestWorld {
     std::string dataDir;
+    bool ownsDataDir = true;
 
-    FrameworkTestWorld() {
+    /// `existingDataDir`: a folder of the caller's (a run that starts again in it); it stays.
+    explicit FrameworkTestWorld(const std::string& existingDataDir = {}) {
         Pellora::Orvo::ResetForTests();
         Pellora::Systems::SaveSystem::ResetForTests();
         Pellora::EventManager::ResetForTests();
         engine::Log::SetFilter(engine::LogType::Log);
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellora-framework-XXXXXX").string();
-        dataDir = mkdtemp(pattern.data());
+        if (existingDataDir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "pellora-framework-XXXXXX").string();
+            dataDir = mkdtemp(pattern.data());
+        } else {
+            dataDir = existingDataDir;
+            ownsDataDir = false;
+        }
         engine::DataFolder::SetOverride(dataDir);
         ReopenPrefs();
     }
     ~FrameworkTestWorld() {
         engine::DataFolder::ClearOverride();
+        if (!ownsDataDir) return;
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }

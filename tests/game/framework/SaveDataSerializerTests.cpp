@@ -84,7 +84,7 @@ TEST(SaveDataSerializer, MalformedSavesAreRefusedWithWhatAndWhere) {
         {"not an object", Binary(json::array({1, 2})), "must be an object"},
         {"JSON not starting an object", "[1, 2]", "neither"},
         {"untagged value", R"({"k": 5})", "key 'k'"},
-        {"int out of range", R"({"k": {"type": "int", "value": 3000000000}})", "key 'k': an int value"},
+        {"int that is a fraction", R"({"k": {"type": "int", "value": 1.5}})", "key 'k': an int value"},
         {"unknown type", R"({"k": {"type": "float", "value": 1}})", "unknown value type 'float'"},
         {"unknown record", R"({"k": {"type": "record", "class": "Nope.Nothing", "value": {}}})", "'Nope.Nothing'"},
         {"component as record",
@@ -119,4 +119,34 @@ TEST(SaveDataSerializer, AnOlderRecordWithoutAFieldKeepsTheFieldsDefault) {
     auto record = std::dynamic_pointer_cast<ScoresRecord>(std::get<std::shared_ptr<engine::Object>>(*out.Find("k")));
     EXPECT_EQ(record->FinalScore, 4);
     EXPECT_EQ(record->BestScore, 0);
+}
+
+TEST(SaveDataSerializer, AnIntPastAnIntsRangeReadsAsTheNearestGoodValueWithAWarning) {
+    const struct {
+        const char* text;
+        int expected;
+    } kCases[] = {
+        {"2147483648", std::numeric_limits<int>::max()},
+        {"99999999999", std::numeric_limits<int>::max()},
+        {"18446744073709551615", std::numeric_limits<int>::max()},
+        {"-2147483649", std::numeric_limits<int>::min()},
+        {"2147483647", std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : kCases) {
+        engine::CaptureSink log;
+        engine::Log::AddSink(&log);
+        for (SaveFormat format : {SaveFormat::JSON, SaveFormat::Binary}) {
+            nlohmann::json tree = nlohmann::json::parse(std::string(R"({"Orvo.Game.GamesWon": {"type": "int", "value": )") +
+                                                        c.text + "}}");
+            std::string bytes = format == SaveFormat::JSON ? tree.dump() : Binary(tree);
+            SaveData read;
+            std::string error;
+            ASSERT_TRUE(SaveDataSerializer::Deserialize(bytes, read, error)) << c.text << ": " << error;
+            EXPECT_EQ(std::get<int>(*read.Find("Orvo.Game.GamesWon")), c.expected) << c.text;
+        }
+        bool clamped = std::string(c.text) != "2147483647";
+        EXPECT_EQ(log.Count(engine::LogType::Warning), clamped ? 2u : 0u) << c.text;
+        if (clamped) EXPECT_TRUE(log.Contains("'Orvo.Game.GamesWon' holds")) << c.text;
+        engine::Log::RemoveSink(&log);
+    }
 }

@@ -90,6 +90,7 @@ TEST_F(SaveSystemTest, FirstLaunchHoldsTheElevenDefaultsAndWritesNothingUntilThe
     EXPECT_FALSE(SaveSystem::HasSave());
     EXPECT_FALSE(SaveSystem::HasBackup());
     w.TickSeconds(1.5f);
+    w.platform().writer().Flush();  // the periodic save writes on the writing thread
     EXPECT_TRUE(SaveSystem::HasSave());
     EXPECT_TRUE(SaveSystem::HasBackup());
     EXPECT_TRUE(w.log.Contains("Saving data to local..."));
@@ -210,6 +211,7 @@ TEST_F(SaveSystemTest, RestartingThePeriodicSaveKeepsOneRoutine) {
     w.world.SendApplicationPause(false);
     w.log.Clear();
     w.TickSeconds(91);
+    w.platform().writer().Flush();
     size_t writes = 0;
     for (const auto& e : w.log.entries) writes += e.message == "Saving data to local..." ? 1 : 0;
     EXPECT_EQ(writes, 1u);

@@ -100,7 +100,18 @@ TEST_F(TuningReloadTest, ABrokenEditIsLoggedWithTheFileAndFieldAndTheLastGoodVal
         {"mistyped value", withField("runSpeed", "fast"), "assets/GameSettings.json: /fields/runSpeed: "},
         {"unknown field", withField("runSpeeed", 9), "assets/GameSettings.json: /fields/runSpeeed: "},
         {"broken invariant", withField("horizontalObstacleShaveRate", 0),
-         "assets/GameSettings.json: /fields/horizontalObstacleShaveRate: must be a positive number"},
+         "assets/GameSettings.json: /fields/horizontalObstacleShaveRate: must be from 0.01 to 1000"},
+        // A number no type holds: the parser's range error, not an abort.
+        {"number out of range",
+         [] { return std::string("{\"type\": \"Pellora.GamePlay.GameSettings\",\n \"fields\": {\"slideSpeed\": 1e999}}"); },
+         "assets/GameSettings.json: line 2, column 27: malformed JSON: number overflow parsing '1e999'"},
+        {"value out of range", withField("runSpeed", 1e308), "assets/GameSettings.json: /fields/runSpeed: "},
+        {"field left out", [] {
+             nlohmann::json doc = Shipped();
+             doc["fields"].erase("singleStackHeight");
+             return doc.dump();
+         },
+         "assets/GameSettings.json: /fields: the field 'singleStackHeight' is missing"},
         {"another type", [] {
              nlohmann::json doc = Shipped();
              doc["type"] = "Pellora.GamePlay.Other";
@@ -137,12 +148,6 @@ TEST_F(TuningReloadTest, ABrokenEditIsLoggedWithTheFileAndFieldAndTheLastGoodVal
     EXPECT_NEAR(RunOneSecond(), 5, 1e-3f);
 }
 
-TEST_F(TuningReloadTest, AFieldRemovedByTheEditIsUnsetAsAFreshLoadWouldHaveIt) {
-    nlohmann::json doc = Shipped();
-    doc["fields"].erase("runSpeed");
-    Edit(doc.dump());
-    EXPECT_NEAR(RunOneSecond(), 0, 1e-6f);
-}
 
 TEST_F(TuningReloadTest, WithReloadingOffAnEditWaitsForTheNextStart) {
     GameSettings::SetReloadOnChange(false);

@@ -51,20 +51,35 @@ TEST_F(GameSettingsTest, ABrokenInvariantIsRefusedWithTheFileAndTheField) {
         nlohmann::json value;
         const char* why;
     };
+    // A null value stands for the field left out.
     const Case cases[] = {
-        {"horizontalObstacleShaveRate", 0, "must be a positive number"},
-        {"horizontalObstacleShaveRate", -2, "must be a positive number"},
-        {"levelEndScorePerPlatform", 0, "must be at least 1"},
-        {"playerCameraFollowZMin", -0.5, "must be a damping of 0 or more"},
+        {"horizontalObstacleShaveRate", 0, "must be from 0.01 to 1000 pieces per second, is 0"},
+        {"horizontalObstacleShaveRate", -2, "must be from 0.01 to 1000 pieces per second, is -2"},
+        {"levelEndScorePerPlatform", 0, "must be from 1 to 1000 points per panel, is 0"},
+        {"playerCameraFollowZMin", -0.5, "must be from 0 to 100, is -0.5"},
         {"playerCameraFollowZMax", 0.1, "must be at least playerCameraFollowZMin"},
+        // Positions would turn to NaN, scores overflow and the panel tower never end.
+        {"runSpeed", 1e308, "expected a number between -3.4e38 and 3.4e38, found 1e+308"},
+        {"runSpeed", 1e30, "must be from 0.1 to 100 world units per second, is 1e+30"},
+        {"scorePerHairStack", 2147483647, "must be from 0 to 1000 points per piece, is 2147483647"},
+        {"scorePerHairStack", -1, "must be from 0 to 1000 points per piece, is -1"},
+        {"levelEndDollyDuration", 1e9, "must be from 0 to 60 seconds, is 1000000000"},
+        // Every value comes from the file.
+        {"singleStackHeight", nullptr,
+         "the field 'singleStackHeight' is missing (every field of Pellora.GamePlay.GameSettings must be given)"},
+        {"levelEndDollyDuration", nullptr, "the field 'levelEndDollyDuration' is missing"},
     };
     for (const Case& c : cases) {
         nlohmann::json fields = Shipped()["fields"];
-        fields[c.field] = c.value;
+        if (c.value.is_null())
+            fields.erase(c.field);
+        else
+            fields[c.field] = c.value;
         std::string path = Write(fields);
         w.log.Clear();
         EXPECT_FALSE(content.LoadAsset<GameSettings>(path)) << c.field;
-        std::string expected = std::string("assets/GameSettings.json: /fields/") + c.field + ": " + c.why;
+        std::string expected = std::string("assets/GameSettings.json: /fields") +
+                               (c.value.is_null() ? "" : std::string("/") + c.field) + ": " + c.why;
         EXPECT_TRUE(w.log.Contains(engine::LogType::Error, expected)) << c.field << " " << c.value.dump();
         EXPECT_EQ(content.FindLoadedAsset(path), nullptr) << "nothing half-loaded stays cached";
     }

@@ -221,3 +221,54 @@ TEST_F(GameplayContentTest, TheFinishMeetsAFullColumnAndCarriesItsCamerasAndAHai
             EXPECT_EQ(r->sharedMaterial(), colors->hairMaterials[0]) << r->gameObject()->name();
     EXPECT_EQ(Errors(), "");
 }
+
+namespace {
+/// The ground a model covers: the X-Z box around its opaque renderers (shadows left out).
+engine::Bounds Footprint(engine::GameObject* o) {
+    std::vector<engine::MeshRenderer*> renderers;
+    o->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
+    engine::Bounds out;
+    bool any = false;
+    for (auto* r : renderers) {
+        if (r->sharedMaterials().empty() || !r->sharedMaterials()[0] ||
+            r->sharedMaterials()[0]->transparent())
+            continue;
+        engine::Bounds b = r->bounds();
+        if (!any) out = b;
+        out.Encapsulate(b.min());
+        out.Encapsulate(b.max());
+        any = true;
+    }
+    return out;
+}
+}  // namespace
+
+// A shaver under a razor reads as neither: in every shipped level their models stay apart, and
+// the rollers turn about the axis across the track, so they roll rather than swing.
+TEST_F(GameplayContentTest, NoShaverLiesUnderARazorAndTheRollersRollAcrossTheTrack) {
+    for (int n = 1; n <= 13; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        engine::GameObject* level = Spawn("prefabs/levels/Level" + std::to_string(n) + ".json");
+        ASSERT_TRUE(level);
+        std::vector<Razor*> razors;
+        std::vector<GroundShaver*> shavers;
+        level->GetComponentsInChildren<Razor>(razors, true);
+        level->GetComponentsInChildren<GroundShaver>(shavers, true);
+        ASSERT_FALSE(razors.empty());
+        for (auto* s : shavers) {
+            engine::Bounds a = Footprint(s->gameObject());
+            for (auto* r : razors) {
+                engine::Bounds b = Footprint(r->gameObject());
+                bool apart = a.max().x <= b.min().x || b.max().x <= a.min().x || a.max().z <= b.min().z ||
+                             b.max().z <= a.min().z;
+                EXPECT_TRUE(apart) << s->gameObject()->name() << " at z " << s->transform()->position().z
+                                   << " and " << r->gameObject()->name();
+            }
+            ASSERT_TRUE(s->cylinder1);
+            engine::Vector3 axis = s->cylinder1->rotation() * engine::Vector3{0, 0, 1};
+            EXPECT_NEAR(std::abs(axis.x), 1.0f, 1e-3f)
+                << "the roller's own forward axis runs across the track";
+        }
+        w.world.DestroyImmediate(level);
+    }
+}

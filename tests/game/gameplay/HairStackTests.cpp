@@ -2,6 +2,10 @@
 
 #include "RunnerTestWorld.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace gameplay_tests;
 
@@ -171,4 +175,55 @@ TEST_F(HairTest, RipplesEndQuietlyWhenTheColumnIsCutUnderThem) {
     w.TickSeconds(1.0f);
     EXPECT_EQ(w.log.Count(engine::LogType::Exception), 0u);
     EXPECT_NEAR(w.hair->HairStack()[0]->transform()->localScale().x, 0.5f, 1e-5f);
+}
+
+// The scale pulse of a collect, with a curve that holds the full size from its first moment: every
+// piece grows by the scale factor, the lowest first and each next one a ripple step later, and
+// is back to its own scale afterwards.
+TEST_F(HairTest, ACollectPulsesEveryPieceByTheScaleFactorFromTheLowestUp) {
+    RunnerWorld w(3);
+    w.settings->hairStackScaleFactor = 0.3f;
+    w.hair->scaleCurve = engine::AnimationCurve::Linear(0, 1, 1, 1);
+    EventManager::Send(CollectedHairEvent::Create(nullptr));
+    const auto& stack = w.hair->HairStack();
+    ASSERT_EQ(stack.size(), 4u);
+    std::vector<float> peak(4, 0), firstSeen(4, -1);
+    for (int f = 0; f <= 40; ++f) {
+        for (size_t i = 0; i < 4; ++i) {
+            float s = stack[i]->transform()->localScale().x;
+            peak[i] = std::max(peak[i], s);
+            if (firstSeen[i] < 0 && std::abs(s - 0.5f) > 1e-4f) firstSeen[i] = static_cast<float>(f) / 60;
+        }
+        w.Tick();
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(peak[i], 0.5f + 0.3f, 1e-4f) << "piece " << i;
+        EXPECT_NEAR(stack[i]->transform()->localScale().x, 0.5f, 1e-5f) << "piece " << i;
+    }
+    for (size_t i = 0; i + 1 < 4; ++i)
+        EXPECT_NEAR(firstSeen[i] - firstSeen[i + 1], 0.03f, 1.5f / 60) << "ripple from piece " << i + 1 << " to " << i;
+}
+
+// The level-end spins of the model and of the column turn 360 x the rotate factor after the
+// delay; a factor of 1.25 ends a quarter turn on, which no other multiple does.
+TEST_F(HairTest, TheLevelEndSpinsOfTheModelAndTheColumnTurn360TimesTheRotateFactor) {
+    RunnerWorld w(3);
+    w.settings->levelEndRotateFactor = 1.25f;
+    auto yaw = [](engine::Transform* t) {
+        float y = std::fmod(t->eulerAngles().y, 360.0f);
+        return y < 0 ? y + 360 : y;
+    };
+    struct Spinning {
+        const char* what;
+        engine::Transform* t;
+    } spinning[] = {{"the model", w.model}, {"the column", w.hair->transform()}};
+    float before[2] = {yaw(w.model), yaw(w.hair->transform())};
+    EventManager::Send(LevelEndCameraReadyEvent::Create());
+    w.TickSeconds(w.settings->levelEndDelay - 0.05f);
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(yaw(spinning[k].t), before[k], 1e-3f) << spinning[k].what << ": delay";
+    w.TickSeconds(w.settings->levelEndDownDuration + 0.15f);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(yaw(spinning[k].t), std::fmod(before[k] + 90, 360.0f), 0.05f) << spinning[k].what;
+        EXPECT_FALSE(engine::TweenManager::Current().IsTweening(spinning[k].t)) << spinning[k].what;
+    }
 }

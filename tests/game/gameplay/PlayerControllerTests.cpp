@@ -4,6 +4,9 @@
 #include "engine/render/Animator.h"
 #include "engine/tween/TweenManager.h"
 
+#include <cmath>
+#include <functional>
+
 using namespace gameplay_tests;
 
 namespace {
@@ -213,4 +216,93 @@ TEST(PlayerAnimationTest, SuccessAndFailureSetTheirBooleans) {
     EXPECT_FALSE(animator->GetBool("LevelSuccess"));
     EventManager::Send(ReachedLevelEndEvent::Create(2, 20));
     EXPECT_TRUE(animator->GetBool("LevelSuccess"));
+}
+
+namespace {
+
+// When the model's hop shows (seconds after its trigger), how long, and how high above its rest.
+struct HopSeen {
+    float start = -1, end = -1, height = 0;
+};
+
+HopSeen WatchHop(RunnerWorld& w, float rest, float seconds) {
+    HopSeen seen;
+    int frames = static_cast<int>(seconds * 60);
+    for (int f = 1; f <= frames; ++f) {
+        w.Tick();
+        float y = w.model->localPosition().y;
+        if (std::abs(y - rest) < 1e-6f) continue;
+        if (seen.start < 0) seen.start = static_cast<float>(f) / 60;
+        seen.end = static_cast<float>(f) / 60;
+        seen.height = y - rest;
+    }
+    return seen;
+}
+
+}  // namespace
+
+// Each hop with curves that hold the full height from the first moment, so the height, the delay
+// and the length of every hop can be read off the model: 1x and 3x the hop factor after a lift and
+// on a shave, 5x the drop offset on a cut, over twice the drop duration after half of it + 0.2 s.
+TEST_F(PlayerTest, EachHopHasItsHeightDelayAndLength) {
+    w.settings->playerModelHopFactor = 0.1f;
+    w.settings->hairDropOffset = 0.03f;
+    w.settings->hairDropDuration = 0.3f;
+    w.controller->modelHopCurve = engine::AnimationCurve::Linear(0, 1, 1, 1);
+    w.controller->modelHopOnCutCurve = engine::AnimationCurve::Linear(0, 1, 1, 1);
+    w.Collect(4);
+    w.Tick(60);
+    const float rest = w.model->localPosition().y;
+    struct Case {
+        const char* what;
+        std::function<void()> trigger;
+        float start, length, height;
+    } cases[] = {
+        {"after a lift", [] { EventManager::Send(MovePlayerVerticalEvent::Create(1, 5, false)); }, 0.05f, 0.15f, 0.1f},
+        {"on a shave", [] { EventManager::Send(ShaveHairEvent::Create(4)); }, 0, 0.15f, 0.3f},
+        {"on a cut", [] { EventManager::Send(MovePlayerVerticalEvent::Create(1, 3, true)); }, 0.35f, 0.6f, 0.15f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.trigger();
+        HopSeen seen = WatchHop(w, rest, 1.5f);
+        EXPECT_NEAR(seen.height, c.height, 1e-4f);
+        EXPECT_NEAR(seen.start, c.start + 1.0f / 60, 1.5f / 60) << "delay";
+        EXPECT_NEAR(seen.end - seen.start + 1.0f / 60, c.length, 1.5f / 60) << "length";
+    }
+}
+
+// A shave lowers the player one piece height over 1 / rate seconds, whatever the rate.
+TEST_F(PlayerTest, AShaveTakesOneOverTheShaveRate) {
+    for (float rate : {2.0f, 5.0f}) {
+        SCOPED_TRACE(rate);
+        w.Collect(3);
+        w.Tick(60);
+        float from = w.player()->position().y;
+        float to = from - w.settings->singleStackHeight;
+        EventManager::Send(ShaveHairEvent::Create(rate));
+        w.TickSeconds(1 / rate - 2.0f / 60);
+        EXPECT_GT(w.player()->position().y, to + 1e-4f) << "not there before 1 / rate";
+        w.TickSeconds(2.0f / 60);
+        EXPECT_NEAR(w.player()->position().y, to, 1e-4f);
+    }
+}
+
+// The drag is measured against the in-game window's own width (here not the 1080 fallback).
+TEST(PlayerWindowWidth, DragsAreMeasuredAgainstTheInGameWindowsWidth) {
+    RunnerWorld w(-1);
+    auto* window = w.world.FindObjectOfType<Pellora::Systems::Windows::MainUIWindows::GamePlayWindow>();
+    ASSERT_NE(window, nullptr);
+    // A canvas laid out for a 720-wide reference: the window is 720 units wide.
+    window->GetComponent<engine::CanvasScaler>()->referenceResolution = {720, 1280};
+    w.Tick();
+    w.BuildPlayer(1, 0.5f);
+    w.Tick();
+    EXPECT_FLOAT_EQ(w.controller->WindowWidth(), window->RectTransform()->rect().width);
+    EXPECT_FLOAT_EQ(w.controller->WindowWidth(), 720);
+    w.input->PointerDown();
+    w.Tick();
+    float x = w.player()->position().x;
+    w.input->DragExecuting({36, 0});
+    EXPECT_NEAR(w.player()->position().x - x, w.settings->slideSpeed * (1.0f / 60) * 36 / 720, 1e-5f);
 }

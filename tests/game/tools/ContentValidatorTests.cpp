@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -54,8 +59,7 @@ constexpr BrokenCase kCases[] = {
     {"malformed_json", "prefabs/Razor.json: /: line 3, column 1: malformed JSON: "},
     {"unknown_component", "prefabs/Pickup.json: /components/0/type: unknown component type 'Pellora.GamePlay.NoSuchPickup'"},
     {"missing_template", "prefabs/Razor.json: /children/0/template: no file 'prefabs/NoSuchRazor.json' in the content root"},
-    {"one_level", "assets/levels/AllLevels.json: /fields/Levels: 1 level(s): the level loop starts again at index 1, "
-                  "so the list needs at least 2"},
+    {"one_level", "assets/levels/AllLevels.json: /fields/Levels: the level list has 1 level(s); it needs at least 2"},
     {"level_without_player", "prefabs/levels/Level.json: /: no active object tagged 'Player' ("},
     {"shave_rate_zero", "assets/GameSettings.json: /fields/horizontalObstacleShaveRate: "},
     {"unknown_controller", "assets/levels/Level2.json: /fields/levelControllerType/classRef: "
@@ -72,6 +76,17 @@ constexpr BrokenCase kCases[] = {
     {"tall_column", "prefabs/levels/Level.json: /children/5: the pickup trigger reaches up to y = 0.50, but with 3 "
                     "pieces (all 2 pickups collected) the player's collider starts at y = 1.50: a tall column passes "
                     "over it (1 more like it)"},
+    {"tuning_missing_field", "assets/GameSettings.json: /fields: the field 'singleStackHeight' is missing (every "
+                             "field of Pellora.GamePlay.GameSettings must be given)"},
+    {"tuning_run_speed_1e308", "assets/GameSettings.json: /fields/runSpeed: expected a number between -3.4e38 and "
+                               "3.4e38, found 1e+308"},
+    {"tuning_score_overflow", "assets/GameSettings.json: /fields/scorePerHairStack: must be from 0 to 1000 points "
+                              "per piece, is 2147483647"},
+    {"tuning_number_overflow", "assets/GameSettings.json: /: line 5, column 19: malformed JSON: number overflow "
+                               "parsing '1e999'"},
+    {"deep_template", "prefabs/Deep.json: /: line 1, column 769: arrays and objects nested deeper than 64 levels"},
+    {"huge_image", "sprites/Huge.png: /: cannot read: the image is 20000 x 20000 pixels; images may be at most 4096 "
+                   "on a side"},
     {"bonus_without_template", "assets/levels/Level2.json: /fields/levelTemplate: a bonus level without a levelTemplate "
                                "loads an empty game scene"},
 };
@@ -100,6 +115,67 @@ TEST_P(ContentValidatorBroken, ReportsTheProblemWithFileAndPathAndExitsWithOne) 
 
 INSTANTIATE_TEST_SUITE_P(ContentValidator, ContentValidatorBroken, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Files that are no content at all: reported by name, and the run ends (a FIFO used to hang it).
+TEST(ContentValidator, AFileThatIsNotARegularFileOrIsTooLargeIsReportedByName) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "assets/GameSettings.json: /: 'assets/GameSettings.json' is a FIFO; content is read only from regular files"},
+        {"1 GiB", [](const fs::path& f) {
+             std::ofstream(f) << "{}";
+             fs::resize_file(f, std::uintmax_t{1} << 30);  // sparse: nothing is written
+         },
+         "assets/GameSettings.json: /: 'assets/GameSettings.json' is 1024.0 MiB; content files of this kind may be "
+         "at most 16.0 MiB"},
+    };
+    for (const Case& c : cases) {
+        ContentCopy content("");
+        fs::path file = fs::path(content.dir) / "assets/GameSettings.json";
+        fs::remove(file);
+        c.make(file);
+        std::ostringstream out;
+        EXPECT_EQ(RunContentValidation(content.dir, out), 1) << c.name;
+        EXPECT_NE(out.str().find(c.line), std::string::npos) << c.name << "\n" << out.str();
+    }
+}
+
+// Scoring that loads and plays as authored but cannot work as meant: a warning, not a failure.
+TEST(ContentValidator, ScoringThatCannotWorkIsAWarning) {
+    struct Case {
+        int scorePerHairStack, step;
+        const char* warning;  ///< empty: none
+    };
+    const Case cases[] = {
+        {7, 10, "warning: assets/GameSettings.json: /fields/scorePerHairStack: 7 is not a multiple of the panel step "
+                "levelEndScorePerPlatform (10): a score such as 56 falls between panels, the braid stops between them "
+                "and no panel grows"},
+        {0, 10, "warning: assets/GameSettings.json: /fields/scorePerHairStack: is 0: every piece scores nothing"},
+        {20, 10, ""},
+        {10, 10, ""},
+    };
+    for (const Case& c : cases) {
+        ContentCopy content("");
+        fs::path file = fs::path(content.dir) / "assets/GameSettings.json";
+        nlohmann::json doc = nlohmann::json::parse(testing_support::ReadWholeFile(file));
+        doc["fields"]["scorePerHairStack"] = c.scorePerHairStack;
+        doc["fields"]["levelEndScorePerPlatform"] = c.step;
+        std::ofstream(file, std::ios::trunc) << doc.dump(2);
+        std::ostringstream out;
+        int code = RunContentValidation(content.dir, out);
+        if (*c.warning) {
+            EXPECT_NE(out.str().find(c.warning), std::string::npos) << out.str();
+            EXPECT_NE(out.str().find("(1 warning(s))"), std::string::npos) << out.str();
+        } else {
+            EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
+        }
+        EXPECT_EQ(code, 0) << c.scorePerHairStack << "\n" << out.str();
+    }
+}
 
 TEST(ContentValidator, AMissingFolderIsOneProblem) {
     std::ostringstream out;

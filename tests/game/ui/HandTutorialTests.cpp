@@ -181,3 +181,48 @@ TEST(HandTutorial, TheEightSlideHandPlaysItsAuthoredAnimationOncePerDuration) {
     EXPECT_FLOAT_EQ(animation->speed, 0.5f);
     EXPECT_FLOAT_EQ(t->handImage->color.a, 1);
 }
+
+// Hiding a tutorial fades it out and gives it back, without starting the game as a first touch
+// does.
+TEST(HandTutorial, HidingTheTutorialFadesItOutAndReturnsItWithoutStartingTheGame) {
+    TutorialWorld w;
+    SwipeHandTutorial* t = w.ReadyWithSwipe();
+    ASSERT_NE(t, nullptr);
+    w.Tick(30);
+    ASSERT_FLOAT_EQ(TutorialWorld::Alpha(t), 1);
+    w.tutorials()->Hide<SwipeHandTutorial>();
+    w.Tick(3);
+    EXPECT_FALSE(t->IsVisible());
+    EXPECT_TRUE(t->gameObject()->activeInHierarchy()) << "still fading out";
+    EXPECT_GT(TutorialWorld::Alpha(t), 0);
+    EXPECT_LT(TutorialWorld::Alpha(t), 1);
+    w.Tick(12);
+    EXPECT_FALSE(t->gameObject()->activeInHierarchy()) << "given back once faded";
+    EXPECT_FALSE(w.states->IsGamePlaying());
+}
+
+// After its first pass the tap hand repeats, each later pass after a pause of delayBetweenLoops
+// with the hand out of sight.
+TEST(HandTutorial, TheTapHandRepeatsWithAPauseBetweenPasses) {
+    TutorialWorld w;
+    auto* t = w.tutorials()->ForceGet<TapHandTutorial>();
+    ASSERT_NE(t, nullptr);
+    t->delayBetweenLoops = 0.7f;
+    t->Appear();
+    w.UntilVisible(t);
+    std::vector<int> shown, hidden;  // lengths in frames of the hand's visible and hidden spans
+    bool visible = false;
+    int span = 0;
+    for (int f = 0; f < 60 * 12; ++f) {
+        w.Tick();
+        bool now = t->handImage->color.a > 0;
+        if (now != visible && span > 0) (visible ? shown : hidden).push_back(span);
+        if (now != visible) span = 0;
+        visible = now;
+        ++span;
+    }
+    ASSERT_GE(shown.size(), 3u) << "later passes";
+    ASSERT_GE(hidden.size(), 3u);
+    for (size_t i = 1; i < hidden.size(); ++i) EXPECT_NEAR(hidden[i], 0.7f * 60, 2) << "pause before pass " << i + 1;
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_NEAR(shown[i], shown[0], 1) << "pass " << i + 1;
+}

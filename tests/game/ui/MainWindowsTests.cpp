@@ -3,6 +3,7 @@
 #include "UiGameWorld.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
+#include "game/framework/events/GamePlayEvents.h"
 #include "game/ui/mainwindows/GameFailedWindow.h"
 #include "game/ui/mainwindows/GamePlayWindow.h"
 #include "game/ui/mainwindows/GameWonWindow.h"
@@ -112,14 +113,17 @@ TEST(LevelButtons, AWinOrFailWindowLoadsOncePerAppearanceHoweverOftenItsButtonIs
         const char* button;
     };
     const Case cases[] = {
-        {"next", [](UiGameWorld& w) -> IWindow* { return ShowWindow<GameWonWindow>(w); }, "NextButton"},
-        {"retry", [](UiGameWorld& w) -> IWindow* { return ShowWindow<GameFailedWindow>(w); }, "RetryButton"},
+        {"next", [](UiGameWorld& w) -> IWindow* { return ShowWindow<GameWonWindow>(w); },
+         "Contents/NextButton"},
+        {"retry", [](UiGameWorld& w) -> IWindow* { return ShowWindow<GameFailedWindow>(w); },
+         "Contents/RetryButton"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         UiGameWorld w(false);
         IWindow* window = k.show(w);
         ASSERT_TRUE(window->IsVisible());
+        w.TickSeconds(1.0f);  // the contents come after a beat
         engine::GameObject* button = Child(window->WindowComponent(), k.button);
         engine::Vector2 at = w.CentreOf(button);
         ASSERT_EQ(w.events().RaycastAt(at)->gameObject(), button);
@@ -136,6 +140,7 @@ TEST(LevelButtons, AWinOrFailWindowLoadsOncePerAppearanceHoweverOftenItsButtonIs
         w.Tick(3);
         window->Appear();
         w.Tick(3);
+        w.TickSeconds(1.0f);
         w.Tap(at);
         w.Tick();
         EXPECT_EQ(w.levels->loads, 2);
@@ -174,7 +179,8 @@ TEST(LevelPanel, ShowsTheHighestLevelNumberOnEachLoadWhileEnabled) {
     UiGameWorld w(false);
     GamePlayWindow* hud = ShowWindow<GamePlayWindow>(w);
     engine::GameObject* panelObject = Child(hud, "LevelPanel");
-    auto* label = panelObject->GetComponent<engine::Text>();
+    auto* label = panelObject->GetComponent<LevelPanel>()->levelText.get();
+    ASSERT_NE(label, nullptr);
     label->text = "authored";
 
     w.LevelLoaded();
@@ -220,7 +226,7 @@ TEST(Toast, AMessageFadesInStaysAndFadesOutWhileItsPanelSlidesUp) {
     EXPECT_FLOAT_EQ(group->alpha, 0);
     w.TickSeconds(0.6f);
     EXPECT_EQ(panel->anchoredPosition(), engine::Vector2(0, 0));  // the 2 s slide
-    EXPECT_TRUE(toast->IsVisible());  // the window itself stays shown
+    EXPECT_TRUE(toast->IsVisible());                              // the window itself stays shown
 
     toast->ShowPanel("Stopped");
     toast->SetActive(false);  // disabling stops both tweens where they are
@@ -247,4 +253,28 @@ TEST(NonMainSceneCanvas, PutsItsCanvasOnTheUICameraAtCreation) {
     EXPECT_EQ(canvas->renderMode, engine::CanvasRenderMode::ScreenSpaceCamera);
     EXPECT_EQ(canvas->worldCamera.get(), w.uiCamera);
     EXPECT_EQ(canvas->planeDistance, 100);
+}
+
+// From the level end until the next level has loaded, Restart throws nothing away and the level
+// label is out of the finish's way.
+TEST(LevelButtons, RestartDoesNothingAndTheLabelHidesFromTheLevelEndToTheNextLoad) {
+    UiGameWorld w(false);
+    GamePlayWindow* hud = ShowWindow<GamePlayWindow>(w);
+    auto* restart = Child(hud, "RestartButton")->GetComponent<RestartButton>();
+    auto* panel = Child(hud, "LevelPanel")->GetComponent<LevelPanel>();
+    w.LevelLoaded();
+    ASSERT_TRUE(panel->levelText->enabled());
+
+    Pellora::EventManager::Send(Pellora::GamePlay::Events::ReachedLevelEndEvent::Create(3, 30));
+    restart->_RestartLevel();
+    w.Tick();
+    EXPECT_EQ(w.levels->loads, 0);
+    EXPECT_FALSE(restart->CanRestart());
+    EXPECT_FALSE(panel->levelText->enabled());
+    EXPECT_FALSE(panel->backing->enabled());
+
+    w.LevelLoaded();
+    EXPECT_TRUE(panel->levelText->enabled());
+    restart->_RestartLevel();
+    EXPECT_EQ(w.levels->loads, 1);
 }

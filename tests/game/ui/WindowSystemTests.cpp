@@ -2,6 +2,8 @@
 
 #include "UiTestWorld.h"
 #include "engine/core/Error.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/ui/windows/IWindowExtentions.h"
 #include "game/ui/windows/LoadingWindow.h"
 
@@ -261,4 +263,45 @@ TEST(WindowRegistry, CreatedCameraWindowsRenderThroughTheUICameraAndOverlaysStay
     EXPECT_EQ(over->Canvas()->renderMode, engine::CanvasRenderMode::ScreenSpaceOverlay);
     EXPECT_EQ(over->Canvas()->worldCamera.get(), nullptr);
     EXPECT_EQ(over->Canvas()->planeDistance, 7);
+}
+
+namespace {
+struct Clicks {
+    int count = 0;
+    void OnClick() { ++count; }
+};
+}  // namespace
+
+// Not interactible, a window's controls ignore taps while the window still swallows them;
+// interactible again, they answer.
+TEST(WindowInteraction, AWindowThatIsNotInteractibleIgnoresTapsOnItsControlsButStillSwallowsThem) {
+    UiTestWorld w;
+    ProbeWindow* window = w.MakeWindow<ProbeWindow>("W");
+    w.world.BeginBuild();
+    engine::RectTransform* rt = engine::ui::CreateUIObject("Button", window->RectTransform());
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    rt->gameObject()->AddComponent<engine::Image>();
+    auto* button = rt->gameObject()->AddComponent<engine::Button>();
+    w.world.EndBuild({rt->gameObject()});
+    Clicks clicks;
+    button->onClick.AddListener(&clicks, &Clicks::OnClick);
+    window->Appear();
+    w.Tick(3);
+    auto tap = [&] {
+        w.events().InjectPointerDown(0, {540, 960});
+        w.Tick();
+        w.events().InjectPointerUp(0, {540, 960});
+        w.Tick();
+    };
+    struct Step {
+        bool interactible;
+        int clicks;
+    } steps[] = {{true, 1}, {false, 1}, {true, 2}};
+    for (const Step& s : steps) {
+        window->SetInteractible(s.interactible);
+        tap();
+        EXPECT_EQ(clicks.count, s.clicks) << "interactible " << s.interactible;
+        EXPECT_TRUE(window->CanvasGroup()->blocksRaycasts) << "the window still swallows touches";
+    }
 }

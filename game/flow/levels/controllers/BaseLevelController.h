@@ -25,7 +25,9 @@ namespace Pellora::Systems::Levels {
 //  3. memory is cleaned;  4. LevelUnloadedEvent;
 //  5. the scene service reloads the game scene into slot 0, then calls back:
 //  6. this controller spawns the level;  7. LevelLoadedEvent;  8. the cover fades out.
-// Loads started while one runs are not refused; both run.
+// Loads started while one runs are not refused; both run. Step 1 ends only with the cover fully
+// shown, and a load that another one followed (even one started by its own LevelLoadedEvent)
+// leaves step 8 to that one, so the level in between is never removed in view.
 template <class T>
 class BaseLevelController : public engine::Component, public Windows::ILoadingApperable, public ILevelController {
     ENGINE_OBJECT(BaseLevelController, engine::Component, "Pellora.Systems.Levels.BaseLevelController")
@@ -65,15 +67,16 @@ public:
             loadingType = Windows::LoadingType::None;
             LevelControllerFirstOpen::Clear(Type());
         }
-        StartRoutine(LevelLoadRoutine(loadingType, LevelControllerRef(iPreviousLevelController)));
+        int load = levelSystem()->BeginLoad();
+        StartRoutine(LevelLoadRoutine(loadingType, LevelControllerRef(iPreviousLevelController), load));
     }
 
     /// Both wait one frame in the base.
     engine::Routine LoadLevelAssetsAndConfiguration() override { co_await engine::Wait::NextFrame(); }
     engine::Routine UnLoadLevelAssetsAndConfiguration() override { co_await engine::Wait::NextFrame(); }
 
-    /// The scene service's callback once the game scene is in.
-    void OnSceneLevelLoaded() { StartRoutine(SceneLevelLoadedRoutine()); }
+    /// The scene service's callback once the game scene is in; `load` as BeginLoad gave it.
+    void OnSceneLevelLoaded(int load) { StartRoutine(SceneLevelLoadedRoutine(load)); }
 
     /// The scene to load for this controller's levels.
     Scenes::SceneReference SceneReference() { return sceneReference(); }
@@ -100,22 +103,23 @@ protected:
     Scenes::SceneReference sceneReference_;
 
 private:
-    engine::Routine LevelLoadRoutine(Windows::LoadingType loadingType, LevelControllerRef previous) {
+    engine::Routine LevelLoadRoutine(Windows::LoadingType loadingType, LevelControllerRef previous, int load) {
         engine::Ref<Windows::LoadingWindow> cover(LoadingCover());
         co_await AppearLoadingWindow(cover.get(), loadingType);
         if (previous) co_await previous->UnLoadLevelAssetsAndConfiguration();
         if (auto* app = Orvo::GetSystem<AppSystem>()) co_await app->CleanMemory();
         levelSystem()->LevelUnLoaded();
         engine::Ref<engine::Component> self(this);
-        sceneSystem()->LoadScene(SceneReference().ScenePath(), 0, Windows::LoadingType::None, [self, this] {
-            if (self) OnSceneLevelLoaded();
+        sceneSystem()->LoadScene(SceneReference().ScenePath(), 0, Windows::LoadingType::None, [self, this, load] {
+            if (self) OnSceneLevelLoaded(load);
         });
     }
 
-    engine::Routine SceneLevelLoadedRoutine() {
+    engine::Routine SceneLevelLoadedRoutine(int load) {
         co_await LoadLevelAssetsAndConfiguration();
         levelSystem()->LevelLoaded(static_cast<ILevel*>(currentLevel.get()), std::any());
-        StartRoutine(DisappearLoadingWindow(LoadingCover(), Windows::LoadingType::OutOnly));
+        if (levelSystem()->IsLatestLoad(load))
+            StartRoutine(DisappearLoadingWindow(LoadingCover(), Windows::LoadingType::OutOnly));
     }
 
     engine::Ref<Scenes::SceneSystem> _sceneSystem;

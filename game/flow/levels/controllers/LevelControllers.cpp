@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/spline/SplineMesh.h"
@@ -55,8 +56,10 @@ engine::Routine DefaultLevelController::UnLoadLevelAssetsAndConfiguration() {
 
 engine::Routine BonusLevelController::LoadLevelAssetsAndConfiguration() {
     BonusLevelData* level = currentLevel.get();
-    if (level && level->LevelTemplate()) {
-        if (engine::GameObject* content = level->LevelTemplate()->Instantiate()) {
+    std::shared_ptr<engine::Template> levelTemplate =
+        level ? level->levelTemplate.Load(engine::Content::Of(world())) : nullptr;
+    if (levelTemplate) {
+        if (engine::GameObject* content = levelTemplate->Instantiate()) {
             loadedLevel = content->transform();
             content->transform()->SetPosition(engine::Vector3(0, 0, 0));
             // Built now, so that the track exists in the level's first frame.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "LevelEndWorld.h"
@@ -99,6 +101,25 @@ TEST(LevelEndSequence, PanelsAreAddedUntilTheLowestScoresAboveTheLevelScore) {
     }
 }
 
+// A score no tuning in range gives, as a tuning made in code can: the tower stops at its bound,
+// and the trigger's score saturates instead of wrapping round to a negative one.
+namespace {
+int g_reachedScore = 0;
+void OnReachedForScore(const Events::ReachedLevelEndEvent& e) { g_reachedScore = e.LevelScore; }
+}  // namespace
+
+TEST(LevelEndSequence, AHugeScoreIsSaturatedAndThePanelTowerBounded) {
+    LevelEndWorld lw(3, 0);
+    lw.settings->scorePerHairStack = std::numeric_limits<int>::max();
+    g_reachedScore = 0;
+    Pellora::EventManager::RegisterHandler(Pellora::Handler<Events::ReachedLevelEndEvent>(&OnReachedForScore));
+    lw.ReachEnd(1.0f / 32);
+    Pellora::EventManager::UnregisterHandler(Pellora::Handler<Events::ReachedLevelEndEvent>(&OnReachedForScore));
+    EXPECT_EQ(g_reachedScore, std::numeric_limits<int>::max());
+    EXPECT_EQ(lw.platform()->SpawnedObjects().size(), LevelEndPlatformController::kMaxPanels);
+    EXPECT_TRUE(lw.w.log.Contains(engine::LogType::Warning, "the tower stops at 1000"));
+}
+
 TEST(LevelEndSequence, EveryEntryOfThePlayerSendsTheEventAndOthersSendNothing) {
     LevelEndWorld lw(4);
     struct Counter {
@@ -127,4 +148,20 @@ TEST(LevelEndSequence, WithoutTheReadyEventTheLevelIsNeverWon) {
     EXPECT_EQ(lw.readyEvents, 0);
     EXPECT_TRUE(lw.states->IsGamePlaying());
     EXPECT_FALSE(lw.Object("LevelEnd/Braid/Model")->activeSelf());
+}
+
+// The braid spins 360 x the rotate factor over its descent: 1.25 ends a quarter turn on.
+TEST(LevelEndSequence, TheBraidSpins360TimesTheRotateFactorOverItsDescent) {
+    LevelEndWorld lw(3);
+    lw.settings->levelEndRotateFactor = 1.25f;
+    engine::Transform* model = lw.Object("LevelEnd/Braid/Model")->transform();
+    float before = model->eulerAngles().y;
+    lw.ReachEnd(1.0f / 60);
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 600 && !lw.states->IsGameWon(); ++i) lw.w.Tick();
+        return lw.states->IsGameWon();
+    }());
+    lw.w.TickSeconds(0.1f);
+    float yaw = std::fmod(model->eulerAngles().y - before + 720, 360.0f);
+    EXPECT_NEAR(yaw, 90, 0.05f);
 }

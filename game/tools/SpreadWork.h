@@ -1,0 +1,26 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+
+#include "game/tools/ValidationReport.h"
+
+namespace Pellora::Tools {
+
+/// How many workers SpreadOverWorkers uses for `count` pieces of work: one per processor, at most
+/// kMaxWorkers (the machine may be shared), never more than the work; 1 where processes cannot be
+/// made (the web).
+size_t WorkerCount(size_t count);
+
+// Runs work(i) for every i below `count`, spread over worker processes forked from this one, so
+// that each starts with everything this process holds (a started game world, say) and none can
+// disturb another. What each work adds to `report` comes back, and is added in the order of i,
+// as if the work had run one after the other here. Where no worker can be made, it does run here.
+// Each worker has a data folder of its own (saves, preferences), removed when it ends, and runs
+// `workerStart` (when given) before its first work: a world made before has to move its own files.
+//
+// Processes rather than threads: the game's services, singletons and event handler lists are
+// process-wide, so two worlds cannot play on two threads of one process.
+void SpreadOverWorkers(size_t count, ValidationReport& report, const std::function<void(size_t)>& work,
+                       const std::function<void()>& workerStart = {});
+
+}  // namespace Pellora::Tools

@@ -1,0 +1,58 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace Pellora::GamePlay {
+class LevelEndScorePanel;
+}
+
+namespace Pellora::Systems::Windows::MainUIWindows {
+
+// The win window's answer to "how did I do": the score label shows the number of the panel the
+// braid reached, a frame stands around that panel on screen, and the Next button keeps clear of
+// it — below it when there is room, else beside it. The panel is found when the window shows; its
+// place on screen is read each frame, as the camera may still be settling.
+class LevelEndResult : public engine::Component {
+    ENGINE_OBJECT(LevelEndResult, engine::Component, "Pellora.Systems.Windows.MainUIWindows.LevelEndResult")
+public:
+    LevelEndResult() = default;
+    LevelEndResult(const LevelEndResult& o)
+        : engine::Component(o),
+          scoreText(o.scoreText),
+          highlight(o.highlight),
+          nextButton(o.nextButton),
+          scoreFormat(o.scoreFormat),
+          gap(o.gap),
+          edgeMargin(o.edgeMargin),
+          highlightPadding(o.highlightPadding) {}
+    void Describe(engine::FieldVisitor& v) override;
+    void OnEnable() override;
+    void LateUpdate() override;
+
+    /// The scored panel, when one was found.
+    GamePlay::LevelEndScorePanel* ScoredPanel() const { return scored_.get(); }
+    /// The scored panel's rectangle in screen pixels; false when it is not on screen.
+    bool ScoredPanelScreenRect(engine::ui::Rect& out) const;
+    /// Places the highlight and the button for the panel's rectangle now.
+    void Place();
+
+    engine::Ref<engine::Text> scoreText;
+    engine::Ref<engine::RectTransform> highlight;
+    engine::Ref<engine::RectTransform> nextButton;
+    /// "{}" is the score.
+    std::string scoreFormat = "Score {}";
+    /// Canvas units between the panel and the button, and kept from the screen's edges.
+    float gap = 40;
+    float edgeMargin = 60;
+    float highlightPadding = 16;
+
+private:
+    void FindScoredPanel();
+
+    engine::Ref<GamePlay::LevelEndScorePanel> scored_;
+    engine::Ref<engine::Renderer> scoredRenderer_;
+};
+
+}  // namespace Pellora::Systems::Windows::MainUIWindows

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "GameRun.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "game/audio/GameplaySounds.h"
+#include "game/audio/MusicSystem.h"
+#include "game/framework/EventManager.h"
+#include "game/framework/events/GamePlayEvents.h"
+#include "game/gameplay/levelend/LevelEndScorePanel.h"
+#include "game/tools/LevelPlaythrough.h"
+#include "game/ui/mainwindows/GamePlayWindow.h"
+#include "game/ui/mainwindows/LevelEndResult.h"
+#include "game/ui/mainwindows/RestartButton.h"
+#include "game/ui/popups/SettingsPanel.h"
+#include "game/ui/popups/SettingsPopUp.h"
+#include "support/RecordingAudioDevice.h"
+
+using namespace e2e_tests;
+using Pellora::EventManager;
+using Pellora::Orvo;
+using Pellora::Tools::LevelPlaythrough;
+using Pellora::Tools::PlayOutcome;
+using test_support::RecordingAudioDevice;
+namespace gp = Pellora::GamePlay::Events;
+
+namespace {
+
+/// The shipped game, started and waiting for the first touch of level 1, with a device that
+/// records what it plays.
+struct HeardRun {
+    GameRun run;
+    RecordingAudioDevice* device = RecordingAudioDevice::Install(run.w.world);
+    LevelPlaythrough play{run.w.world, LevelPlaythrough::Runner::SteeringBot};
+    bool started = play.WaitForStartUp();
+
+    /// Screen rectangle of a UI object, in pixels.
+    engine::ui::Rect ScreenRect(engine::GameObject* go) {
+        engine::Vector3 c[4];
+        engine::ui::AsRect(go->transform())->GetWorldCorners(c);
+        engine::Canvas* root = go->GetComponentInParent<engine::Canvas>()->rootCanvas();
+        engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (auto& corner : c) {
+            engine::Vector3 s = root->worldCamera ? root->worldCamera->WorldToScreenPoint(corner) : corner;
+            lo = glm::min(lo, engine::Vector2(s.x, s.y));
+            hi = glm::max(hi, engine::Vector2(s.x, s.y));
+        }
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    /// A tap in the middle of a UI object: down, a frame, up, a frame.
+    void TapOn(engine::GameObject* go) {
+        engine::Vector2 at = ScreenRect(go).center();
+        engine::EventSystem::Of(run.w.world).InjectPointerDown(0, at);
+        run.Tick();
+        engine::EventSystem::Of(run.w.world).InjectPointerUp(0, at);
+        run.Tick();
+    }
+    engine::GameObject* SettingsButton() {
+        auto* panel = run.w.world.FindObjectOfType<Pellora::Systems::PopUps::SettingsPanel>();
+        return panel ? panel->gameObject() : nullptr;
+    }
+};
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+// Every gameplay event and every press starts its clip on the device in the frame it happens.
+TEST(Heard, EachEventAndPressStartsItsClipInThatFrame) {
+    struct Case {
+        const char* name;
+        const char* clip;
+        /// Makes it happen; returns the frame it happened in.
+        std::function<uint32_t(HeardRun&)> act;
+    };
+    auto send = [](auto event) {
+        return [event](HeardRun& h) {
+            EventManager::Send(event);
+            return h.run.frame();
+        };
+    };
+    const Case cases[] = {
+        {"pickup", "collect", send(gp::CollectedHairEvent::Create(nullptr))},
+        {"cut", "cut", send(gp::CutHairEvent::Create(1))},
+        {"shave", "shave", send(gp::ShaveHairEvent::Create(4))},
+        {"fail", "fail",
+         [](HeardRun& h) {
+             h.run.states()->FailGame();
+             return h.run.frame();
+         }},
+        {"win", "win",
+         [](HeardRun& h) {
+             h.run.states()->WinGame();
+             return h.run.frame();
+         }},
+        {"button", "click",
+         [](HeardRun& h) {
+             h.TapOn(h.SettingsButton());
+             return h.run.frame();  // the click lands with the pointer's release
+         }},
+        {"restart button", "click",
+         [](HeardRun& h) {
+             h.run.states()->StartGame();
+             h.run.Tick(10);
+             auto* restart =
+                 h.run.w.world.FindObjectOfType<Pellora::Systems::Windows::MainUIWindows::RestartButton>();
+             if (!restart) return 0u;
+             h.TapOn(restart->gameObject());
+             return h.run.frame();
+         }},
+        {"toggle", "toggle_off",
+         [](HeardRun& h) {
+             auto* vibration = Orvo::GetSystem<Pellora::Systems::Vibration::VibrationSystem>();
+             if (!vibration->IsVibrationEnabled()) vibration->ChangeVibrationStatus();
+             h.TapOn(h.SettingsButton());
+             h.run.Tick(30);
+             auto* popUp = h.run.w.world.FindObjectOfType<Pellora::Systems::PopUps::SettingsPopUp>();
+             if (!popUp || !popUp->vibrationToggle) return 0u;
+             h.TapOn(popUp->vibrationToggle->gameObject());
+             return h.run.frame();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        HeardRun h;
+        ASSERT_TRUE(h.started) << h.run.Problems();
+        h.run.Tick(120);  // whatever the start-up played is over
+        uint32_t frame = k.act(h);
+        EXPECT_EQ(h.device->StartedIn(frame, k.clip), 1) << "frame " << frame << ": " << h.device->Summary();
+    }
+}
+
+// The panels tick one by one as the braid passes them, higher each time, the last by the win.
+TEST(Heard, TheBraidsDescentTicksOncePerPanelDownToTheScoredOne) {
+    HeardRun h;
+    ASSERT_TRUE(h.started) << h.run.Problems();
+    PlayOutcome o = h.play.Play(1);
+    ASSERT_EQ(o.result, PlayOutcome::Result::Won);
+    int ticks = 0;
+    uint32_t lastTick = 0, win = 0;
+    for (const auto& s : h.device->started) {
+        if (s.clip == "panel") ++ticks, lastTick = s.frame;
+        if (s.clip == "win") win = s.frame;
+    }
+    EXPECT_EQ(ticks, o.piecesAtEnd);
+    EXPECT_GT(win, 0u);
+    EXPECT_LE(lastTick, win);
+    // Higher panel by panel.
+    float last = 0;
+    for (const auto& s : h.device->started)
+        if (s.clip == "panel") {
+            EXPECT_GT(s.params.pitch, last);
+            last = s.params.pitch;
+        }
+}
+
+// The menu piece while the level waits for its first touch, the play piece from then on; nothing
+// while music is off, and switched on again the piece of the moment plays.
+TEST(Heard, MusicPlaysInTheMenuAndInPlayOnlyWhileEnabled) {
+    HeardRun h;
+    ASSERT_TRUE(h.started) << h.run.Problems();
+    h.run.Tick();
+    EXPECT_TRUE(h.device->Sounding("menu_loop")) << h.device->Summary();
+    EXPECT_FALSE(h.device->Sounding("music_loop"));
+
+    h.run.states()->StartGame();
+    h.run.Tick();
+    EXPECT_TRUE(h.device->Sounding("music_loop")) << h.device->Summary();
+    EXPECT_FALSE(h.device->Sounding("menu_loop"));
+
+    auto* music = Orvo::GetSystem<Pellora::Systems::AudioSystems::MusicSystem::MusicSystem>();
+    music->ChangeMusicStatus();
+    h.run.Tick();
+    EXPECT_FALSE(music->AudioSource()->isPlaying());
+    // Off, a new level waiting for its touch starts nothing.
+    size_t before = h.device->started.size();
+    h.run.states()->FailGame();
+    h.run.levels()->ConfigureAndLoadLevel();
+    h.run.Tick(240);  // the cover in, the reload, the cover out: the level waits for its touch
+    for (size_t i = before; i < h.device->started.size(); ++i)
+        EXPECT_EQ(h.device->started[i].clip.find("_loop"), std::string::npos) << h.device->started[i].clip;
+    EXPECT_FALSE(music->AudioSource()->isPlaying());
+
+    music->ChangeMusicStatus();
+    h.run.Tick();
+    EXPECT_TRUE(h.device->Sounding("menu_loop")) << h.device->Summary();
+    EXPECT_TRUE(music->AudioSource()->isPlaying());
+}
+
+// The win window names the scored panel's number, Next keeps clear of that panel, and the
+// runner stays in the picture, in portrait at two sizes and in landscape.
+TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{540, 960}, Size{720, 1280}, Size{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        HeardRun h;
+        engine::Screen::Of(h.run.w.world).SetSize(size.width, size.height);
+        ASSERT_TRUE(h.started) << h.run.Problems();
+        PlayOutcome o = h.play.Play(1);
+        ASSERT_EQ(o.result, PlayOutcome::Result::Won);
+        h.run.Tick(90);  // the window's beat and fade
+        auto* result =
+            h.run.w.world.FindObjectOfType<Pellora::Systems::Windows::MainUIWindows::LevelEndResult>();
+        ASSERT_NE(result, nullptr);
+        ASSERT_NE(result->ScoredPanel(), nullptr);
+        EXPECT_EQ(result->ScoredPanel()->Score(), o.piecesAtEnd * 10);
+        EXPECT_EQ(result->scoreText->text, "Score " + std::to_string(result->ScoredPanel()->Score()));
+
+        engine::ui::Rect panel, next = h.ScreenRect(result->nextButton->gameObject());
+        ASSERT_TRUE(result->ScoredPanelScreenRect(panel));
+        EXPECT_FALSE(Overlap(next, panel)) << "Next (" << next.x << ", " << next.y << ", " << next.width
+                                           << " x " << next.height << ") over the panel (" << panel.x << ", "
+                                           << panel.y << ", " << panel.width << " x " << panel.height << ")";
+        // Both on screen.
+        EXPECT_GE(next.x, 0);
+        EXPECT_GE(next.y, 0);
+        EXPECT_LE(next.x + next.width, size.width);
+        EXPECT_LE(next.y + next.height, size.height);
+        EXPECT_GE(panel.y, 0);
+        EXPECT_LE(panel.y + panel.height, size.height);
+        // The runner on her column stays in the picture.
+        engine::GameObject* player = h.run.w.world.FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        engine::Vector3 feet = engine::Camera::Main(h.run.w.world)->WorldToScreenPoint(player->transform()->position());
+        EXPECT_GT(feet.z, 0);
+        EXPECT_GE(feet.x, 0);
+        EXPECT_LE(feet.x, size.width);
+        EXPECT_GE(feet.y, 0);
+        EXPECT_LE(feet.y, size.height);
+    }
+}
