@@ -116,10 +116,17 @@ void GameplaySounds::OnLevelEndCameraReady(const LevelEndCameraReadyEvent&) {
     for (const auto& panel : panels->SpawnedObjects())
         if (panel) panelHeights_.push_back(panel->transform()->position().y);
     std::sort(panelHeights_.begin(), panelHeights_.end(), std::greater<>());
+    StopAllRoutines();
+    StartRoutine(WatchDescent());
 }
 
-void GameplaySounds::Update() {
-    TickPanels();
+// The braid is moved by its tween, after every component's update: the panels are looked at at
+// the end of each frame, so that a tick starts in the frame in which the braid goes past.
+engine::Routine GameplaySounds::WatchDescent() {
+    while (braid_ && panelsPassed_ < static_cast<int>(panelHeights_.size())) {
+        co_await engine::Wait::EndOfFrame();
+        TickPanels();
+    }
 }
 
 void GameplaySounds::TickPanels() {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/routine/Routine.h"
 #include "game/audio/AudioInterfaces.h"
 #include "game/audio/Sound.h"
 
@@ -47,7 +48,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
     engine::AudioSource* AudioSource() override { return audioSource.get(); }
     const std::vector<std::shared_ptr<Sound>>& Sounds() const override { return sounds_; }
@@ -81,6 +81,7 @@ private:
     void PlayInterface(const std::shared_ptr<Sound>& sound);
     /// One tick for the panels the braid went past since the last look.
     void TickPanels();
+    engine::Routine WatchDescent();
 
     engine::Ref<engine::AudioSource> audioSource;
     std::vector<std::shared_ptr<Sound>> sounds_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "GameRun.h"
 #include "engine/render/Camera.h"
@@ -12,6 +14,8 @@
 #include "game/audio/MusicSystem.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/GamePlayEvents.h"
+#include "game/gameplay/levelend/LevelEndBraid.h"
+#include "game/gameplay/levelend/LevelEndPlatformController.h"
 #include "game/gameplay/levelend/LevelEndScorePanel.h"
 #include "game/tools/LevelPlaythrough.h"
 #include "game/ui/mainwindows/GamePlayWindow.h"
@@ -137,28 +141,42 @@ TEST(Heard, EachEventAndPressStartsItsClipInThatFrame) {
     }
 }
 
-// The panels tick one by one as the braid passes them, higher each time, the last by the win.
-TEST(Heard, TheBraidsDescentTicksOncePerPanelDownToTheScoredOne) {
+// The braid's descent: in each frame in which it goes past a score panel a tick starts, higher
+// panel by panel, down to the scored one.
+TEST(Heard, TheBraidsDescentTicksInTheFrameItPassesEachPanel) {
     HeardRun h;
     ASSERT_TRUE(h.started) << h.run.Problems();
-    PlayOutcome o = h.play.Play(1);
-    ASSERT_EQ(o.result, PlayOutcome::Result::Won);
+    EventManager::Send(gp::ReachedLevelEndEvent::Create(5, 50));
+    auto* braid = h.run.w.world.FindObjectOfType<Pellora::GamePlay::LevelEndBraid>();
+    auto* panels = h.run.w.world.FindWithTag("LevelEndPlatform")
+                       ->GetComponent<Pellora::GamePlay::LevelEndPlatformController>();
+    ASSERT_TRUE(braid && panels);
+
+    size_t passed = 0;
     int ticks = 0;
-    uint32_t lastTick = 0, win = 0;
-    for (const auto& s : h.device->started) {
-        if (s.clip == "panel") ++ticks, lastTick = s.frame;
-        if (s.clip == "win") win = s.frame;
+    float lastPitch = 0;
+    for (int frame = 0; frame < 60 * 8 && !h.run.states()->IsGameWon(); ++frame) {
+        h.run.Tick();
+        // Gliding onto the platform, the runner may meet the finish again and add panels.
+        std::vector<float> heights;
+        for (const auto& panel : panels->SpawnedObjects())
+            heights.push_back(panel->transform()->position().y);
+        std::sort(heights.begin(), heights.end(), std::greater<>());
+        size_t before = passed;
+        while (passed < heights.size() && braid->transform()->position().y <= heights[passed] + 0.01f)
+            ++passed;
+        int now = h.device->StartedIn(h.run.frame(), "panel");
+        EXPECT_EQ(now, passed > before ? 1 : 0) << "frame " << h.run.frame() << ", panels passed " << passed;
+        ticks += now;
+        for (const auto& s : h.device->started)
+            if (s.clip == "panel" && s.frame == h.run.frame()) {
+                EXPECT_GT(s.params.pitch, lastPitch);
+                lastPitch = s.params.pitch;
+            }
     }
-    EXPECT_EQ(ticks, o.piecesAtEnd);
-    EXPECT_GT(win, 0u);
-    EXPECT_LE(lastTick, win);
-    // Higher panel by panel.
-    float last = 0;
-    for (const auto& s : h.device->started)
-        if (s.clip == "panel") {
-            EXPECT_GT(s.params.pitch, last);
-            last = s.params.pitch;
-        }
+    ASSERT_TRUE(h.run.states()->IsGameWon());
+    EXPECT_EQ(static_cast<int>(passed), braid->levelEndHairStack);  // it rests on the scored panel
+    EXPECT_EQ(ticks, braid->levelEndHairStack);
 }
 
 // The menu piece while the level waits for its first touch, the play piece from then on; nothing
@@ -227,14 +245,22 @@ TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
         EXPECT_LE(next.y + next.height, size.height);
         EXPECT_GE(panel.y, 0);
         EXPECT_LE(panel.y + panel.height, size.height);
-        // The runner on her column stays in the picture.
+        // The runner on her column stays in the picture, seen from above the finish's deck.
         engine::GameObject* player = h.run.w.world.FindWithTag("Player");
         ASSERT_NE(player, nullptr);
-        engine::Vector3 feet = engine::Camera::Main(h.run.w.world)->WorldToScreenPoint(player->transform()->position());
-        EXPECT_GT(feet.z, 0);
-        EXPECT_GE(feet.x, 0);
-        EXPECT_LE(feet.x, size.width);
-        EXPECT_GE(feet.y, 0);
-        EXPECT_LE(feet.y, size.height);
+        engine::Camera* camera = engine::Camera::Main(h.run.w.world);
+        engine::Vector3 feet = player->transform()->position();
+        float column = 0.25f * static_cast<float>(o.piecesAtEnd);
+        for (engine::Vector3 point :
+             {feet + engine::Vector3(0, 1.6f, 0), feet - engine::Vector3(0, column, 0)}) {
+            engine::Vector3 s = camera->WorldToScreenPoint(point);
+            EXPECT_GT(s.z, 0);
+            EXPECT_GE(s.x, 0);
+            EXPECT_LE(s.x, size.width);
+            EXPECT_GE(s.y, 0) << "y " << point.y;
+            EXPECT_LE(s.y, size.height) << "y " << point.y;
+        }
+        engine::GameObject* deck = h.run.w.world.FindWithTag("LevelEndPlatform");
+        EXPECT_GT(camera->transform()->position().y, deck->transform()->position().y);
     }
 }
