@@ -44,7 +44,10 @@ void LevelEndPlatformController::ReserveForLevel(int mostPieces) {
     long long best = static_cast<long long>(std::max(mostPieces, 0)) * std::max(gameSettings->ScorePerHairStack(), 0);
     long long panels = std::min<long long>(best / gameSettings->LevelEndScorePerPlatform() + 1, kMaxPanels);
     long long missing = panels - static_cast<long long>(spawnedObjects.size());
-    Reserve(scorePanelTemplate.get(), static_cast<size_t>(std::max(missing, 0LL)));
+    if (missing <= 0) return;
+    Reserve(scorePanelTemplate.get(), static_cast<size_t>(missing));
+    if (scorePanelParent)
+        scorePanelParent->ReserveChildren(static_cast<size_t>(scorePanelParent->childCount()) + static_cast<size_t>(missing));
 }
 
 LevelEndScorePanel* LevelEndPlatformController::SpawnPanel() {
