@@ -1,7 +1,8 @@
 // A whole runner level from the shipped content, played headless by the steering bot from its
 // first touch to the win, against real time; and the heap allocations of the running frames of
 // that level (global operator new is replaced in this program), with the frames that send a
-// gameplay event (whose payload is allocated by design) counted apart.
+// gameplay event counted apart. Payloads come from their pools, and the level's load made the
+// copies its pickups and its finish spawn, so every running frame should allocate nothing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -43,9 +44,7 @@ namespace GP = Pellora::GamePlay::Events;
 constexpr float kStep = 1.0f / 60;
 constexpr int kLevelFrameLimit = 60 * 180;
 
-// Events a running level sends; a frame that sends one allocates its payload: the event object
-// and the count of the shared pointer it travels in.
-constexpr long long kPayloadAllocs = 2;
+// Events a running level sends.
 int g_events = 0;
 template <class E>
 void Count(const E&) {
@@ -165,16 +164,13 @@ void BM_WholeLevel(benchmark::State& state) {
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The running frames of the first level: from the frame after the first touch, while the runner
-// runs, until it reaches the finish. Each iteration plays one level; the counters are per frame.
-// "quiet" frames send no gameplay event; "event" frames allocate at least their payloads. The
-// finish frame (the runner reaches the end and the level-end set-up is spawned) is an event frame
-// and is also shown on its own; the "extra" counters are what event frames allocate beyond their
-// payloads, without the finish frame: in level 1 that is the new objects themselves when the pool
-// has no idle copy (a hair piece and a collect effect per pickup: the effects stay with the level,
-// and pieces come back only three seconds after a cut).
+// runs, until it reaches the finish. Each iteration plays one level; the counters are per frame
+// unless named per level. "quiet" frames send no gameplay event; "event" frames send at least one
+// (their payloads come from the pools). The finish frame (the runner reaches the end and the
+// level-end set-up is spawned) is an event frame and is also shown on its own.
 void BM_RunningFrame(benchmark::State& state) {
     long long frames = 0, quietFrames = 0, quietAllocs = 0, quietAllocating = 0, eventFrames = 0, eventAllocs = 0;
-    long long events = 0, steadyEventFrames = 0, steadyExtraAllocs = 0, finishAllocs = 0, levels = 0;
+    long long events = 0, steadyEventFrames = 0, steadyAllocs = 0, finishAllocs = 0, levels = 0;
     double wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -207,9 +203,9 @@ void BM_RunningFrame(benchmark::State& state) {
                 events += g_events;
                 if (player->IsRunning()) {
                     ++steadyEventFrames;
-                    steadyExtraAllocs += allocs - kPayloadAllocs * g_events;
+                    steadyAllocs += allocs;
                 } else {
-                    finishAllocs += allocs - kPayloadAllocs * g_events;
+                    finishAllocs += allocs;
                 }
             }
             ++n;
@@ -227,16 +223,16 @@ void BM_RunningFrame(benchmark::State& state) {
     state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0;
     state.counters["quiet_frames"] = benchmark::Counter(static_cast<double>(quietFrames), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_quiet_frame"] = per(quietAllocs, quietFrames);
-    // Quiet frames that allocated at all: the pool makes its hidden root at the first despawn of
-    // the run (made on first need, so the objects made before it keep their instance ids).
+    // Quiet frames that allocated at all.
     state.counters["quiet_frames_allocating"] =
         benchmark::Counter(static_cast<double>(quietAllocating), benchmark::Counter::kAvgIterations);
     state.counters["event_frames"] = benchmark::Counter(static_cast<double>(eventFrames), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_event_frame"] = per(eventAllocs, eventFrames);
     state.counters["events"] =
         benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
-    state.counters["extra_allocs_per_event_frame"] = per(steadyExtraAllocs, steadyEventFrames);
-    state.counters["extra_allocs_finish_frame"] = per(finishAllocs, levels);
+    state.counters["allocs_per_event_frame_before_finish"] = per(steadyAllocs, steadyEventFrames);
+    state.counters["allocs_finish_frame"] = per(finishAllocs, levels);
+    state.counters["allocs_per_level"] = per(quietAllocs + eventAllocs, levels);
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

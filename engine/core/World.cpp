@@ -132,6 +132,13 @@ void World::Compact(std::vector<Component*>& list, bool late) {
 
 // ---------------------------------------------------------------- lifecycle
 
+void World::ReserveLive(size_t components) {
+    // On top of what earlier calls made room for: each caller's objects add up.
+    updates_.reserve(updates_.capacity() + components);
+    lateUpdates_.reserve(lateUpdates_.capacity() + components);
+    starts_.reserve(starts_.capacity() + components);
+}
+
 void World::GoLive(Component& c) {
     c.live_ = true;
     if (c.callMask_ & kCallsUpdate) {

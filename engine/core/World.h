@@ -114,6 +114,10 @@ public:
     void DestroyImmediate(GameObject* object);
     void DestroyImmediate(Component* component);
 
+    /// Room in the per-frame call lists for this many more live components, so that objects made
+    /// ahead (a pool filled at load) go live later without growing them.
+    void ReserveLive(size_t components);
+
     /// Build mode: objects made meanwhile wait with their creation calls until EndBuild(root).
     void BeginBuild() { ++building_; }
     void EndBuild(const std::vector<GameObject*>& roots);

@@ -110,6 +110,14 @@ void TriggerWorld::Refresh() {
         intervals_.resize(kept);
     }
     const size_t slots = proxies_.size();
+    // The per-slot lists grow with the slot table (which grows when colliders register, doubling):
+    // a collider that goes live mid-run within that room grows nothing here.
+    if (shapes_.capacity() < proxies_.capacity()) {
+        shapes_.reserve(proxies_.capacity());
+        moved_.reserve(proxies_.capacity());
+        bodies_.reserve(proxies_.capacity());
+        intervals_.reserve(proxies_.capacity());
+    }
     shapes_.resize(slots);
     moved_.resize(slots);
     for (uint32_t id : added_) {

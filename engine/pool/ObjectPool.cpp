@@ -74,6 +74,40 @@ GameObject* ObjectPool::SpawnImpl(const GameObject* prefab, Transform* parent, b
     return alive && after.used && after.object.get() == go && after.spawned ? go : nullptr;
 }
 
+namespace {
+void CountComponents(const GameObject& go, size_t& n) {
+    n += go.components().size();
+    for (const Transform* c : go.transform()->children()) CountComponents(*c->gameObject(), n);
+}
+}  // namespace
+
+void ObjectPool::Reserve(const GameObject* prefab, size_t idle) {
+    if (!prefab) return;
+    uint32_t pool = PoolOf(*prefab);
+    // Spawns take idle copies from the back: the new copies go in below the waiting ones, the
+    // first one made nearest the top.
+    std::vector<uint32_t>& waiting = pools_[pool].idle;
+    if (waiting.size() >= idle) return;
+    size_t missing = idle - waiting.size();
+    Transform* root = Root();
+    std::vector<uint32_t> made;
+    made.reserve(missing);
+    for (size_t i = 0; i < missing; ++i) {
+        GameObject* go = world_.Instantiate(*prefab, root, false);
+        if (!go) break;
+        made.push_back(Track(*go, pool));
+    }
+    std::vector<uint32_t>& list = pools_[pool].idle;
+    list.insert(list.begin(), made.rbegin(), made.rend());
+    // What the copies' first spawns would otherwise grow: the world's call lists, the placing
+    // scratch, the idle list's room for their return.
+    size_t components = 0;
+    CountComponents(*prefab, components);
+    world_.ReserveLive(components * made.size());
+    fieldScratch_.reserve(std::max<size_t>(fieldScratch_.capacity(), 64));
+    list.reserve(list.size() + kReservedIdle);
+}
+
 uint32_t ObjectPool::PoolOf(const GameObject& prefab) {
     uint64_t key = KeyOf(prefab);
     if (int found = FindPool(key); found >= 0) return static_cast<uint32_t>(found);

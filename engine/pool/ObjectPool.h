@@ -40,6 +40,12 @@ public:
         return static_cast<T*>(Matching(*prefab, Spawn(prefab->gameObject(), position, rotation)));
     }
 
+    /// Makes copies of `prefab` until at least `idle` wait for a spawn, so that those spawns make
+    /// nothing (a level's load fills what its frames will take). The copies wait inactive, without
+    /// creation calls until their first spawn, and are handed out in the order they were made, as
+    /// new copies would have been.
+    void Reserve(const GameObject* prefab, size_t idle);
+
     /// Deactivates a spawned copy and keeps it for reuse, after `delay` seconds of game time.
     /// An object the pool did not spawn is left alone, with a warning.
     void Despawn(GameObject* object, float delay = 0);

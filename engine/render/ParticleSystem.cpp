@@ -11,6 +11,18 @@
 
 namespace engine {
 
+namespace {
+uint32_t MixSeed(uint32_t base, uint32_t n) {
+    uint32_t x = base ^ (n * 0x9E3779B9u);
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x != 0 ? x : 1u;
+}
+}  // namespace
+
 ENGINE_REGISTER(ParticleSystem)
 ENGINE_REGISTER(ParticleSystemRenderer)
 
@@ -24,7 +36,20 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       startSize(o.startSize),
       playOnEnable(o.playOnEnable),
       fadeOut(o.fadeOut),
-      seed(o.seed) {}
+      seed(o.seed),
+      derivedSeed_(MixSeed(o.DerivedSeed(), ++o.copiesMade_)) {
+    // The first burst of a copy made ahead (a pool filled at load) allocates nothing.
+    particles_.reserve(static_cast<size_t>(std::max(burstCount, 0)));
+    instances_.reserve(static_cast<size_t>(std::max(burstCount, 0)));
+}
+
+uint32_t ParticleSystem::DerivedSeed() const {
+    if (derivedSeed_ != 0) return derivedSeed_;
+    uint32_t h = 2166136261u;  // FNV-1a of the object's name
+    if (const GameObject* go = gameObject())
+        for (unsigned char c : go->name()) h = (h ^ c) * 16777619u;
+    return h != 0 ? h : 1u;
+}
 
 void ParticleSystem::Describe(FieldVisitor& v) {
     Super::Describe(v);
@@ -60,7 +85,7 @@ float ParticleSystem::NextRandom() {
 }
 
 void ParticleSystem::Play() {
-    if (rng_ == 0) rng_ = seed != 0 ? static_cast<uint32_t>(seed) : InstanceId() * 2654435761u + 1u;
+    if (rng_ == 0) rng_ = seed != 0 ? static_cast<uint32_t>(seed) : DerivedSeed();
     int count = std::max(burstCount, 0);
     particles_.clear();
     particles_.reserve(static_cast<size_t>(count));

@@ -54,7 +54,8 @@ public:
     bool playOnEnable = true;
     /// Alpha falls to 0 over each particle's life.
     bool fadeOut = true;
-    /// 0: seeded from the object, so copies differ.
+    /// 0: seeded from the template and the copy's place among its copies, so copies differ and a
+    /// run draws the same numbers however many other objects exist.
     int seed = 0;
 
 private:
@@ -66,6 +67,12 @@ private:
     std::vector<Particle> particles_;
     std::vector<ParticleInstance> instances_;
     uint32_t rng_ = 0;
+    // The unauthored seed: a copy mixes its template's with its number among the template's
+    // copies; an original starts from its object's name. Never the instance id, which depends on
+    // every object made before.
+    uint32_t derivedSeed_ = 0;
+    mutable uint32_t copiesMade_ = 0;
+    uint32_t DerivedSeed() const;
     int registryIndex_ = -1;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "game/framework/events/PayloadPool.h"
+
 namespace Pellora {
 
 class EventFields;

@@ -12,7 +12,7 @@ class CurrencySpentEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Float("Amount", amount_); }
     static std::shared_ptr<CurrencySpentEvent> Create(float amount) {
-        std::shared_ptr<CurrencySpentEvent> e(new CurrencySpentEvent());
+        auto e = MakePayload<CurrencySpentEvent>([](void* at) { ::new (at) CurrencySpentEvent(); });
         e->amount_ = amount;
         return e;
     }
@@ -31,7 +31,7 @@ public:
         f.Callback("NotHaveEnoughCallback", notHaveEnoughCallback_);
     }
     static std::shared_ptr<IsCurrencyEnoughEvent> Create(float price, std::function<void()> haveEnoughCallback, std::function<void()> notHaveEnoughCallback) {
-        std::shared_ptr<IsCurrencyEnoughEvent> e(new IsCurrencyEnoughEvent());
+        auto e = MakePayload<IsCurrencyEnoughEvent>([](void* at) { ::new (at) IsCurrencyEnoughEvent(); });
         e->price_ = price;
         e->haveEnoughCallback_ = std::move(haveEnoughCallback);
         e->notHaveEnoughCallback_ = std::move(notHaveEnoughCallback);

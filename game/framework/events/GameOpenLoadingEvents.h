@@ -10,7 +10,7 @@ class SetGameOpenLoadingPercentageEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Int("Percentage", percentage_); }
     static std::shared_ptr<SetGameOpenLoadingPercentageEvent> Create(int percentage) {
-        std::shared_ptr<SetGameOpenLoadingPercentageEvent> e(new SetGameOpenLoadingPercentageEvent());
+        auto e = MakePayload<SetGameOpenLoadingPercentageEvent>([](void* at) { ::new (at) SetGameOpenLoadingPercentageEvent(); });
         e->percentage_ = percentage;
         return e;
     }

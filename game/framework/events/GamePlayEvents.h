@@ -17,7 +17,7 @@ class CollectedHairEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<CollectedHairEvent> Create(CollectibleHair* collectedHair) {
-        std::shared_ptr<CollectedHairEvent> e(new CollectedHairEvent());
+        auto e = MakePayload<CollectedHairEvent>([](void* at) { ::new (at) CollectedHairEvent(); });
         e->collectedHair = collectedHair;
         return e;
     }
@@ -32,7 +32,7 @@ class CutHairEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Int("stacksCut", stacksCut); }
     static std::shared_ptr<CutHairEvent> Create(int stacksCut) {
-        std::shared_ptr<CutHairEvent> e(new CutHairEvent());
+        auto e = MakePayload<CutHairEvent>([](void* at) { ::new (at) CutHairEvent(); });
         e->stacksCut = stacksCut;
         return e;
     }
@@ -47,7 +47,7 @@ class ShaveHairEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Float("ShaveRate", ShaveRate); }
     static std::shared_ptr<ShaveHairEvent> Create(float shaveRate) {
-        std::shared_ptr<ShaveHairEvent> e(new ShaveHairEvent());
+        auto e = MakePayload<ShaveHairEvent>([](void* at) { ::new (at) ShaveHairEvent(); });
         e->ShaveRate = shaveRate;
         return e;
     }
@@ -62,7 +62,7 @@ class HitVerticalObstacleEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<HitVerticalObstacleEvent> Create(BaseObstacle* obstacle) {
-        std::shared_ptr<HitVerticalObstacleEvent> e(new HitVerticalObstacleEvent());
+        auto e = MakePayload<HitVerticalObstacleEvent>([](void* at) { ::new (at) HitVerticalObstacleEvent(); });
         e->Obstacle = obstacle;
         return e;
     }
@@ -77,7 +77,7 @@ class HitHorizontalObstacleEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<HitHorizontalObstacleEvent> Create(BaseObstacle* obstacle) {
-        std::shared_ptr<HitHorizontalObstacleEvent> e(new HitHorizontalObstacleEvent());
+        auto e = MakePayload<HitHorizontalObstacleEvent>([](void* at) { ::new (at) HitHorizontalObstacleEvent(); });
         e->Obstacle = obstacle;
         return e;
     }
@@ -91,7 +91,7 @@ private:
 class NoHairLeftEvent : public CustomEvent {
 public:
     static std::shared_ptr<NoHairLeftEvent> Create() {
-        std::shared_ptr<NoHairLeftEvent> e(new NoHairLeftEvent());
+        auto e = MakePayload<NoHairLeftEvent>([](void* at) { ::new (at) NoHairLeftEvent(); });
         return e;
     }
 
@@ -107,7 +107,7 @@ public:
         f.Bool("MoveDown", MoveDown);
     }
     static std::shared_ptr<MovePlayerVerticalEvent> Create(int stackCount, int totalStackCount, bool moveDown) {
-        std::shared_ptr<MovePlayerVerticalEvent> e(new MovePlayerVerticalEvent());
+        auto e = MakePayload<MovePlayerVerticalEvent>([](void* at) { ::new (at) MovePlayerVerticalEvent(); });
         e->StackCount = stackCount;
         e->TotalStackCount = totalStackCount;
         e->MoveDown = moveDown;
@@ -129,7 +129,7 @@ public:
         f.Color("EmissionColor", EmissionColor);
     }
     static std::shared_ptr<HairColorChangedEvent> Create(engine::Color baseColor, engine::Color emissionColor) {
-        std::shared_ptr<HairColorChangedEvent> e(new HairColorChangedEvent());
+        auto e = MakePayload<HairColorChangedEvent>([](void* at) { ::new (at) HairColorChangedEvent(); });
         e->BaseColor = std::move(baseColor);
         e->EmissionColor = std::move(emissionColor);
         return e;
@@ -149,7 +149,7 @@ public:
         f.Int("LevelScore", LevelScore);
     }
     static std::shared_ptr<ReachedLevelEndEvent> Create(int hairStackCount, int levelScore) {
-        std::shared_ptr<ReachedLevelEndEvent> e(new ReachedLevelEndEvent());
+        auto e = MakePayload<ReachedLevelEndEvent>([](void* at) { ::new (at) ReachedLevelEndEvent(); });
         e->HairStackCount = hairStackCount;
         e->LevelScore = levelScore;
         return e;
@@ -165,7 +165,7 @@ private:
 class LevelEndCameraReadyEvent : public CustomEvent {
 public:
     static std::shared_ptr<LevelEndCameraReadyEvent> Create() {
-        std::shared_ptr<LevelEndCameraReadyEvent> e(new LevelEndCameraReadyEvent());
+        auto e = MakePayload<LevelEndCameraReadyEvent>([](void* at) { ::new (at) LevelEndCameraReadyEvent(); });
         return e;
     }
 
@@ -180,7 +180,7 @@ public:
         f.Float("MoveDuration", MoveDuration);
     }
     static std::shared_ptr<MoveLevelEndBraidEvent> Create(float targetHeight, float moveDuration) {
-        std::shared_ptr<MoveLevelEndBraidEvent> e(new MoveLevelEndBraidEvent());
+        auto e = MakePayload<MoveLevelEndBraidEvent>([](void* at) { ::new (at) MoveLevelEndBraidEvent(); });
         e->TargetHeight = targetHeight;
         e->MoveDuration = moveDuration;
         return e;

@@ -19,7 +19,7 @@ class GameInitialEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GameInitialEvent> Create(GameStates::GameInitialState* gameInitialState) {
-        std::shared_ptr<GameInitialEvent> e(new GameInitialEvent());
+        auto e = MakePayload<GameInitialEvent>([](void* at) { ::new (at) GameInitialEvent(); });
         e->gameInitialState_ = gameInitialState;
         return e;
     }
@@ -34,7 +34,7 @@ class GameReadyEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GameReadyEvent> Create(GameStates::GameReadyState* gameReadyState) {
-        std::shared_ptr<GameReadyEvent> e(new GameReadyEvent());
+        auto e = MakePayload<GameReadyEvent>([](void* at) { ::new (at) GameReadyEvent(); });
         e->gameReadyState_ = gameReadyState;
         return e;
     }
@@ -49,7 +49,7 @@ class GamePlayingEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GamePlayingEvent> Create(GameStates::GamePlayingState* gamePlayingState) {
-        std::shared_ptr<GamePlayingEvent> e(new GamePlayingEvent());
+        auto e = MakePayload<GamePlayingEvent>([](void* at) { ::new (at) GamePlayingEvent(); });
         e->gamePlayingState_ = gamePlayingState;
         return e;
     }
@@ -63,7 +63,7 @@ private:
 class GamePlayingEndEvent : public CustomEvent {
 public:
     static std::shared_ptr<GamePlayingEndEvent> Create() {
-        std::shared_ptr<GamePlayingEndEvent> e(new GamePlayingEndEvent());
+        auto e = MakePayload<GamePlayingEndEvent>([](void* at) { ::new (at) GamePlayingEndEvent(); });
         return e;
     }
 
@@ -75,7 +75,7 @@ class GamePausedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GamePausedEvent> Create(GameStates::GamePausedState* gameState) {
-        std::shared_ptr<GamePausedEvent> e(new GamePausedEvent());
+        auto e = MakePayload<GamePausedEvent>([](void* at) { ::new (at) GamePausedEvent(); });
         e->gameState_ = gameState;
         return e;
     }
@@ -90,7 +90,7 @@ class GameWonEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GameWonEvent> Create(GameStates::GameWonState* gameState) {
-        std::shared_ptr<GameWonEvent> e(new GameWonEvent());
+        auto e = MakePayload<GameWonEvent>([](void* at) { ::new (at) GameWonEvent(); });
         e->gameState_ = gameState;
         return e;
     }
@@ -105,7 +105,7 @@ class GameFailedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<GameFailedEvent> Create(GameStates::GameFailedState* gameState) {
-        std::shared_ptr<GameFailedEvent> e(new GameFailedEvent());
+        auto e = MakePayload<GameFailedEvent>([](void* at) { ::new (at) GameFailedEvent(); });
         e->gameState_ = gameState;
         return e;
     }

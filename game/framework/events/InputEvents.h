@@ -8,7 +8,7 @@ namespace Pellora::Systems::Input {
 class FirstInputEvent : public CustomEvent {
 public:
     static std::shared_ptr<FirstInputEvent> Create() {
-        std::shared_ptr<FirstInputEvent> e(new FirstInputEvent());
+        auto e = MakePayload<FirstInputEvent>([](void* at) { ::new (at) FirstInputEvent(); });
         return e;
     }
 

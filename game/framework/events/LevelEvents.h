@@ -15,7 +15,7 @@ class LevelLoadedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<LevelLoadedEvent> Create(Levels::ILevel* levelData, std::any reference) {
-        std::shared_ptr<LevelLoadedEvent> e(new LevelLoadedEvent());
+        auto e = MakePayload<LevelLoadedEvent>([](void* at) { ::new (at) LevelLoadedEvent(); });
         e->levelData_ = levelData;
         e->reference_ = std::move(reference);
         return e;
@@ -32,7 +32,7 @@ private:
 class LevelUnloadedEvent : public CustomEvent {
 public:
     static std::shared_ptr<LevelUnloadedEvent> Create() {
-        std::shared_ptr<LevelUnloadedEvent> e(new LevelUnloadedEvent());
+        auto e = MakePayload<LevelUnloadedEvent>([](void* at) { ::new (at) LevelUnloadedEvent(); });
         return e;
     }
 

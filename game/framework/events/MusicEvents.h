@@ -10,7 +10,7 @@ class MusicStatusChangedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Bool("MusicStatus", musicStatus_); }
     static std::shared_ptr<MusicStatusChangedEvent> Create(bool musicStatus) {
-        std::shared_ptr<MusicStatusChangedEvent> e(new MusicStatusChangedEvent());
+        auto e = MakePayload<MusicStatusChangedEvent>([](void* at) { ::new (at) MusicStatusChangedEvent(); });
         e->musicStatus_ = musicStatus;
         return e;
     }

@@ -13,7 +13,7 @@ class PassedHorizontalObstacleEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override;
     static std::shared_ptr<PassedHorizontalObstacleEvent> Create(BaseObstacle* obstacle) {
-        std::shared_ptr<PassedHorizontalObstacleEvent> e(new PassedHorizontalObstacleEvent());
+        auto e = MakePayload<PassedHorizontalObstacleEvent>([](void* at) { ::new (at) PassedHorizontalObstacleEvent(); });
         e->Obstacle = obstacle;
         return e;
     }

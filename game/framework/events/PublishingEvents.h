@@ -11,7 +11,7 @@ namespace Pellora::Systems::Publishing {
 class ShowInterstitialAdEvent : public CustomEvent {
 public:
     static std::shared_ptr<ShowInterstitialAdEvent> Create() {
-        std::shared_ptr<ShowInterstitialAdEvent> e(new ShowInterstitialAdEvent());
+        auto e = MakePayload<ShowInterstitialAdEvent>([](void* at) { ::new (at) ShowInterstitialAdEvent(); });
         return e;
     }
 
@@ -28,7 +28,7 @@ public:
         f.Callback("OnEditorCallback", onEditorCallback_);
     }
     static std::shared_ptr<ShowRewardedVideoEvent> Create(std::function<void()> onCompletedCallback, std::function<void()> onFailedCallback, std::function<void()> onSkipCallback, std::function<void()> onEditorCallback) {
-        std::shared_ptr<ShowRewardedVideoEvent> e(new ShowRewardedVideoEvent());
+        auto e = MakePayload<ShowRewardedVideoEvent>([](void* at) { ::new (at) ShowRewardedVideoEvent(); });
         e->onCompletedCallback_ = std::move(onCompletedCallback);
         e->onFailedCallback_ = std::move(onFailedCallback);
         e->onSkipCallback_ = std::move(onSkipCallback);
@@ -52,7 +52,7 @@ class IsRewardedAdReadyEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Callback("OnRewardedVideoReadyCallback", onRewardedVideoReadyCallback_); }
     static std::shared_ptr<IsRewardedAdReadyEvent> Create(std::function<void(bool)> onRewardedVideoReadyCallback) {
-        std::shared_ptr<IsRewardedAdReadyEvent> e(new IsRewardedAdReadyEvent());
+        auto e = MakePayload<IsRewardedAdReadyEvent>([](void* at) { ::new (at) IsRewardedAdReadyEvent(); });
         e->onRewardedVideoReadyCallback_ = std::move(onRewardedVideoReadyCallback);
         return e;
     }

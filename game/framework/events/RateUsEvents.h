@@ -8,7 +8,7 @@ namespace Pellora::RateUs {
 class RequestRateUsEvent : public CustomEvent {
 public:
     static std::shared_ptr<RequestRateUsEvent> Create() {
-        std::shared_ptr<RequestRateUsEvent> e(new RequestRateUsEvent());
+        auto e = MakePayload<RequestRateUsEvent>([](void* at) { ::new (at) RequestRateUsEvent(); });
         return e;
     }
 

@@ -12,7 +12,7 @@ class SceneLoadedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Text("Scene", scene_.name); }
     static std::shared_ptr<SceneLoadedEvent> Create(engine::SceneHandle scene) {
-        std::shared_ptr<SceneLoadedEvent> e(new SceneLoadedEvent());
+        auto e = MakePayload<SceneLoadedEvent>([](void* at) { ::new (at) SceneLoadedEvent(); });
         e->scene_ = std::move(scene);
         return e;
     }
@@ -27,7 +27,7 @@ class SceneUnloadedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Text("Scene", scene_.name); }
     static std::shared_ptr<SceneUnloadedEvent> Create(engine::SceneHandle scene) {
-        std::shared_ptr<SceneUnloadedEvent> e(new SceneUnloadedEvent());
+        auto e = MakePayload<SceneUnloadedEvent>([](void* at) { ::new (at) SceneUnloadedEvent(); });
         e->scene_ = std::move(scene);
         return e;
     }
@@ -42,7 +42,7 @@ class GameSceneLoadedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Text("Scene", scene_.name); }
     static std::shared_ptr<GameSceneLoadedEvent> Create(engine::SceneHandle scene) {
-        std::shared_ptr<GameSceneLoadedEvent> e(new GameSceneLoadedEvent());
+        auto e = MakePayload<GameSceneLoadedEvent>([](void* at) { ::new (at) GameSceneLoadedEvent(); });
         e->scene_ = std::move(scene);
         return e;
     }
@@ -57,7 +57,7 @@ class GameSceneUnloadedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Text("Scene", scene_.name); }
     static std::shared_ptr<GameSceneUnloadedEvent> Create(engine::SceneHandle scene) {
-        std::shared_ptr<GameSceneUnloadedEvent> e(new GameSceneUnloadedEvent());
+        auto e = MakePayload<GameSceneUnloadedEvent>([](void* at) { ::new (at) GameSceneUnloadedEvent(); });
         e->scene_ = std::move(scene);
         return e;
     }

@@ -18,8 +18,8 @@ public:
     void DescribeFields(EventFields& f) const override;
     template <class S = ScoresSnapshot>
     static std::shared_ptr<ScoreAddedEvent> Create(const S& scores) {
-        std::shared_ptr<ScoreAddedEvent> e(new ScoreAddedEvent());
-        e->scores_ = std::make_shared<const S>(scores);
+        auto e = MakePayload<ScoreAddedEvent>([](void* at) { ::new (at) ScoreAddedEvent(); });
+        e->scores_ = MakePooled<const S>(scores);
         return e;
     }
     const ScoresSnapshot& Scores() const { return *scores_; }
@@ -34,8 +34,8 @@ public:
     void DescribeFields(EventFields& f) const override;
     template <class S = ScoresSnapshot>
     static std::shared_ptr<ScoreNewBestEvent> Create(const S& scores) {
-        std::shared_ptr<ScoreNewBestEvent> e(new ScoreNewBestEvent());
-        e->scores_ = std::make_shared<const S>(scores);
+        auto e = MakePayload<ScoreNewBestEvent>([](void* at) { ::new (at) ScoreNewBestEvent(); });
+        e->scores_ = MakePooled<const S>(scores);
         return e;
     }
     const ScoresSnapshot& Scores() const { return *scores_; }
@@ -47,7 +47,7 @@ private:
 
 class ScoreResetEvent : public CustomEvent {
 public:
-    static std::shared_ptr<ScoreResetEvent> Create() { return std::shared_ptr<ScoreResetEvent>(new ScoreResetEvent()); }
+    static std::shared_ptr<ScoreResetEvent> Create() { return MakePayload<ScoreResetEvent>([](void* at) { ::new (at) ScoreResetEvent(); }); }
 
 private:
     ScoreResetEvent() = default;

@@ -10,7 +10,7 @@ class SoundStatusChangedEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Bool("SoundStatus", soundStatus_); }
     static std::shared_ptr<SoundStatusChangedEvent> Create(bool soundStatus) {
-        std::shared_ptr<SoundStatusChangedEvent> e(new SoundStatusChangedEvent());
+        auto e = MakePayload<SoundStatusChangedEvent>([](void* at) { ::new (at) SoundStatusChangedEvent(); });
         e->soundStatus_ = soundStatus;
         return e;
     }

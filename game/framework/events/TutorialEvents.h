@@ -8,7 +8,7 @@ namespace Pellora::Systems::Tutorial {
 class TutorialAppearingCompletedEvent : public CustomEvent {
 public:
     static std::shared_ptr<TutorialAppearingCompletedEvent> Create() {
-        std::shared_ptr<TutorialAppearingCompletedEvent> e(new TutorialAppearingCompletedEvent());
+        auto e = MakePayload<TutorialAppearingCompletedEvent>([](void* at) { ::new (at) TutorialAppearingCompletedEvent(); });
         return e;
     }
 

@@ -10,7 +10,7 @@ class VibrationChangeEvent : public CustomEvent {
 public:
     void DescribeFields(EventFields& f) const override { f.Bool("VibrationStatus", vibrationStatus_); }
     static std::shared_ptr<VibrationChangeEvent> Create(bool vibrationStatus) {
-        std::shared_ptr<VibrationChangeEvent> e(new VibrationChangeEvent());
+        auto e = MakePayload<VibrationChangeEvent>([](void* at) { ::new (at) VibrationChangeEvent(); });
         e->vibrationStatus_ = vibrationStatus;
         return e;
     }

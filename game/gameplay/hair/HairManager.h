@@ -51,6 +51,8 @@ public:
     const std::vector<engine::Ref<Hair>>& HairStack() const { return hairStack; }
 
     void AddHairStack();
+    /// A level with this many pickups was loaded: a piece for each is made ahead.
+    void ReserveForLevel(size_t pickups) { Reserve(singleHairTemplate.get(), pickups); }
     /// Removes the lowest piece; the count left.
     int PopHairStack();
     void DropDownScaleHair();

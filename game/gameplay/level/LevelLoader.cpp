@@ -5,6 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/spline/SplineMesh.h"
+#include "game/framework/events/PayloadPool.h"
+#include "game/gameplay/hair/CollectibleHair.h"
+#include "game/gameplay/hair/HairManager.h"
+#include "game/gameplay/levelend/LevelEndPlatformController.h"
+#include "game/gameplay/presentation/CollectibleParticleSpawner.h"
 
 namespace Pellora::GamePlay {
 
@@ -29,6 +34,20 @@ void LevelLoader::Spawn(Systems::Levels::LevelData* data) {
         return;
     }
     track->Rebuild();
+    ReserveForLevel();
+}
+
+// What the level's frames will spawn is made now: a piece and a burst for every pickup, the score
+// panels of the best finish, and the events' payloads. A running level then allocates nothing.
+void LevelLoader::ReserveForLevel() {
+    std::vector<CollectibleHair*> pickups;
+    world().FindObjectsOfType(pickups, true);
+    auto* hair = world().FindObjectOfType<HairManager>(true);
+    if (hair) hair->ReserveForLevel(pickups.size());
+    if (auto* bursts = world().FindObjectOfType<CollectibleParticleSpawner>(true)) bursts->ReserveForLevel(pickups.size());
+    if (auto* panels = world().FindObjectOfType<LevelEndPlatformController>(true))
+        panels->ReserveForLevel((hair ? hair->HairAmount() : 0) + static_cast<int>(pickups.size()));
+    PayloadPools::Fill(kPayloadsPerType);
 }
 
 void LevelLoader::Desapwn() {

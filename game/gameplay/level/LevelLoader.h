@@ -18,6 +18,9 @@ public:
     engine::Transform* LoadedLevel() const { return loadedLevel.get(); }
 
 private:
+    // A frame sends a few events of one type at most, and holders let go within the frame.
+    static constexpr size_t kPayloadsPerType = 4;
+    void ReserveForLevel();
     engine::Ref<engine::Transform> loadedLevel;
 };
 

@@ -38,6 +38,8 @@ void LevelEndBraid::Start() {
     if (!braidMeshRenderer)
         engine::Log::Warningf("LevelEndBraid on '{}': braidModel has no MeshRenderer; the braid keeps its colour",
                               gameObject()->name());
+    // The braid's own material is made now rather than at the first colour change mid-run.
+    if (braidMeshRenderer && !braidMeshRenderer->sharedMaterials().empty()) braidMeshRenderer->material();
     EnableBraidModel(false);
 }
 

@@ -38,6 +38,18 @@ int LevelEndPlatformController::currentHighestScore() const {
     return static_cast<int>(std::min<long long>(score, std::numeric_limits<int>::max()));
 }
 
+void LevelEndPlatformController::ReserveForLevel(int mostPieces) {
+    if (!gameSettings || gameSettings->LevelEndScorePerPlatform() < 1) return;
+    // The finish adds panels until the lowest scores above the level score.
+    long long best = static_cast<long long>(std::max(mostPieces, 0)) * std::max(gameSettings->ScorePerHairStack(), 0);
+    long long panels = std::min<long long>(best / gameSettings->LevelEndScorePerPlatform() + 1, kMaxPanels);
+    long long missing = panels - static_cast<long long>(spawnedObjects.size());
+    if (missing <= 0) return;
+    Reserve(scorePanelTemplate.get(), static_cast<size_t>(missing));
+    if (scorePanelParent)
+        scorePanelParent->ReserveChildren(static_cast<size_t>(scorePanelParent->childCount()) + static_cast<size_t>(missing));
+}
+
 LevelEndScorePanel* LevelEndPlatformController::SpawnPanel() {
     if (!gameSettings || gameSettings->LevelEndScorePerPlatform() < 1 || !scorePanelParent) {
         engine::Log::Errorf("LevelEndPlatformController on '{}': {}; no panel is added", gameObject()->name(),

@@ -32,6 +32,8 @@ public:
     LevelEndScorePanel* SpawnPanel();
     /// The lowest panel's score.
     int currentHighestScore() const;
+    /// The panels the best finish with this many pieces needs are made ahead.
+    void ReserveForLevel(int mostPieces);
 
     engine::Ref<LevelEndScorePanel> scorePanelTemplate;
     std::shared_ptr<GameSettings> gameSettings;

@@ -63,6 +63,11 @@ public:
     const std::vector<engine::Ref<T>>& SpawnedObjects() const { return spawnedObjects; }
 
 protected:
+    /// Copies of `prefab` made ahead, so that the next `count` spawns of it make nothing.
+    template <class U>
+    static void Reserve(const U* prefab, size_t count) {
+        if (prefab) Pool().Reserve(prefab->gameObject(), count);
+    }
     // Room for a level's worth of copies, so that spawning does not grow the list.
     static constexpr size_t kReservedCopies = 64;
     std::vector<engine::Ref<T>> spawnedObjects;

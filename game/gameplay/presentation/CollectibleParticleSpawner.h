@@ -14,6 +14,8 @@ class CollectibleParticleSpawner : public ParticleSpawner<CollectibleParticleSpa
 public:
     void Describe(engine::FieldVisitor& v) override;
     void RegisterHandlers(bool on);
+    /// A level with this many pickups was loaded: a burst for each is made ahead.
+    void ReserveForLevel(size_t pickups) { Reserve(collectHairParticle.get(), pickups); }
 
     engine::Ref<engine::ParticleSystem> collectHairParticle;
 

@@ -43,14 +43,17 @@ void LevelEndReveal::OnReachedLevelEnd(const Events::ReachedLevelEndEvent&) {
 
 void LevelEndReveal::Show(bool show) {
     hidden = !show;
+    // The lists keep their room between calls: the finish's call allocates nothing.
+    renderers_.reserve(kReservedParts);
+    canvases_.reserve(kReservedParts);
     for (const auto& target : targets) {
         if (!target) continue;
-        std::vector<engine::MeshRenderer*> renderers;
-        target->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
-        for (auto* r : renderers) r->SetEnabled(show);
-        std::vector<engine::Canvas*> canvases;
-        target->gameObject()->GetComponentsInChildren<engine::Canvas>(canvases, true);
-        for (auto* c : canvases) c->SetEnabled(show);
+        renderers_.clear();
+        target->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(renderers_, true);
+        for (auto* r : renderers_) r->SetEnabled(show);
+        canvases_.clear();
+        target->gameObject()->GetComponentsInChildren<engine::Canvas>(canvases_, true);
+        for (auto* c : canvases_) c->SetEnabled(show);
     }
 }
 

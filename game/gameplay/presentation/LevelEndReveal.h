@@ -4,6 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+namespace engine {
+class MeshRenderer;
+class Canvas;
+}  // namespace engine
+
 namespace Pellora::GamePlay::Events {
 class ReachedLevelEndEvent;
 }
@@ -31,6 +36,9 @@ private:
     bool hidden = false;
     bool revealed = false;
     bool showAgain = false;
+    static constexpr size_t kReservedParts = 256;
+    std::vector<engine::MeshRenderer*> renderers_;
+    std::vector<engine::Canvas*> canvases_;
 };
 
 }  // namespace Pellora::GamePlay

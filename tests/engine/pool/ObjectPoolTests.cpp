@@ -13,11 +13,15 @@ using testing_support::TestWorld;
 
 namespace {
 std::vector<std::string>* g_calls = nullptr;
+int g_copiesMade = 0;
 
 struct Pooled : Component, IPoolable {
     ENGINE_OBJECT(Pooled, Component, "tests.Pooled")
 public:
+    Pooled() = default;
+    Pooled(const Pooled& o) : Component(o), IPoolable(o), id(o.id), made(++g_copiesMade) {}
     std::string id = "root";
+    int made = 0;  // the copy's number: in the order copies were made
     void Record(const char* what) {
         if (g_calls) g_calls->push_back(id + ":" + what);
     }
@@ -350,4 +354,29 @@ TEST_F(PoolTest, TemplatesMadeAndDestroyedLevelAfterLevelKeepTheTableSmall) {
     pool.Despawn(copy);
     EXPECT_EQ(pool.IdleCount(fresh), 1u);
     EXPECT_EQ(pool.Spawn(fresh), copy);
+}
+
+// Copies made ahead wait without creation calls and are handed out in the order they were made,
+// as new copies would have been; spawning them makes no copy, and a copy given back in between is
+// taken first, as without the reserve.
+TEST_F(PoolTest, ReservedCopiesAreHandedOutAsNewCopiesWouldBe) {
+    pool.Reserve(prefab, 3);
+    EXPECT_EQ(Take(), Calls{});
+    EXPECT_EQ(pool.IdleCount(prefab), 3u);
+    pool.Reserve(prefab, 2);  // enough wait already
+    EXPECT_EQ(pool.CopyCount(prefab), 3u);
+
+    GameObject* first = pool.Spawn(prefab);
+    EXPECT_EQ(Take(), (Calls{"root:Awake", "root:OnEnable", "root:OnSpawned", "trail:OnSpawned"}));
+    GameObject* second = pool.Spawn(prefab);
+    auto made = [](GameObject* go) { return go->GetComponent<Pooled>()->made; };
+    EXPECT_LT(made(first), made(second));
+    pool.Despawn(first);
+    EXPECT_EQ(pool.Spawn(prefab), first);
+    GameObject* third = pool.Spawn(prefab);
+    EXPECT_LT(made(second), made(third));
+    EXPECT_EQ(pool.CopyCount(prefab), 3u);
+    EXPECT_EQ(pool.IdleCount(prefab), 0u);
+    EXPECT_NE(pool.Spawn(prefab), nullptr);  // past the reserve: a new copy
+    EXPECT_EQ(pool.CopyCount(prefab), 4u);
 }

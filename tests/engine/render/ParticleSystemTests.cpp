@@ -93,3 +93,27 @@ TEST_F(ParticleTest, ACopyStartsWithItsOwnFreshBurst) {
     EXPECT_EQ(other->particleCount(), 8);
     EXPECT_NEAR(other->particles()[0].position.y, 2, 1e-5f);  // emitted now, at the emitter
 }
+
+// An unseeded copy draws from its template and its place among the template's copies, not from
+// its instance id: a run with other objects made before it (a pool filled at load) draws the same
+// numbers, and two copies still differ.
+TEST(ParticleSeed, CopiesDrawTheSameNumbersHoweverManyObjectsCameBefore) {
+    auto bursts = [](int objectsBefore) {
+        TestWorld tw;
+        GameObject* t = tw.world.CreateGameObject("Sparkle", tw.world.prototypeScene());
+        auto* fx = t->AddComponent<ParticleSystem>();
+        fx->burstCount = 4;
+        fx->spread = 90;
+        for (int i = 0; i < objectsBefore; ++i) tw.world.CreateGameObject("Other");
+        std::vector<float> xs;
+        for (int copy = 0; copy < 2; ++copy) {
+            auto* p = tw.world.Instantiate(fx);
+            for (const auto& particle : p->particles()) xs.push_back(particle.velocity.x);
+        }
+        return xs;
+    };
+    std::vector<float> plain = bursts(0);
+    ASSERT_EQ(plain.size(), 8u);
+    EXPECT_EQ(bursts(37), plain);
+    EXPECT_NE(std::vector<float>(plain.begin(), plain.begin() + 4), std::vector<float>(plain.begin() + 4, plain.end()));
+}

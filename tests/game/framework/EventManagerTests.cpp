@@ -214,3 +214,25 @@ TEST_F(EventManagerTest, PayloadsCarryTheirCreateArgumentsAndCanBeKept) {
     EXPECT_FALSE(enough);
     EXPECT_NE(CutHairEvent::Create(3), CutHairEvent::Create(3));  // never pooled
 }
+
+// A payload's block goes back to its type's list when the last holder lets go and the next
+// payload of the type takes it; one kept past its dispatch stays whole meanwhile.
+TEST_F(EventManagerTest, PayloadsComeFromTheirTypesPoolAndGoBackWhenLetGo) {
+    PayloadPools::Fill(2);
+    EXPECT_GE(PayloadPools::Idle<CutHairEvent>(), 2u);
+    size_t idle = PayloadPools::Idle<CutHairEvent>();
+    std::shared_ptr<const CutHairEvent> kept;
+    const void* block = nullptr;
+    {
+        auto e = CutHairEvent::Create(7);
+        block = e.get();
+        EXPECT_EQ(PayloadPools::Idle<CutHairEvent>(), idle - 1);
+        kept = CustomEvent::Keep(*e);
+    }
+    EXPECT_EQ(PayloadPools::Idle<CutHairEvent>(), idle - 1);
+    EXPECT_EQ(kept->stacksCut, 7);
+    kept.reset();
+    EXPECT_EQ(PayloadPools::Idle<CutHairEvent>(), idle);
+    EXPECT_EQ(CutHairEvent::Create(1).get(), block);  // the block just given back
+    EXPECT_EQ(PayloadPools::Idle<NoHairLeftEvent>() >= 2u, true);
+}
