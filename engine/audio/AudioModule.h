@@ -17,6 +17,7 @@ class AudioSource;
 // voice gets its gain and pan again from its source, mixer group and the listener.
 class AudioModule : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Audio;
     explicit AudioModule(World& world);
     ~AudioModule() override;
 

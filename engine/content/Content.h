@@ -90,6 +90,7 @@ struct FileLoader {
 /// failed load leaves the caches as they were (what it added is dropped again).
 class Content : public WorldModule, public AssetReleaser {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Content;
     explicit Content(World& world);
     ~Content() override;
     static Content& Of(World& world) { return world.Module<Content>(); }

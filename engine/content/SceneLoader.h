@@ -31,6 +31,7 @@ namespace engine {
 /// headless runs); SetWaitForParsing(false) lets frames go on meanwhile.
 class SceneLoader : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Scenes;
     explicit SceneLoader(World& world);
     ~SceneLoader() override;
     static SceneLoader& Of(World& world) { return world.Module<SceneLoader>(); }

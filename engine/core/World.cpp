@@ -34,9 +34,32 @@ World::~World() {
     }
     componentRoutines_.StopAll();
     sharedRoutines_.StopAll();
+    moduleOrder_.clear();
+    pendingModules_.clear();
     modules_.clear();
     moduleSlots_.clear();
     g_current = previous_ != this ? previous_ : nullptr;
+}
+
+void World::Install(WorldModule* module, int order) {
+    if (walkingModules_ > 0) {
+        pendingModules_.push_back({order, module});
+        return;
+    }
+    auto at = std::upper_bound(moduleOrder_.begin(), moduleOrder_.end(), order,
+                               [](int o, const Installed& m) { return o < m.order; });
+    moduleOrder_.insert(at, {order, module});
+}
+
+// Each module in its turn; the list is not changed under the walk.
+template <class F>
+void World::EachModule(F&& f) {
+    ++walkingModules_;
+    for (const Installed& m : moduleOrder_) Guard([&] { f(*m.module); });
+    if (--walkingModules_ > 0 || pendingModules_.empty()) return;
+    std::vector<Installed> joining;
+    joining.swap(pendingModules_);
+    for (const Installed& m : joining) Install(m.module, m.order);
 }
 
 size_t World::NextModuleTypeId() {
@@ -48,9 +71,15 @@ World& World::Current() {
     assert(g_current && "no World exists");
     return *g_current;
 }
-bool World::HasCurrent() { return g_current != nullptr; }
-World* World::TryCurrent() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
+World* World::TryCurrent() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -63,17 +92,17 @@ void World::Tick(float unscaledDelta) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
 
-    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Input(*this); });
-    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Physics(*this); });
+    EachModule([&](WorldModule& m) { m.Input(*this); });
+    EachModule([&](WorldModule& m) { m.Physics(*this); });
     RunStarts();
     RunList(updates_, false);
-    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Poll(*this); });
+    EachModule([&](WorldModule& m) { m.Poll(*this); });
     componentRoutines_.ResumeFrame();
     sharedRoutines_.ResumeFrame();
     RunList(lateUpdates_, true);
-    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Tweens(*this); });
-    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Camera(*this); });
-    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->Render(*this); });
+    EachModule([&](WorldModule& m) { m.Tweens(*this); });
+    EachModule([&](WorldModule& m) { m.Camera(*this); });
+    EachModule([&](WorldModule& m) { m.Render(*this); });
     componentRoutines_.ResumeEndOfFrame();
     sharedRoutines_.ResumeEndOfFrame();
     FlushDestroyed();
@@ -99,8 +128,10 @@ void World::RunList(std::vector<Component*>& list, bool late) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c || !c->started_) continue;
-        if (late) Guard([c] { c->LateUpdate(); });
-        else Guard([c] { c->Update(); });
+        if (late)
+            Guard([c] { c->LateUpdate(); });
+        else
+            Guard([c] { c->Update(); });
     }
     Compact(list, late);
 }
@@ -180,8 +211,10 @@ void World::UpdateLive(Component& c) {
     GameObject* go = c.gameObject_;
     if (!go || go->constructing_ || c.destroyed_) return;
     bool should = go->activeInHierarchy_ && c.enabled_ && c.awoken_;
-    if (should && !c.live_) GoLive(c);
-    else if (!should && c.live_) LeaveLive(c);
+    if (should && !c.live_)
+        GoLive(c);
+    else if (!should && c.live_)
+        LeaveLive(c);
 }
 
 void World::Activate(GameObject& go) {
@@ -381,7 +414,8 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, CloneMap&
                 Transform* old = go->transform_;
                 t->gameObject_ = go;
                 t->parent_ = old->parent_;
-                if (t->parent_) *std::find(t->parent_->children_.begin(), t->parent_->children_.end(), old) = t;
+                if (t->parent_)
+                    *std::find(t->parent_->children_.begin(), t->parent_->children_.end(), old) = t;
                 go->components_[0].reset(t);
                 go->transform_ = t;
                 t->callMask_ = c.callMask_;
@@ -414,7 +448,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
     return InstantiateImpl(original, parent, worldPositionStays, nullptr, nullptr);
 }
 
-GameObject* World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation) {
+GameObject* World::Instantiate(const GameObject& original, const Vector3& position,
+                               const Quaternion& rotation) {
     return InstantiateImpl(original, nullptr, false, &position, &rotation);
 }
 
@@ -512,8 +547,9 @@ void World::CallDestroy(GameObject& go) {
         if (c.routineHead_ >= 0) componentRoutines_.StopOwnedBy(&c);
         if (c.awoken_) Guard([&c] { c.OnDestroy(); });
     }
-    for (size_t i = 0; i < go.transform_->children_.size(); ++i) CallDestroy(*go.transform_->children_[i]->gameObject());
-    for (auto& m : modules_) m->OnObjectDestroyed(*this, go);
+    for (size_t i = 0; i < go.transform_->children_.size(); ++i)
+        CallDestroy(*go.transform_->children_[i]->gameObject());
+    EachModule([&](WorldModule& m) { m.OnObjectDestroyed(*this, go); });
 }
 
 void World::Free(GameObject& go) {
@@ -576,7 +612,9 @@ Scene* World::CreateScene(const std::string& path) {
     return scenes_.back().get();
 }
 
-SceneHandle World::HandleOf(const Scene& s) { return SceneHandle{s.handle(), s.path(), s.name(), s.isLoaded()}; }
+SceneHandle World::HandleOf(const Scene& s) {
+    return SceneHandle{s.handle(), s.path(), s.name(), s.isLoaded()};
+}
 
 void World::UnloadScene(Scene* scene) {
     if (!scene || scene == persistent_ || scene == prototypes_) return;
@@ -690,7 +728,8 @@ Component* World::FindObjectOfType(const TypeInfo& type, bool includeInactive) c
     return found;
 }
 
-void World::FindObjectsOfType(const TypeInfo& type, std::vector<Component*>& out, bool includeInactive) const {
+void World::FindObjectsOfType(const TypeInfo& type, std::vector<Component*>& out,
+                              bool includeInactive) const {
     ForEachLoadedObject(includeInactive, [&](GameObject& go) {
         for (auto& c : go.components_)
             if (!c->destroyed_ && c->Type().IsA(type)) out.push_back(c.get());
@@ -711,7 +750,7 @@ void World::SendApplicationPause(bool paused) {
     for (auto& r : live)
         if (auto* c = static_cast<Component*>(r.GetObject()); c && c->live_)
             Guard([&] { c->OnApplicationPause(paused); });
-    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->ApplicationPause(*this, paused); });
+    EachModule([&](WorldModule& m) { m.ApplicationPause(*this, paused); });
 }
 
 void World::ReportFatal(std::string message) {
@@ -731,7 +770,7 @@ void World::Quit() {
     });
     for (auto& r : live)
         if (auto* c = static_cast<Component*>(r.GetObject())) Guard([&] { c->OnApplicationQuit(); });
-    for (size_t i = 0; i < modules_.size(); ++i) Guard([&] { modules_[i]->ApplicationQuit(*this); });
+    EachModule([&](WorldModule& m) { m.ApplicationQuit(*this); });
     for (auto& s : scenes_)
         while (!s->roots_.empty()) TearDown(s->roots_.back());
 }

@@ -35,6 +35,26 @@ public:
     virtual void ApplicationQuit(World&) {}
 };
 
+/// The turn of each engine module within the stages it takes part in (the WorldModule calls it
+/// overrides), lower first: fixed here rather than by which module a run happened to use first.
+/// A module type names its place with `static constexpr ModuleOrder kModuleOrder`; one that names
+/// none (the game's) goes after these, in the order of first use.
+enum class ModuleOrder : int {
+    Platform = 100,  ///< asset loads complete first (Poll); pause and quit reach the platform first
+    Content = 110,
+    Scenes = 120,  ///< scene loads complete (Poll)
+    Screen = 130,
+    Pointers = 200,  ///< the UI event system dispatches the pointer events (Input)
+    Physics = 300,
+    Pool = 400,  ///< pooled objects come back (Poll)
+    Tweens = 500,
+    Cameras = 600,
+    Canvases = 700,
+    Render = 800,
+    Audio = 900,  ///< after the pointers (Input) and after the picture (Render)
+    Game = 1000,
+};
+
 /// Holds one T for one world: see World::State.
 template <class T>
 struct WorldState final : WorldModule {
@@ -161,6 +181,7 @@ public:
         if (id >= moduleSlots_.size()) moduleSlots_.resize(id + 1, nullptr);
         moduleSlots_[id] = m;
         modules_.emplace_back(m);
+        Install(m, OrderOf<M>());
         return *m;
     }
     template <class M>
@@ -258,6 +279,23 @@ private:
     // Modules are looked up many times a frame (Screen::Of, RenderModule::Of...): by a small
     // number per module type instead of hashing its type_info.
     static size_t NextModuleTypeId();
+    template <class M>
+    static constexpr int OrderOf() {
+        if constexpr (requires { M::kModuleOrder; })
+            return static_cast<int>(M::kModuleOrder);
+        else
+            return static_cast<int>(ModuleOrder::Game);
+    }
+    /// Into the walk order; a module made during a walk joins when that walk ends.
+    void Install(WorldModule* module, int order);
+    template <class F>
+    void EachModule(F&& f);
+    struct Installed {
+        int order;
+        WorldModule* module;
+    };
+    std::vector<Installed> moduleOrder_, pendingModules_;
+    int walkingModules_ = 0;
     template <class M>
     static size_t ModuleTypeId() {
         static const size_t id = NextModuleTypeId();

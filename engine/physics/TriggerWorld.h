@@ -31,6 +31,7 @@ class Collider;
 // delivered sends neither.
 class TriggerWorld final : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Physics;
     explicit TriggerWorld(World& world);
 
     void Physics(World& world) override;

@@ -25,6 +25,7 @@ namespace engine {
 /// content room links to its caches. A backend or a test swaps any of them with the Set calls.
 class Platform : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Platform;
     explicit Platform(World& world);
     /// Without a world (tests of the services alone): every Poll counts as a new frame.
     Platform();

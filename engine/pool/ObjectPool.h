@@ -21,6 +21,7 @@ class IPoolable;
 // and despawning allocate nothing once the pool holds enough copies.
 class ObjectPool final : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Pool;
     explicit ObjectPool(World& world);
 
     /// A copy of `prefab` under `parent` (none: a root of the active scene), keeping the

@@ -31,6 +31,7 @@ class ParticleSystem;
 // software rasteriser pays for every vertex, and far objects are most of a long track's vertices.
 class RenderModule : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Render;
     explicit RenderModule(World& world);
     ~RenderModule() override;
 

@@ -12,6 +12,7 @@ struct ScreenRect {
 /// directly. Portrait 1080 x 1920 until someone says otherwise.
 class Screen : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Screen;
     explicit Screen(World&) {}
 
     static Screen& Of(World& world) { return world.Module<Screen>(); }

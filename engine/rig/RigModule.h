@@ -14,6 +14,7 @@ class CameraBrain;
 // moved by its body and aimed, then every brain shows the live one.
 class RigModule : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Cameras;
     explicit RigModule(World&) {}
     static RigModule& Of(World& world) { return world.Module<RigModule>(); }
 

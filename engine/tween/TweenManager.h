@@ -21,6 +21,7 @@ class Transform;
 /// given, if any. A tween whose target is destroyed ends quietly: no callbacks.
 class TweenManager : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Tweens;
     explicit TweenManager(World& world);
     ~TweenManager() override;
     TweenManager(const TweenManager&) = delete;

@@ -24,6 +24,7 @@ namespace ui {
 // frame summary.
 class CanvasRegistry : public WorldModule, public RenderContributor {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Canvases;
     explicit CanvasRegistry(World& world);
     static CanvasRegistry& Of(World& world) { return world.Module<CanvasRegistry>(); }
 

@@ -27,6 +27,7 @@ class Graphic;
 // position). Moves of pointers that are not down are hover and only track the position.
 class EventSystem : public WorldModule {
 public:
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Pointers;
     explicit EventSystem(World& world);
     static EventSystem& Of(World& world) { return world.Module<EventSystem>(); }
     static EventSystem& Current() { return Of(World::Current()); }

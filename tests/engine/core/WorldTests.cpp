@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_turns;
+
+template <int N>
+struct Polled : WorldModule {
+    explicit Polled(World&) {}
+    void Poll(World&) override { g_turns.push_back("order " + std::to_string(N)); }
+};
+struct Early : Polled<1> {
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Platform;
+    using Polled<1>::Polled;
+};
+struct Late : Polled<2> {
+    static constexpr ModuleOrder kModuleOrder = ModuleOrder::Audio;
+    using Polled<2>::Polled;
+};
+struct Unnamed : Polled<3> {
+    using Polled<3>::Polled;
+};
+// Made during its stage: it takes its first turn in the next frame.
+struct MakesAnother : WorldModule {
+    explicit MakesAnother(World&) {}
+    void Poll(World& world) override { world.Module<Early>(); }
+};
+
+// Within a stage the modules take their turns in their declared order, whichever was used first.
+TEST(WorldModules, TakeTheirTurnsInTheirDeclaredOrderWhateverWasUsedFirst) {
+    for (bool lateFirst : {true, false}) {
+        testing_support::TestWorld tw;
+        g_turns.clear();
+        tw.world.Module<Unnamed>();
+        if (lateFirst) {
+            tw.world.Module<Late>();
+            tw.world.Module<Early>();
+        } else {
+            tw.world.Module<Early>();
+            tw.world.Module<Late>();
+        }
+        tw.world.Tick(1.0f / 60);
+        EXPECT_EQ(g_turns, (std::vector<std::string>{"order 1", "order 2", "order 3"}));
+    }
+    testing_support::TestWorld tw;
+    g_turns.clear();
+    tw.world.Module<MakesAnother>();
+    tw.world.Tick(1.0f / 60);
+    EXPECT_TRUE(g_turns.empty());
+    tw.world.Tick(1.0f / 60);
+    EXPECT_EQ(g_turns, std::vector<std::string>{"order 1"});
+}
+
+struct Counter {
+    int value = 0;
+};
+
+// What a world keeps as its own state is its own: another world, a later one, or one on another
+// thread starts without it.
+TEST(WorldState, BelongsToOneWorld) {
+    testing_support::TestWorld first;
+    first.world.State<Counter>().value = 3;
+    {
+        testing_support::TestWorld second;
+        EXPECT_EQ(World::Current().FindState<Counter>(), nullptr);
+        second.world.State<Counter>().value = 5;
+        EXPECT_EQ(first.world.State<Counter>().value, 3);
+    }
+    World* seenThere = nullptr;
+    std::thread([&] {
+        seenThere = World::TryCurrent();
+        World there;
+        there.State<Counter>().value = 7;
+    }).join();
+    EXPECT_EQ(seenThere, nullptr);
+    EXPECT_EQ(&World::Current(), &first.world);
+    EXPECT_EQ(first.world.State<Counter>().value, 3);
+}
+
+}  // namespace
