@@ -198,8 +198,11 @@ void Autoplay::AfterTick() {
         // A recording and a person press their own buttons.
         if (!s.bot) return;
         if (s.phaseFrames > kResultFramesLimit) {
-            std::printf("level %d: id %s, no level followed the %s; stopping\n", s.levelNumber, s.levelId.c_str(),
-                        s.last == Outcome::Won ? "won window" : s.last == Outcome::Failed ? "failed window" : "timeout");
+            std::printf("level %d: id %s, no level followed the %s; stopping\n", s.levelNumber,
+                        s.levelId.c_str(),
+                        s.last == Outcome::Won      ? "won window"
+                        : s.last == Outcome::Failed ? "failed window"
+                                                    : "timeout");
             std::fflush(stdout);
             s.stuck = true;
             return;
@@ -218,9 +221,9 @@ void Autoplay::AfterTick() {
     if (o == Outcome::Won) ++s.wins;
     else ++s.failures;
     if (s.settings.printLevels) {
-        std::printf("level %d: %s, id %s, pieces %d, score %d, frames %d, wall %.1f ms", s.levelNumber, result,
-                    s.levelId.c_str(), o == Outcome::Won ? g_pieces : 0, o == Outcome::Won ? g_score : 0, s.levelFrames,
-                    NowMs() - s.levelStartMs);
+        std::printf("level %d: %s, id %s, pieces %d, score %d, frames %d, wall %.1f ms", s.levelNumber,
+                    result, s.levelId.c_str(), o == Outcome::Won ? g_pieces : 0,
+                    o == Outcome::Won ? g_score : 0, s.levelFrames, NowMs() - s.levelStartMs);
         if (s.settings.printMemory) std::printf(", rss %ld KiB", ResidentKiB());
         std::printf("\n");
     }

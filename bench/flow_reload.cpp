@@ -1,9 +1,9 @@
-// One level reload of the shipped main scene with a level of 300 objects, cover aside: from the
+// One level reload of the shipped main scene with a level of 300 objects: from the
 // request to the level-loaded event the previous content is removed, pools give back, memory is
 // cleaned, the game scene is unloaded and loaded again, the level is spawned (and its track
 // built) and announced. Frames are ticked back to back, so the figure is the wall time those
-// frames cost. The cover's fades (0.3 s of game time each) are kept out by loading every time as
-// the controller's first load of the run.
+// frames cost. The reloads after the first wait for the cover to fade in (0.3 s, about 18 frames),
+// as every reload in the game does.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -19,7 +19,6 @@
 #include "engine/render/Screen.h"
 #include "game/flow/levels/LevelData.h"
 #include "game/flow/levels/LevelSystem.h"
-#include "game/flow/levels/controllers/LevelControllerFirstOpen.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/LevelEvents.h"
 #include "game/gameplay/level/LevelLoader.h"
@@ -71,7 +70,6 @@ void BM_LevelReload(benchmark::State& state) {
         long long frames = 0;
         for (auto _ : state) {
             int before = loaded.count;
-            LevelControllerFirstOpen::ResetForTests();
             levels->ConfigureAndLoadLevel();
             for (int i = 0; i < 60 && loaded.count == before; ++i) {
                 world.Tick(1.0f / 60);

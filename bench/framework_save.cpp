@@ -1,5 +1,8 @@
 // A full save (the game's eleven keys and three currency amounts): SaveAll + Write, and Read +
-// LoadAll, in both formats. The data folder is a fresh temporary folder (PELLORA_BENCH_DATA_DIR
+// LoadAll, in both formats; and the main thread's share of the save at a level's end or a
+// settings change (SaveInBackground: the copy, the serialization and the hand-over to the writing
+// thread, whose file writes and fsyncs are not the frame's), against the save on going to the
+// background, which waits for the disk. The data folder is a fresh temporary folder (PELLORA_BENCH_DATA_DIR
 // picks another place, e.g. a folder on the device's real storage).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -99,6 +102,30 @@ void BM_SaveAllAndWrite(benchmark::State& state, DataFormat format) {
 }
 BENCHMARK_CAPTURE(BM_SaveAllAndWrite, JSON, DataFormat::JSON)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SaveAllAndWrite, Binary, DataFormat::Binary)->Unit(benchmark::kMicrosecond);
+
+// Level ends are seconds apart: each one meets an idle writer (the wait for it is not timed).
+void BM_LevelEndSaveOnTheMainThread(benchmark::State& state, DataFormat format) {
+    Fixture& f = Shared();
+    f.settings->saveFormat = format;
+    engine::FileWriter& writer = engine::Platform::Of(f.world).writer();
+    for (auto _ : state) {
+        f.save->SaveInBackground();
+        state.PauseTiming();
+        writer.Flush();
+        state.ResumeTiming();
+    }
+    if (!writer.InBackground()) state.SkipWithError("this build writes on the calling thread");
+}
+BENCHMARK_CAPTURE(BM_LevelEndSaveOnTheMainThread, JSON, DataFormat::JSON)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelEndSaveOnTheMainThread, Binary, DataFormat::Binary)->Unit(benchmark::kMicrosecond);
+
+// The pause path: everything on the disk before it returns.
+void BM_PauseSaveWaitingForTheDisk(benchmark::State& state, DataFormat format) {
+    Fixture& f = Shared();
+    f.settings->saveFormat = format;
+    for (auto _ : state) f.world.SendApplicationPause(true);
+}
+BENCHMARK_CAPTURE(BM_PauseSaveWaitingForTheDisk, JSON, DataFormat::JSON)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadAndLoadAll(benchmark::State& state, DataFormat format) {
     Fixture& f = Shared();

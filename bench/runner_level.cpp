@@ -22,7 +22,6 @@
 #include "game/autoplay/PointerRecording.h"
 #include "game/autoplay/SteeringBot.h"
 #include "game/flow/levels/LevelSystem.h"
-#include "game/flow/levels/controllers/LevelControllerFirstOpen.h"
 #include "game/flow/states/GameStateSystem.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/Orvo.h"
@@ -84,10 +83,8 @@ struct LevelRun {
     bool ready = false;
 
     LevelRun() {
-        Orvo::ResetForTests();
         Systems::SaveSystem::ResetForTests();
         EventManager::ResetForTests();
-        Systems::Levels::LevelControllerFirstOpen::ResetForTests();
         engine::Log::SetStderr(false);
         engine::Platform::Of(world).SetPrefs(std::make_unique<engine::PreferenceStore>(data.dir + "/prefs.json"));
         engine::Screen::Of(world).SetSize(1080, 1920);

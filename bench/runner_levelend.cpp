@@ -47,7 +47,6 @@ struct Finish {
     engine::GameObject* player = nullptr;
 
     Finish() {
-        Orvo::ResetForTests();
         Systems::SaveSystem::ResetForTests();
         EventManager::ResetForTests();
         engine::Log::SetFilter(engine::LogType::Error);

@@ -20,6 +20,8 @@ trap 'rm -rf "$work"' EXIT
 shot=$work/shot.png
 log=$work/run.log
 
+# An ASan build checks for leaks at exit: what system libraries keep is not ours to free.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # llvmpipe: the picture must not depend on a GPU; the dummy audio driver keeps ALSA quiet.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy
 status=0

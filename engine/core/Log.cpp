@@ -54,7 +54,9 @@ bool Log::Wanted(LogType type) {
 
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Length of the well-formed UTF-8 sequence at `i` (overlong forms, surrogates and values past
 // U+10FFFF are not well formed), or 0.
@@ -71,7 +73,8 @@ size_t SequenceLength(std::string_view s, size_t i) {
         return 3;
     }
     if (c >= 0xF0 && c <= 0xF4) {
-        if (left < 4 || !IsContinuation(at(i + 1)) || !IsContinuation(at(i + 2)) || !IsContinuation(at(i + 3)))
+        if (left < 4 || !IsContinuation(at(i + 1)) || !IsContinuation(at(i + 2)) ||
+            !IsContinuation(at(i + 3)))
             return 0;
         if (c == 0xF0 && at(i + 1) < 0x90) return 0;   // overlong
         if (c == 0xF4 && at(i + 1) >= 0x90) return 0;  // past U+10FFFF
@@ -80,7 +83,9 @@ size_t SequenceLength(std::string_view s, size_t i) {
     return 0;
 }
 
-bool IsControl(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F; }
+bool IsControl(unsigned char c) {
+    return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F;
+}
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
+thread_local World* g_current = nullptr;
 }
 
 World::World() : componentRoutines_(time_), sharedRoutines_(time_) {

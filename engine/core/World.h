@@ -35,6 +35,13 @@ public:
     virtual void ApplicationQuit(World&) {}
 };
 
+/// Holds one T for one world: see World::State.
+template <class T>
+struct WorldState final : WorldModule {
+    explicit WorldState(World&) {}
+    T value{};
+};
+
 // Owns everything of a run. Frame order:
 // input, physics, first-frame calls then per-frame calls, routines, late per-frame calls, tweens,
 // camera, render, end-of-frame routines, teardown of objects destroyed during the frame.
@@ -44,7 +51,8 @@ public:
     ~World();
     World(const World&) = delete;
 
-    /// The world that components and statics see; the most recently made one that still exists.
+    /// The world that components and statics see on this thread: the most recently made (or
+    /// ticked) one that still exists. Each thread has its own, so worlds on two threads do not meet.
     static World& Current();
     static bool HasCurrent();
     /// The current world, or null when none exists.
@@ -155,6 +163,18 @@ public:
     M* FindModule() const {
         size_t id = ModuleTypeId<M>();
         return id < moduleSlots_.size() ? static_cast<M*>(moduleSlots_[id]) : nullptr;
+    }
+    /// Per-world state of a class that the game reaches through static calls (the service
+    /// registry, a singleton's instance, a once-per-run flag): made on first use in each world and
+    /// gone with it, so that no world sees another's and a new world starts as a new run.
+    template <class T>
+    T& State() {
+        return Module<WorldState<T>>().value;
+    }
+    template <class T>
+    T* FindState() const {
+        auto* m = FindModule<WorldState<T>>();
+        return m ? &m->value : nullptr;
     }
 
     // ---- per-world lists of the layers above ----

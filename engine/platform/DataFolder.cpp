@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,11 @@ struct FolderLock {
 FolderLock& Lock() {
     static FolderLock lock;
     return lock;
+}
+// Worlds on other threads (the validator's) save too.
+std::mutex& LockMutex() {
+    static std::mutex m;
+    return m;
 }
 std::string Absolute(const std::string& path) {
     std::error_code ec;
@@ -70,10 +76,12 @@ std::string DataFolder::Path() {
 
 void DataFolder::SetOverride(std::string_view path) {
     Override() = path.empty() ? std::string() : Absolute(std::string(path));
+    std::lock_guard guard(LockMutex());
     if (Lock().folder != Resolve()) Lock().Release();
 }
 
 bool DataFolder::MayWrite() {
+    std::lock_guard guard(LockMutex());
     FolderLock& lock = Lock();
     std::string folder = Resolve();
     if (lock.folder != folder) {

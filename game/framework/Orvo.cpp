@@ -6,11 +6,6 @@ namespace Pellora {
 
 ENGINE_REGISTER(Orvo)
 
-std::unordered_map<const engine::TypeInfo*, engine::RefBase>& Orvo::systems() {
-    static std::unordered_map<const engine::TypeInfo*, engine::RefBase> registry;
-    return registry;
-}
-
 namespace {
 // Lives and dies with the world whose host saw the shut-down begin.
 struct LeftOnTheBus : engine::WorldModule {
@@ -27,11 +22,6 @@ void Orvo::OnDestroy() {
 void Orvo::OnApplicationQuit() {
     SingletonComponent::OnApplicationQuit();
     world().Module<LeftOnTheBus>();
-}
-
-void Orvo::ResetForTests() {
-    systems().clear();
-    SingletonComponent<Orvo>::ResetForTests();
 }
 
 }  // namespace Pellora

@@ -9,9 +9,10 @@
 namespace Pellora {
 
 // The service registry: one registered instance per service type, keyed by the type asked for
-// (not the instance's runtime type). The registrations are static, so the registry works with or
-// without a host object; a host placed in a scene only tells destroyed services whether the run
-// goes on (HasInstance).
+// (not the instance's runtime type). The static calls reach the registrations of the current
+// world (each world has its own, so two worlds never share a service), and work with or without a
+// host object; a host placed in a scene only tells destroyed services whether the run goes on
+// (HasInstance).
 //
 // A registration is a weak reference: a service destroyed while no host lives keeps its entry,
 // and the entry then reads as absent instead of handing out a destroyed object.
@@ -25,7 +26,7 @@ public:
     /// Raises engine::Error when a live service is already registered under T.
     template <class T>
     static void AddSystem(T* service) {
-        auto& entry = systems()[&T::StaticType()];
+        auto& entry = engine::World::Current().State<Registrations>()[&T::StaticType()];
         if (entry)
             throw engine::Error(fmt::format("A service of type '{}' is already registered", T::StaticType().fullName));
         entry.Reset(service);
@@ -52,30 +53,33 @@ public:
     /// Removes the registration of T, whatever instance is passed.
     template <class T>
     static void RemoveService(T* /*service*/) {
-        systems().erase(&T::StaticType());
+        if (Registrations* all = registrations()) all->erase(&T::StaticType());
     }
 
     /// The registered, live T; never finds or creates.
     template <class T>
     static T* FindSystem() {
-        auto& all = systems();
-        auto it = all.find(&T::StaticType());
-        if (it == all.end()) return nullptr;
+        Registrations* all = registrations();
+        if (!all) return nullptr;
+        auto it = all->find(&T::StaticType());
+        if (it == all->end()) return nullptr;
         return static_cast<T*>(it->second.GetObject());
     }
     template <class T>
     static bool IsRegistered() {
-        return systems().count(&T::StaticType()) > 0;
+        Registrations* all = registrations();
+        return all && all->count(&T::StaticType()) > 0;
     }
-
-    /// Tests only: no registrations, no host.
-    static void ResetForTests();
 
     void OnDestroy() override;
     void OnApplicationQuit() override;
 
 private:
-    static std::unordered_map<const engine::TypeInfo*, engine::RefBase>& systems();
+    using Registrations = std::unordered_map<const engine::TypeInfo*, engine::RefBase>;
+    /// The current world's; null when there is no world or it registered nothing yet.
+    static Registrations* registrations() {
+        return engine::World::HasCurrent() ? engine::World::Current().FindState<Registrations>() : nullptr;
+    }
 };
 
 }  // namespace Pellora

@@ -9,10 +9,10 @@
 
 namespace Pellora {
 
-/// A component with one live instance per T, made on first use of Instance when none exists.
-/// It also tells whether the run is shutting down: the shut-down belongs to the world that quit or
-/// lost the instance, so a world made later in the process (a tool's play world, the next test)
-/// starts with its run going on.
+/// A component with one live instance per T and world, made on first use of Instance when none
+/// exists. It also tells whether the run is shutting down. The instance, its initialised flag and
+/// the shut-down belong to the world (the current one, for the static calls), so a world made
+/// beside or after another (a tool's play world, the next test) starts with its run going on.
 template <class T>
 class SingletonComponent : public engine::Component {
     ENGINE_OBJECT(SingletonComponent, engine::Component, "Pellora.SingletonComponent")
@@ -20,61 +20,62 @@ public:
     SingletonComponent() = default;
     SingletonComponent(const SingletonComponent& o) : engine::Component(o) {}
 
-    static bool IsInitialized() { return isInitialized; }
+    static bool IsInitialized() {
+        State* s = FindState();
+        return s && s->isInitialized;
+    }
     /// The instance exists (not destroyed) and shut-down has not begun.
-    static bool HasInstance() { return instance && !IsShuttingDown(instance->world()); }
+    static bool HasInstance() {
+        State* s = FindState();
+        return s && s->instance && !IsShuttingDown(s->instance->world());
+    }
     /// Null (with a warning) once shut-down has begun.
     static T* Instance() {
         if (engine::World::HasCurrent() && IsShuttingDown(engine::World::Current())) {
             engine::Log::Warningf("Singleton Instance '{}' already destroyed. Returning null.", T::StaticType().fullName);
             return nullptr;
         }
-        std::lock_guard<std::recursive_mutex> lock(lockObject);
-        if (!instance) {
-            CreateInstance();
-        } else if (!isInitialized) {
-            isInitialized = true;
-            instance->Initialize();
+        State& s = engine::World::Current().template State<State>();
+        std::lock_guard<std::recursive_mutex> lock(s.lockObject);
+        if (!s.instance) {
+            CreateInstance(s);
+        } else if (!s.isInitialized) {
+            s.isInitialized = true;
+            s.instance->Initialize();
         }
-        return instance.get();
+        return s.instance.get();
     }
 
     void Awake() final {
-        if (!instance) {
-            instance = static_cast<T*>(this);
-        } else if (instance.get() != this) {
+        State& s = world().template State<State>();
+        if (!s.instance) {
+            s.instance = static_cast<T*>(this);
+        } else if (s.instance.get() != this) {
             engine::Log::Errorf("Another instance of '{}' already exists! Destroying self...", T::StaticType().fullName);
             // Deferred: the engine cannot free a component from inside its own creation call. The
             // component is marked destroyed at once, so no lookup finds it any more.
             world().Destroy(this);
             return;
         }
-        if (!isInitialized) {
-            isInitialized = true;
-            instance->Initialize();
+        if (!s.isInitialized) {
+            s.isInitialized = true;
+            s.instance->Initialize();
         }
     }
     void OnDestroy() override {
         // A duplicate that destroyed itself is not the instance and must not end the run.
-        if (instance.get() != this) return;
+        State& s = world().template State<State>();
+        if (s.instance.get() != this) return;
         BeginShutDown(world());
-        isInitialized = false;
+        s.isInitialized = false;
         DeInitialize();
     }
     void OnApplicationQuit() override {
         BeginShutDown(world());
-        isInitialized = false;
+        world().template State<State>().isInitialized = false;
     }
     virtual void Initialize() {}
     virtual void DeInitialize() {}
-
-    /// Tests only: back to the state before first use.
-    static void ResetForTests() {
-        isInitialized = false;
-        if (engine::World::HasCurrent())
-            if (auto* flag = engine::World::Current().FindModule<ShutDown>()) flag->begun = false;
-        instance = nullptr;
-    }
 
 protected:
     // Lives and dies with its world.
@@ -89,26 +90,30 @@ protected:
     static void BeginShutDown(engine::World& world) { world.Module<ShutDown>().begun = true; }
 
 private:
-    static void CreateInstance() {
+    struct State {
+        bool isInitialized = false;
+        std::recursive_mutex lockObject;
+        engine::Ref<T> instance;
+    };
+    static State* FindState() {
+        return engine::World::HasCurrent() ? engine::World::Current().template FindState<State>() : nullptr;
+    }
+    static void CreateInstance(State& s) {
         engine::World& world = engine::World::Current();
         if (T* found = world.FindObjectOfType<T>()) {
-            instance = found;
+            s.instance = found;
         } else {
             engine::GameObject* go = world.CreateGameObject(StringExtentions::GetLastType(T::StaticType().fullName));
             T* made = go->AddComponent<T>();
-            instance = made;
+            s.instance = made;
             world.DontDestroyOnLoad(go);
         }
         // Adding the component ran its creation hook, which may have initialised it already.
-        if (!isInitialized) {
-            isInitialized = true;
-            instance->Initialize();
+        if (!s.isInitialized) {
+            s.isInitialized = true;
+            s.instance->Initialize();
         }
     }
-
-    static inline bool isInitialized = false;
-    static inline std::recursive_mutex lockObject;
-    static inline engine::Ref<T> instance;
 };
 
 }  // namespace Pellora

@@ -17,7 +17,8 @@ public:
         if (!material) return;
         for (const Kept& k : kept)
             if (k.material == material) return;
-        kept.push_back({material, material->color, material->GetColor(TagManager::RubyShaderEmissionProperty)});
+        kept.push_back(
+            {material, material->color, material->GetColor(TagManager::RubyShaderEmissionProperty)});
     }
     /// Puts every kept material back to the colours it had when it was remembered; forgets them.
     void Restore() {

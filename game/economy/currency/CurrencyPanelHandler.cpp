@@ -115,13 +115,14 @@ void CurrencyPanelHandler::OnCurrencyUpdateFlow(double currency, engine::Vector2
                               gameObject()->name());
     // The arrival may come after this panel is gone: it reaches the currency, not the panel.
     std::shared_ptr<CurrencyData> data = currencyData;
-    flow.MoveFromTo(currencyData->IconSprite(), engine::Vector3{from.x, from.y, 0},
-                    currencyImage ? currencyImage->rectTransform() : nullptr, transform(),
-                    [data, onComplete = std::move(onComplete)](std::optional<double> amount) {
-                        if (onComplete) onComplete(amount);
-                        Reach(*data, amount);
-                    },
-                    flows);
+    flow.MoveFromTo(
+        currencyData->IconSprite(), engine::Vector3{from.x, from.y, 0},
+        currencyImage ? currencyImage->rectTransform() : nullptr, transform(),
+        [data, onComplete = std::move(onComplete)](std::optional<double> amount) {
+            if (onComplete) onComplete(amount);
+            Reach(*data, amount);
+        },
+        flows);
 }
 
 void CurrencyPanelHandler::OnReach(std::optional<double> amount) {

@@ -101,7 +101,8 @@ void CurrencyFlowRuns::Finish(const std::shared_ptr<Run>& run, bool arrived) {
         tweens.KillByTarget(engine::TweenId(target));
         if (arrived)
             tweens.PunchScale(target, engine::Vector3{1.25f}, kPunchDuration, kPunchVibrato, kPunchElasticity)
-                .OnComplete([target] { engine::TweenManager::Current().Scale(target, 1.0f, kSettleDuration); });
+                .OnComplete(
+                    [target] { engine::TweenManager::Current().Scale(target, 1.0f, kSettleDuration); });
         else
             target->SetLocalScale(engine::Vector3{1.0f});
     }
@@ -119,16 +120,17 @@ void CurrencyFlowRuns::CompleteAll() {
     for (const auto& run : running) Finish(run, false);
 }
 
-void CurrencyParticleFlow::MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 fromWorldPosition,
-                                      engine::RectTransform* to, engine::Transform* parent, FlowCompleted onComplete,
+void CurrencyParticleFlow::MoveFromTo(std::shared_ptr<engine::Sprite> sprite,
+                                      engine::Vector3 fromWorldPosition, engine::RectTransform* to,
+                                      engine::Transform* parent, FlowCompleted onComplete,
                                       CurrencyFlowRuns& runs) {
     engine::Vector3 from = Orvo::GetSystem<Cameras::CameraSystem>()->FromMainWorldPointToUIWorldPoint(fromWorldPosition);
     Start(std::move(sprite), from, to, parent, std::move(onComplete), runs);
 }
 
 void CurrencyParticleFlow::MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::RectTransform* from,
-                                      engine::RectTransform* to, engine::Transform* parent, FlowCompleted onComplete,
-                                      CurrencyFlowRuns& runs) {
+                                      engine::RectTransform* to, engine::Transform* parent,
+                                      FlowCompleted onComplete, CurrencyFlowRuns& runs) {
     if (!from) {
         engine::Log::Error("CurrencyParticleFlow: MoveFromTo was given no start rectangle; the amount arrives at once");
         Complete(onComplete, currencyAmount);
@@ -138,8 +140,9 @@ void CurrencyParticleFlow::MoveFromTo(std::shared_ptr<engine::Sprite> sprite, en
     Start(std::move(sprite), from->position(), to, parent, std::move(onComplete), runs);
 }
 
-void CurrencyParticleFlow::Start(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 from, engine::RectTransform* to,
-                                 engine::Transform* parent, FlowCompleted onComplete, CurrencyFlowRuns& runs) {
+void CurrencyParticleFlow::Start(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 from,
+                                 engine::RectTransform* to, engine::Transform* parent,
+                                 FlowCompleted onComplete, CurrencyFlowRuns& runs) {
     if (!parent) {
         // Without a parent the icons have nowhere to be drawn; the amount is still delivered.
         engine::Log::Error("CurrencyParticleFlow: MoveFromTo was given no parent; the amount arrives at once");
@@ -148,8 +151,9 @@ void CurrencyParticleFlow::Start(std::shared_ptr<engine::Sprite> sprite, engine:
     }
     if (!runs.owner_->gameObject()->activeInHierarchy()) {
         // Its routines could not run: the flow would never end.
-        engine::Log::Warningf("CurrencyParticleFlow: '{}' is inactive and cannot run the flow; the amount arrives at once",
-                              runs.owner_->gameObject()->name());
+        engine::Log::Warningf(
+            "CurrencyParticleFlow: '{}' is inactive and cannot run the flow; the amount arrives at once",
+            runs.owner_->gameObject()->name());
         Complete(onComplete, currencyAmount);
         return;
     }
@@ -159,7 +163,8 @@ void CurrencyParticleFlow::Start(std::shared_ptr<engine::Sprite> sprite, engine:
     run->onComplete = std::move(onComplete);
     run->amount = currencyAmount;
     runs.runs_.push_back(run);
-    runs.owner_->StartRoutine(Fly(*this, std::move(sprite), from, engine::Ref<engine::Transform>(parent), run, &runs));
+    runs.owner_->StartRoutine(
+        Fly(*this, std::move(sprite), from, engine::Ref<engine::Transform>(parent), run, &runs));
 }
 
 }  // namespace Pellora::Systems::Currency

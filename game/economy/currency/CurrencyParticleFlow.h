@@ -5,8 +5,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/RectTransform.h"
 #include "game/economy/currency/CurrencyCallbacks.h"
 
 namespace engine {
@@ -63,11 +63,13 @@ public:
           currencyAmount(currencyAmount) {}
 
     /// From a point of the main camera's world, converted to the UI camera's world.
-    void MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 fromWorldPosition, engine::RectTransform* to,
-                    engine::Transform* parent, FlowCompleted onComplete, CurrencyFlowRuns& runs);
+    void MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 fromWorldPosition,
+                    engine::RectTransform* to, engine::Transform* parent, FlowCompleted onComplete,
+                    CurrencyFlowRuns& runs);
     /// From a UI rectangle, which is drawn on top of its siblings from now on.
-    void MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::RectTransform* from, engine::RectTransform* to,
-                    engine::Transform* parent, FlowCompleted onComplete, CurrencyFlowRuns& runs);
+    void MoveFromTo(std::shared_ptr<engine::Sprite> sprite, engine::RectTransform* from,
+                    engine::RectTransform* to, engine::Transform* parent, FlowCompleted onComplete,
+                    CurrencyFlowRuns& runs);
 
     /// Seconds from the start to the completion.
     float time;
@@ -84,8 +86,8 @@ public:
     static constexpr float BURST_DURATION = 0.2f;
 
 private:
-    void Start(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 from, engine::RectTransform* to, engine::Transform* parent,
-               FlowCompleted onComplete, CurrencyFlowRuns& runs);
+    void Start(std::shared_ptr<engine::Sprite> sprite, engine::Vector3 from, engine::RectTransform* to,
+               engine::Transform* parent, FlowCompleted onComplete, CurrencyFlowRuns& runs);
 };
 
 }  // namespace Pellora::Systems::Currency

@@ -9,6 +9,8 @@ void CurrencySystem::Describe(engine::FieldVisitor& v) {
     v("currencyScriptables", currencyScriptables);
 }
 
-CurrencyData* CurrencySystem::GetCurrency(std::string_view key) { return byKey.FindKey(currencyScriptables, key); }
+CurrencyData* CurrencySystem::GetCurrency(std::string_view key) {
+    return byKey.FindKey(currencyScriptables, key);
+}
 
 }  // namespace Pellora::Systems::Currency

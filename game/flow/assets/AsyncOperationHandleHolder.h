@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/platform/AssetHandle.h"
 #include "engine/platform/Platform.h"
 
@@ -38,18 +39,22 @@ struct OperationHandleOf<engine::GameObject> {
 };
 
 // Every loader operation that completed for one type, in order of completion, so that its
-// assets can be released one by one or all at once. One static holder per type, made on first
-// use and kept for the whole run.
+// assets can be released one by one or all at once. One holder per type and world (the current
+// one, for the static calls), made on first use and kept for the whole run.
 template <class T>
 class AsyncOperationHandleHolder : public IReleaseableAsyncOperationHandleHolder<T> {
 public:
     using Handle = typename OperationHandleOf<T>::Handle;
 
     static AsyncOperationHandleHolder& Instance() {
-        if (!instance) instance = new AsyncOperationHandleHolder();
-        return *instance;
+        std::unique_ptr<AsyncOperationHandleHolder>& held = engine::World::Current().State<Held>().holder;
+        if (!held) held.reset(new AsyncOperationHandleHolder());
+        return *held;
     }
-    static bool HasInstance() { return instance != nullptr; }
+    static bool HasInstance() {
+        const Held* held = engine::World::HasCurrent() ? engine::World::Current().FindState<Held>() : nullptr;
+        return held && held->holder;
+    }
 
     void AddNewOperationHandle(const Handle& handle) { allAsyncOperationHandleList.push_back(handle); }
     const std::vector<Handle>& Handles() const { return allAsyncOperationHandleList; }
@@ -72,11 +77,6 @@ public:
         }
     }
 
-    /// Tests only: forgets the handles of this type.
-    static void ResetForTests() {
-        if (instance) instance->allAsyncOperationHandleList.clear();
-    }
-
 protected:
     AsyncOperationHandleHolder() = default;
     static engine::AssetLoader& Loader() { return engine::Platform::Current().assets(); }
@@ -84,7 +84,9 @@ protected:
     std::vector<Handle> allAsyncOperationHandleList;
 
 private:
-    static inline AsyncOperationHandleHolder* instance = nullptr;
+    struct Held {
+        std::unique_ptr<AsyncOperationHandleHolder> holder;
+    };
 };
 
 // Instantiated scene objects released through the loader's instance release; the handles stay

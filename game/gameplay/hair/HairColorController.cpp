@@ -18,7 +18,9 @@ void HairColorController::Awake() {
     for (const auto& material : hairMaterials) authoredColors.Remember(material);
 }
 
-void HairColorController::OnDestroy() { authoredColors.Restore(); }
+void HairColorController::OnDestroy() {
+    authoredColors.Restore();
+}
 
 void HairColorController::OnEnable() { EventManager::RegisterHandler(Handler(this, &HairColorController::OnCollectedHair)); }
 void HairColorController::OnDisable() { EventManager::UnregisterHandler(Handler(this, &HairColorController::OnCollectedHair)); }

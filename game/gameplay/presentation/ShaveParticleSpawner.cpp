@@ -21,7 +21,9 @@ void ShaveParticleSpawner::RegisterHandlers(bool on) {
     Subscribe(on, &ShaveParticleSpawner::OnHairColorChanged);
 }
 
-void ShaveParticleSpawner::OnDestroy() { authoredColors.Restore(); }
+void ShaveParticleSpawner::OnDestroy() {
+    authoredColors.Restore();
+}
 
 const std::shared_ptr<engine::Material>* ShaveParticleSpawner::ShaveMaterial() {
     auto* renderer = shaveParticle ? shaveParticle->GetComponent<engine::ParticleSystemRenderer>() : nullptr;

@@ -86,7 +86,7 @@ TEST(LogTest, BytesThatAreNotWellFormedUtf8OrControlCodesAreWrittenEscaped) {
         {"plain text, tab\tand\nnewline", "plain text, tab\tand\nnewline"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\x87", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\x87"},
         {"last read: '\xFF\xFE{'", "last read: '\\xFF\\xFE{'"},
-        {"cut \xE2\x82", "cut \\xE2\\x82"},              // a sequence cut short at the end
+        {"cut \xE2\x82", "cut \\xE2\\x82"},  // a sequence cut short at the end
         {"lone \x80 continuation", "lone \\x80 continuation"},
         {"overlong \xC0\xAF and \xE0\x80\xAF", "overlong \\xC0\\xAF and \\xE0\\x80\\xAF"},
         {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},

@@ -8,7 +8,6 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/levels/LevelSystem.h"
-#include "game/flow/levels/controllers/LevelControllerFirstOpen.h"
 #include "game/flow/states/GameStateSystem.h"
 #include "game/framework/FrameworkTestWorld.h"
 #include "game/input/InputSystem.h"
@@ -26,7 +25,6 @@ struct GameRun {
     /// `contentRoot`: another content folder than the shipped one; `dataDir`: a data folder of the
     /// caller's instead of a fresh one (a run that starts again where an earlier one ended).
     explicit GameRun(const std::string& contentRoot = {}, const std::string& dataDir = {}) : w(dataDir) {
-        Pellora::Systems::Levels::LevelControllerFirstOpen::ResetForTests();
         if (!contentRoot.empty()) engine::Content::Of(w.world).SetRoot(contentRoot);
         engine::Screen::Of(w.world).SetSize(1080, 1920);
         engine::SceneLoader& loader = engine::SceneLoader::Of(w.world);

@@ -2,10 +2,10 @@
 
 #include "GameRun.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "game/autoplay/ButtonTap.h"
-#include "engine/render/ParticleSystemRenderer.h"
 #include "game/gameplay/hair/HairColorController.h"
 #include "game/gameplay/presentation/ShaveParticleSpawner.h"
 #include "game/ui/mainwindows/GameWonWindow.h"

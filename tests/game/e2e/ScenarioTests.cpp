@@ -14,7 +14,6 @@
 #include "game/autoplay/EventTrace.h"
 #include "game/autoplay/PointerRecording.h"
 #include "game/flow/levels/LevelSystem.h"
-#include "game/flow/levels/controllers/LevelControllerFirstOpen.h"
 #include "game/flow/states/GameStateSystem.h"
 #include "game/framework/FrameworkTestWorld.h"
 #include "game/gameplay/hair/HairManager.h"
@@ -115,7 +114,6 @@ struct ScenarioRun {
     Pellora::Autoplay::EventTrace trace{w.world, out};
 
     ScenarioRun() {
-        Pellora::Systems::Levels::LevelControllerFirstOpen::ResetForTests();
         engine::Screen::Of(w.world).SetSize(1080, 1920);
         engine::SceneLoader& loader = engine::SceneLoader::Of(w.world);
         if (engine::Scene* main = loader.LoadScene(loader.BuildList().front())) w.world.SetActiveScene(main);

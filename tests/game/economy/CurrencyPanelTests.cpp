@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "../audio/AudioTestWorld.h"
 #include "CurrencyTestWorld.h"
+#include "engine/audio/AudioModule.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/CurrencyEvents.h"
 
@@ -247,10 +249,10 @@ TEST(CurrencyPanel, EveryFlowCompletesWhateverStopsTheSharedRoutinesOrThePanel) 
         float completesAfter;  // seconds from the interruption, 0: at once
     };
     const Case cases[] = {
-        {"the shared routines stop", [](CurrencyTestWorld& w, CurrencyPanelHandler*) { w.world.sharedRoutines().StopAll(); },
-         0.45f},
-        {"the panel is deactivated", [](CurrencyTestWorld&, CurrencyPanelHandler* p) { p->gameObject()->SetActive(false); },
-         0},
+        {"the shared routines stop",
+         [](CurrencyTestWorld& w, CurrencyPanelHandler*) { w.world.sharedRoutines().StopAll(); }, 0.45f},
+        {"the panel is deactivated",
+         [](CurrencyTestWorld&, CurrencyPanelHandler* p) { p->gameObject()->SetActive(false); }, 0},
         {"the panel is destroyed",
          [](CurrencyTestWorld& w, CurrencyPanelHandler* p) {
              w.world.Destroy(p->gameObject());
@@ -267,9 +269,10 @@ TEST(CurrencyPanel, EveryFlowCompletesWhateverStopsTheSharedRoutinesOrThePanel) 
         CurrencyPanelHandler* other = w.Panel(coin, true);
         coin->willTrackFlow = false;  // the other one only shows the amount
         std::vector<std::optional<double>> completed;
-        coin->OnCurrencyUpdateFlow.Set(tracking, [tracking](double d, engine::Vector2 from, FlowCompleted done) {
-            tracking->OnCurrencyUpdateFlow(d, from, std::move(done));
-        });
+        coin->OnCurrencyUpdateFlow.Set(tracking,
+                                       [tracking](double d, engine::Vector2 from, FlowCompleted done) {
+                                           tracking->OnCurrencyUpdateFlow(d, from, std::move(done));
+                                       });
         coin->AddCurrency(40, {0, 0}, [&](std::optional<double> amount) { completed.push_back(amount); });
         ASSERT_EQ(tracking->FlowsUnderWay(), 1u);
         size_t icons = Children(tracking);
@@ -287,7 +290,51 @@ TEST(CurrencyPanel, EveryFlowCompletesWhateverStopsTheSharedRoutinesOrThePanel) 
             EXPECT_EQ(tracking->FlowsUnderWay(), 0u);
         }
         w.TickSeconds(1.1f);
-        EXPECT_EQ(CurrencyTestWorld::Label(other), "40") << "the arrival reached the panels still showing the coin";
+        EXPECT_EQ(CurrencyTestWorld::Label(other), "40")
+            << "the arrival reached the panels still showing the coin";
         EXPECT_EQ(completed.size(), 1u) << "completed once";
+    }
+}
+
+// Every visible change plays the panel's sound once through the sound service; a currency with a
+// sound of its own puts it in the panel's place when the panel is enabled.
+TEST(CurrencyPanel, EveryVisibleChangePlaysThePanelsSoundOrTheCurrencysOwn) {
+    using audio_tests::MakeSound;
+    using audio_tests::SoundType;
+    struct Case {
+        const char* what;
+        bool currencyHasSound;
+        void (*change)(CurrencyData&);
+    } cases[] = {
+        {"a counted change", false, [](CurrencyData& c) { c.AddCurrency(5, false); }},
+        {"an instant change", false, [](CurrencyData& c) { c.AddCurrency(5, true); }},
+        {"a spend", false, [](CurrencyData&) { EventManager::Send(Events::CurrencySpentEvent::Create(2)); }},
+        {"a counted change, the currency's own sound", true,
+         [](CurrencyData& c) { c.AddCurrency(5, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrencyTestWorld w;
+        auto device = std::make_unique<audio_tests::RecordingDevice>();
+        audio_tests::RecordingDevice* played = device.get();
+        engine::AudioModule::Of(w.world).SetDevice(std::move(device));
+        w.world.BeginBuild();
+        engine::GameObject* go = w.world.CreateGameObject("SoundSystem");
+        go->AddComponent<audio_tests::SoundSystem>();
+        w.world.EndBuild({go});
+
+        auto coin = PlainCurrency("coin");
+        coin->SetCurrencyValue(10);
+        auto own = MakeSound(SoundType::CurrencyUpdate, "coin");
+        if (c.currencyHasSound) coin->sound = own;
+        auto panelSound = MakeSound(SoundType::CurrencyUpdate, "panel");
+        CurrencyPanelHandler* panel = w.Panel(coin, false);
+        panel->sound = panelSound;
+        panel->gameObject()->SetActive(true);
+        EXPECT_TRUE(played->started.empty()) << "enabling is silent";
+
+        c.change(*coin);
+        ASSERT_EQ(played->started.size(), 1u);
+        EXPECT_EQ(played->started[0].clip, (c.currencyHasSound ? own : panelSound)->clip.get());
     }
 }

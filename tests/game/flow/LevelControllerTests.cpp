@@ -173,7 +173,8 @@ struct LoadOnLoaded {
         if (!started || newLoaded) return;
         removing = true;
         auto* cover = run.cover();
-        if (!cover || !cover->IsVisible() || cover->IsAppearing() || cover->IsDisappearing() || run.coverAlpha() != 1.0f)
+        if (!cover || !cover->IsVisible() || cover->IsAppearing() || cover->IsDisappearing() ||
+            run.coverAlpha() != 1.0f)
             uncovered.push_back(when + " (frame " + std::to_string(run.frame()) + ", alpha " +
                                 std::to_string(run.coverAlpha()) + ")");
     }

@@ -378,8 +378,9 @@ TEST(LevelControllerChoice, TheFirstActiveControllerOfExactlyTheLevelsClassIsCho
         for (size_t i = 0; i < c.slots.size(); ++i) {
             engine::GameObject* child = tw.world.CreateGameObject(fmt::format("Controller{}", i));
             child->transform()->SetParent(go->transform());
-            RecordingLevelController* rc = c.slots[i].kind == Base ? child->AddComponent<RecordingLevelController>()
-                                                                   : child->AddComponent<OtherRecordingLevelController>();
+            RecordingLevelController* rc = c.slots[i].kind == Base
+                                               ? child->AddComponent<RecordingLevelController>()
+                                               : child->AddComponent<OtherRecordingLevelController>();
             if (c.slots[i].state == OnInactiveObject) child->SetActive(false);
             if (c.slots[i].state == Disabled) rc->SetEnabled(false);
             made.push_back(rc);
@@ -388,7 +389,8 @@ TEST(LevelControllerChoice, TheFirstActiveControllerOfExactlyTheLevelsClassIsCho
         system->ConfigureAndLoadLevel();
         for (size_t i = 0; i < made.size(); ++i)
             EXPECT_EQ(made[i]->loads.size(), static_cast<int>(i) == c.chosen ? 1u : 0u) << "controller " << i;
-        EXPECT_EQ(system->CurrentLevelController(),
-                  c.chosen < 0 ? nullptr : static_cast<ILevelController*>(made[static_cast<size_t>(c.chosen)]));
+        EXPECT_EQ(
+            system->CurrentLevelController(),
+            c.chosen < 0 ? nullptr : static_cast<ILevelController*>(made[static_cast<size_t>(c.chosen)]));
     }
 }

@@ -23,7 +23,6 @@ struct FrameworkTestWorld : testing_support::TestWorld {
 
     /// `existingDataDir`: a folder of the caller's (a run that starts again in it); it stays.
     explicit FrameworkTestWorld(const std::string& existingDataDir = {}) {
-        Pellora::Orvo::ResetForTests();
         Pellora::Systems::SaveSystem::ResetForTests();
         Pellora::EventManager::ResetForTests();
         engine::Log::SetFilter(engine::LogType::Log);

@@ -85,7 +85,6 @@ void RunOneWorld(testing_support::TestWorld& w) {
 // reported.
 TEST(OrvoWorlds, AWorldMadeAfterOneQuitRunsLikeTheFirst) {
     testing_support::TempDataFolder data;
-    Orvo::ResetForTests();
     Pellora::Systems::SaveSystem::ResetForTests();
     EventManager::ResetForTests();
     engine::Log::SetFilter(engine::LogType::Log);

@@ -123,7 +123,6 @@ TEST(RegistryDestruction, DestroyedServicesUnregisterAndSaveOnlyWhileTheHostLive
             // A save of everything skips the destroyed one.
             w.save()->SaveAll();
         }
-        Orvo::ResetForTests();
     }
 }
 

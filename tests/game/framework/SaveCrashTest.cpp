@@ -4,9 +4,15 @@
 // never a first run, never a mix of two saves — and reports what it loaded before it goes on
 // writing. PELLORA_SAVE_CRASH_KILLS sets the number of kills (default 200); see
 // tools/save_crash_test.sh.
+//
+// The second test kills the shipped game around a won level: right after the win's save reached the
+// disk (the next start must be at the next level), or at a random moment while it is on its way
+// (the next start is at the won level or the next, never in between). PELLORA_SAVE_CRASH_WINS sets
+// the number of wins (default 8).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +23,8 @@
 
 #include "FrameworkTestWorld.h"
 #include "StandInServices.h"
+#include "game/e2e/GameRun.h"
+#include "support/TempFolder.h"
 
 using namespace framework_tests;
 using Pellora::Orvo;
@@ -138,4 +146,91 @@ TEST(SaveCrash, AFreshStartAfterAKillLoadsOneOfTheLastTwoCompleteSaves) {
     RecordProperty("killsAfterACompleteWriteNotYetReported", midWriteKills);
     std::printf("%d kills, last save %d, %d kills between a complete write and its report\n", kills, lastWritten,
                 midWriteKills);
+}
+
+namespace {
+
+// Reports of the game child: kLoaded (n: the highest level it starts with), then kWon at the end of the frame
+// in which that level was won (the save is handed to the writer), then kWritten once it is on disk.
+enum : int { kWon = 3, kWritten4 = 4 };
+
+[[noreturn]] void WinningChild(const std::string& dir, int out) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // it plays on until killed: never past its parent
+    engine::Log::SetStderr(false);
+    e2e_tests::GameRun run({}, dir);
+    Report loaded{kLoaded, kOk, -1};
+    auto* levels = run.levels();
+    auto* states = run.states();
+    if (!levels || !states) {
+        loaded.status = kNoService;
+    } else {
+        // The highest level, as the current one starts again from the first after the last. Every
+        // start before this one won its level, so the won counter goes with it.
+        loaded.n = levels->HighestLevelNumber();
+        if (states->GamesWon() != loaded.n - 1) loaded.status = kMixed;
+    }
+    if (write(out, &loaded, sizeof loaded) != sizeof loaded || loaded.status == kNoService) _exit(1);
+    if (!run.TickUntil([&] { return run.input() && run.input()->IsEnabled() && run.coverGone(); })) _exit(2);
+    run.Tap();
+    states->WinGame();
+    run.Tick();
+    Report won{kWon, kOk, loaded.n + 1};
+    if (write(out, &won, sizeof won) != sizeof won) _exit(1);
+    run.w.platform().writer().Flush();
+    Report written{kWritten4, kOk, loaded.n + 1};
+    if (write(out, &written, sizeof written) != sizeof written) _exit(1);
+    for (;;) run.Tick();  // plays on until the kill
+}
+
+}  // namespace
+
+TEST(SaveCrash, AKillRightAfterAWinsSaveKeepsTheWin) {
+    const char* env = std::getenv("PELLORA_SAVE_CRASH_WINS");
+    const int wins = env ? std::atoi(env) : 8;
+    testing_support::TempFolder dir("pellora-crash-win");
+    std::mt19937 random(678);
+    int level = 1;             // where the next start must be (or one more, see `either`)
+    bool either = false;       // the last kill came while the win's save was on its way
+    for (int k = 0; k < wins; ++k) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            WinningChild(dir.path.string(), fds[1]);
+        }
+        close(fds[1]);
+        struct KillOnFailure {
+            pid_t pid;
+            ~KillOnFailure() {
+                if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+            }
+        } guard{pid};
+        Report r{};
+        ASSERT_TRUE(ReadReport(fds[0], r)) << "start " << k << " reported nothing";
+        ASSERT_EQ(r.kind, kLoaded);
+        ASSERT_EQ(r.status, kOk) << "start " << k << ": the level and the counters disagree";
+        if (either) ASSERT_TRUE(r.n == level || r.n == level + 1) << "start " << k << " at level " << r.n;
+        else ASSERT_EQ(r.n, level) << "start " << k << ": the win before the kill was lost";
+        level = r.n;
+        ASSERT_TRUE(ReadReport(fds[0], r));
+        ASSERT_EQ(r.kind, kWon);
+        bool rightAfter = k % 2 == 0;
+        if (rightAfter) {
+            ASSERT_TRUE(ReadReport(fds[0], r));
+            ASSERT_EQ(r.kind, kWritten4);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        guard.pid = 0;
+        bool written = rightAfter;
+        while (ReadReport(fds[0], r)) written = written || r.kind == kWritten4;
+        close(fds[0]);
+        // Written: the next start is at the next level. Killed on the way: either.
+        either = !written;
+        if (written) ++level;
+    }
 }

@@ -355,7 +355,6 @@ TEST(SaveSystemBadInput, EveryDamagedCopyComesUpAndSaysWhatItDid) {
                     EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "Reading error: "));
                     EXPECT_EQ(Orvo::GetSystem<LevelStandIn>()->currentLevelNumber, 1);
                 }
-                Orvo::ResetForTests();
             }
         }
     }

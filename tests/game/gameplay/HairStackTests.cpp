@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "RunnerTestWorld.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
-
-#include <algorithm>
-#include <cmath>
 
 using namespace gameplay_tests;
 
@@ -201,7 +201,8 @@ TEST_F(HairTest, ACollectPulsesEveryPieceByTheScaleFactorFromTheLowestUp) {
         EXPECT_NEAR(stack[i]->transform()->localScale().x, 0.5f, 1e-5f) << "piece " << i;
     }
     for (size_t i = 0; i + 1 < 4; ++i)
-        EXPECT_NEAR(firstSeen[i] - firstSeen[i + 1], 0.03f, 1.5f / 60) << "ripple from piece " << i + 1 << " to " << i;
+        EXPECT_NEAR(firstSeen[i] - firstSeen[i + 1], 0.03f, 1.5f / 60)
+            << "ripple from piece " << i + 1 << " to " << i;
 }
 
 // The level-end spins of the model and of the column turn 360 x the rotate factor after the
@@ -220,7 +221,8 @@ TEST_F(HairTest, TheLevelEndSpinsOfTheModelAndTheColumnTurn360TimesTheRotateFact
     float before[2] = {yaw(w.model), yaw(w.hair->transform())};
     EventManager::Send(LevelEndCameraReadyEvent::Create());
     w.TickSeconds(w.settings->levelEndDelay - 0.05f);
-    for (int k = 0; k < 2; ++k) EXPECT_NEAR(yaw(spinning[k].t), before[k], 1e-3f) << spinning[k].what << ": delay";
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(yaw(spinning[k].t), before[k], 1e-3f) << spinning[k].what << ": delay";
     w.TickSeconds(w.settings->levelEndDownDuration + 0.15f);
     for (int k = 0; k < 2; ++k) {
         EXPECT_NEAR(yaw(spinning[k].t), std::fmod(before[k] + 90, 360.0f), 0.05f) << spinning[k].what;

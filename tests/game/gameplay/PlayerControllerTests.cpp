@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "RunnerTestWorld.h"
 #include "engine/render/Animator.h"
 #include "engine/tween/TweenManager.h"
-
-#include <cmath>
-#include <functional>
 
 using namespace gameplay_tests;
 
@@ -258,9 +258,11 @@ TEST_F(PlayerTest, EachHopHasItsHeightDelayAndLength) {
         std::function<void()> trigger;
         float start, length, height;
     } cases[] = {
-        {"after a lift", [] { EventManager::Send(MovePlayerVerticalEvent::Create(1, 5, false)); }, 0.05f, 0.15f, 0.1f},
+        {"after a lift", [] { EventManager::Send(MovePlayerVerticalEvent::Create(1, 5, false)); }, 0.05f,
+         0.15f, 0.1f},
         {"on a shave", [] { EventManager::Send(ShaveHairEvent::Create(4)); }, 0, 0.15f, 0.3f},
-        {"on a cut", [] { EventManager::Send(MovePlayerVerticalEvent::Create(1, 3, true)); }, 0.35f, 0.6f, 0.15f},
+        {"on a cut", [] { EventManager::Send(MovePlayerVerticalEvent::Create(1, 3, true)); }, 0.35f, 0.6f,
+         0.15f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

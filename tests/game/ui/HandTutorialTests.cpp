@@ -223,6 +223,7 @@ TEST(HandTutorial, TheTapHandRepeatsWithAPauseBetweenPasses) {
     }
     ASSERT_GE(shown.size(), 3u) << "later passes";
     ASSERT_GE(hidden.size(), 3u);
-    for (size_t i = 1; i < hidden.size(); ++i) EXPECT_NEAR(hidden[i], 0.7f * 60, 2) << "pause before pass " << i + 1;
+    for (size_t i = 1; i < hidden.size(); ++i)
+        EXPECT_NEAR(hidden[i], 0.7f * 60, 2) << "pause before pass " << i + 1;
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_NEAR(shown[i], shown[0], 1) << "pass " << i + 1;
 }

@@ -14,9 +14,15 @@ struct Entry {
     int type;
 };
 using List = std::vector<std::shared_ptr<Entry>>;
-const std::string& KeyOf(const Entry& e) { return e.key; }
-int TypeOf(const Entry& e) { return e.type; }
-std::shared_ptr<Entry> Make(std::string key, int type) { return std::make_shared<Entry>(Entry{std::move(key), type}); }
+const std::string& KeyOf(const Entry& e) {
+    return e.key;
+}
+int TypeOf(const Entry& e) {
+    return e.type;
+}
+std::shared_ptr<Entry> Make(std::string key, int type) {
+    return std::make_shared<Entry>(Entry{std::move(key), type});
+}
 
 }  // namespace
 
@@ -30,17 +36,31 @@ TEST(AuthoredListIndex, AFindAfterTheListChangedAnswersFromTheListAsItIsNow) {
         std::vector<std::pair<int, int>> types;  // type, index of the expected entry (-1 none)
     } cases[] = {
         {"nothing", [](List&) {}, {"a@0", "b@1", "c@2", "-"}, {{1, 0}, {2, 1}}},
-        {"an entry replaced in place by one with a new key", [](List& l) { l[1] = Make("d", 3); },
-         {"a@0", "-", "c@2", "d@1"}, {{2, 2}, {3, 1}}},
-        {"an entry replaced in place by another with the same key", [](List& l) { l[0] = Make("a", 4); },
-         {"a@0", "b@1", "c@2", "-"}, {{1, -1}, {4, 0}}},
-        {"an earlier entry replaced by one repeating a later key", [](List& l) { l[0] = Make("c", 2); },
-         {"-", "b@1", "c@0", "-"}, {{1, -1}, {2, 0}}},
-        {"two entries swapped", [](List& l) { std::swap(l[0], l[2]); }, {"a@2", "b@1", "c@0", "-"}, {{1, 2}, {2, 0}}},
-        {"an entry removed", [](List& l) { l.erase(l.begin()); }, {"-", "b@0", "c@1", "-"}, {{1, -1}, {2, 0}}},
+        {"an entry replaced in place by one with a new key",
+         [](List& l) { l[1] = Make("d", 3); },
+         {"a@0", "-", "c@2", "d@1"},
+         {{2, 2}, {3, 1}}},
+        {"an entry replaced in place by another with the same key",
+         [](List& l) { l[0] = Make("a", 4); },
+         {"a@0", "b@1", "c@2", "-"},
+         {{1, -1}, {4, 0}}},
+        {"an earlier entry replaced by one repeating a later key",
+         [](List& l) { l[0] = Make("c", 2); },
+         {"-", "b@1", "c@0", "-"},
+         {{1, -1}, {2, 0}}},
+        {"two entries swapped",
+         [](List& l) { std::swap(l[0], l[2]); },
+         {"a@2", "b@1", "c@0", "-"},
+         {{1, 2}, {2, 0}}},
+        {"an entry removed",
+         [](List& l) { l.erase(l.begin()); },
+         {"-", "b@0", "c@1", "-"},
+         {{1, -1}, {2, 0}}},
         {"an entry emptied", [](List& l) { l[1] = nullptr; }, {"a@0", "-", "c@2", "-"}, {{2, 2}}},
-        {"a duplicate put first", [](List& l) { l.insert(l.begin(), Make("b", 5)); },
-         {"a@1", "b@0", "c@3", "-"}, {{5, 0}, {2, 2}}},
+        {"a duplicate put first",
+         [](List& l) { l.insert(l.begin(), Make("b", 5)); },
+         {"a@1", "b@0", "c@3", "-"},
+         {{5, 0}, {2, 2}}},
         {"the list replaced", [](List& l) { l = {Make("d", 1)}; }, {"-", "-", "-", "d@0"}, {{1, 0}, {2, -1}}},
     };
     for (const Case& c : cases) {
@@ -61,6 +81,7 @@ TEST(AuthoredListIndex, AFindAfterTheListChangedAnswersFromTheListAsItIsNow) {
             EXPECT_EQ(found, list[at].get()) << names[k];
         }
         for (auto [type, at] : c.types)
-            EXPECT_EQ(index.FindType(list, type), at < 0 ? nullptr : list[static_cast<size_t>(at)].get()) << type;
+            EXPECT_EQ(index.FindType(list, type), at < 0 ? nullptr : list[static_cast<size_t>(at)].get())
+                << type;
     }
 }

@@ -103,16 +103,18 @@ protected:
     Scenes::SceneReference sceneReference_;
 
 private:
-    engine::Routine LevelLoadRoutine(Windows::LoadingType loadingType, LevelControllerRef previous, int load) {
+    engine::Routine LevelLoadRoutine(Windows::LoadingType loadingType, LevelControllerRef previous,
+                                     int load) {
         engine::Ref<Windows::LoadingWindow> cover(LoadingCover());
         co_await AppearLoadingWindow(cover.get(), loadingType);
         if (previous) co_await previous->UnLoadLevelAssetsAndConfiguration();
         if (auto* app = Orvo::GetSystem<AppSystem>()) co_await app->CleanMemory();
         levelSystem()->LevelUnLoaded();
         engine::Ref<engine::Component> self(this);
-        sceneSystem()->LoadScene(SceneReference().ScenePath(), 0, Windows::LoadingType::None, [self, this, load] {
-            if (self) OnSceneLevelLoaded(load);
-        });
+        sceneSystem()->LoadScene(SceneReference().ScenePath(), 0, Windows::LoadingType::None,
+                                 [self, this, load] {
+                                     if (self) OnSceneLevelLoaded(load);
+                                 });
     }
 
     engine::Routine SceneLevelLoadedRoutine(int load) {

@@ -2,19 +2,22 @@
 
 #include <unordered_set>
 
+#include "engine/core/World.h"
+
 namespace Pellora::Systems::Levels {
 
 namespace {
-std::unordered_set<const engine::TypeInfo*>& Opened() {
-    static std::unordered_set<const engine::TypeInfo*> opened;
-    return opened;
-}
+struct Opened {
+    std::unordered_set<const engine::TypeInfo*> classes;
+};
 }  // namespace
 
 bool LevelControllerFirstOpen::IsSet(const engine::TypeInfo& controllerClass) {
-    return Opened().count(&controllerClass) == 0;
+    const Opened* opened = engine::World::HasCurrent() ? engine::World::Current().FindState<Opened>() : nullptr;
+    return !opened || opened->classes.count(&controllerClass) == 0;
 }
-void LevelControllerFirstOpen::Clear(const engine::TypeInfo& controllerClass) { Opened().insert(&controllerClass); }
-void LevelControllerFirstOpen::ResetForTests() { Opened().clear(); }
+void LevelControllerFirstOpen::Clear(const engine::TypeInfo& controllerClass) {
+    engine::World::Current().State<Opened>().classes.insert(&controllerClass);
+}
 
 }  // namespace Pellora::Systems::Levels

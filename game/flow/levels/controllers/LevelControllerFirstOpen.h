@@ -3,14 +3,12 @@
 
 namespace Pellora::Systems::Levels {
 
-// One flag per level controller class, set at application start: the next load by a controller
-// of that class is its class's first of the run (no cover fade-in).
+// One flag per level controller class, set at the start of a run (of the current world): the
+// next load by a controller of that class is its class's first of the run (no cover fade-in).
 class LevelControllerFirstOpen {
 public:
     static bool IsSet(const engine::TypeInfo& controllerClass);
     static void Clear(const engine::TypeInfo& controllerClass);
-    /// Tests only: every class back to its first open.
-    static void ResetForTests();
 };
 
 }  // namespace Pellora::Systems::Levels

@@ -35,8 +35,6 @@ struct LoaderWorld : framework_tests::FrameworkTestWorld {
     int completions = 0;
 
     LoaderWorld() {
-        Assets::ResetForTests();
-        Instances::ResetForTests();
         fs::path root = fs::path(dataDir) / "content";
         Write(root / "build.json", R"({"scenes": []})");
         Write(root / "assets/Coin.json", R"({"type": "Pellora.Systems.Currency.CurrencyData", "fields": {"key": "coin"}})");
