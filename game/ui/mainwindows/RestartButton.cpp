@@ -1,5 +1,6 @@
 #include "game/ui/mainwindows/RestartButton.h"
 
+#include "engine/ui/CanvasGroup.h"
 #include "game/flow/levels/LevelSystem.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/GamePlayEvents.h"
@@ -17,7 +18,7 @@ void RestartButton::Describe(engine::FieldVisitor& v) {
 // A button enabled again belongs to a level that is ready (its window shows with the playing state).
 void RestartButton::OnEnable() {
     canRestart = true;
-    levelEnded = false;
+    SetLevelEnded(false);
     EventManager::RegisterHandler(Handler(this, &RestartButton::OnReachedLevelEnd));
     EventManager::RegisterHandler(Handler(this, &RestartButton::OnLevelLoaded));
 }
@@ -29,10 +30,21 @@ void RestartButton::OnDisable() {
 }
 
 void RestartButton::OnReachedLevelEnd(const GamePlay::Events::ReachedLevelEndEvent&) {
-    levelEnded = true;
+    SetLevelEnded(true);
 }
 void RestartButton::OnLevelLoaded(const Levels::Events::LevelLoadedEvent&) {
-    levelEnded = false;
+    SetLevelEnded(false);
+}
+
+// With a canvas group on its object the button also looks off, and lets taps through, while it
+// does nothing.
+void RestartButton::SetLevelEnded(bool ended) {
+    levelEnded = ended;
+    if (auto* group = GetComponent<engine::CanvasGroup>()) {
+        group->alpha = ended ? 0.35f : 1.0f;
+        group->blocksRaycasts = !ended;
+        group->interactable = !ended;
+    }
 }
 
 void RestartButton::_RestartLevel() {

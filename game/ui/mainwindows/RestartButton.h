@@ -29,6 +29,7 @@ public:
 private:
     void OnReachedLevelEnd(const GamePlay::Events::ReachedLevelEndEvent& e);
     void OnLevelLoaded(const Levels::Events::LevelLoadedEvent& e);
+    void SetLevelEnded(bool ended);
 
     engine::Ref<Levels::LevelSystem> _levelSystem;
     bool canRestart = true;

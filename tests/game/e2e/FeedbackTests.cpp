@@ -20,6 +20,7 @@
 #include "game/tools/LevelPlaythrough.h"
 #include "game/ui/mainwindows/GamePlayWindow.h"
 #include "game/ui/mainwindows/LevelEndResult.h"
+#include "game/ui/mainwindows/LevelPanel.h"
 #include "game/ui/mainwindows/RestartButton.h"
 #include "game/ui/popups/SettingsPanel.h"
 #include "game/ui/popups/SettingsPopUp.h"
@@ -262,5 +263,27 @@ TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
         }
         engine::GameObject* deck = h.run.w.world.FindWithTag("LevelEndPlatform");
         EXPECT_GT(camera->transform()->position().y, deck->transform()->position().y);
+    }
+}
+
+// The level label names the level being played: a level started by its id shows its own number,
+// the bonus level says that it is one, and the progression shows the highest number reached.
+TEST(LevelLabel, ShowsTheLevelStartedByItsIdAndTheBonusLevel) {
+    struct Case {
+        const char* id;  ///< empty: the saved progression
+        const char* label;
+    };
+    for (const Case& k : {Case{"", "Level 1"}, Case{"level-7", "Level 7"}, Case{"bonus", "Bonus Level"}}) {
+        SCOPED_TRACE(k.id);
+        GameRun run;
+        // As the app does with --level, before the first level loads at the end of the first frame.
+        if (*k.id) run.levels()->SetCurrentLevelNumberViaID(k.id);
+        LevelPlaythrough play(run.w.world, LevelPlaythrough::Runner::SteeringBot);
+        ASSERT_TRUE(play.WaitForStartUp()) << run.Problems();
+        run.Tick(5);
+        std::vector<Pellora::Systems::Windows::MainUIWindows::LevelPanel*> panels;
+        run.w.world.FindObjectsOfType(panels);
+        ASSERT_FALSE(panels.empty());
+        for (auto* panel : panels) EXPECT_EQ(panel->levelText->text, k.label) << panel->gameObject()->name();
     }
 }

@@ -272,9 +272,13 @@ TEST(LevelButtons, RestartDoesNothingAndTheLabelHidesFromTheLevelEndToTheNextLoa
     EXPECT_FALSE(restart->CanRestart());
     EXPECT_FALSE(panel->levelText->enabled());
     EXPECT_FALSE(panel->backing->enabled());
+    auto* group = restart->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->blocksRaycasts);  // it looks off and takes no taps
 
     w.LevelLoaded();
     EXPECT_TRUE(panel->levelText->enabled());
+    EXPECT_TRUE(group->blocksRaycasts);
     restart->_RestartLevel();
     EXPECT_EQ(w.levels->loads, 1);
 }

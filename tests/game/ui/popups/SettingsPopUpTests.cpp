@@ -9,6 +9,7 @@
 #include "game/ui/mainwindows/MainMenuWindow.h"
 #include "game/ui/popups/SettingsPanel.h"
 #include "game/ui/popups/SettingsPopUp.h"
+#include "game/ui/popups/TextPagePopUp.h"
 
 using namespace popup_tests;
 using Pellora::Orvo;
@@ -43,16 +44,19 @@ struct Setting {
 
 std::vector<Setting> Settings() {
     return {
-        {"vibration", &SettingsPopUp::vibrationToggle, [] { return Orvo::GetSystem<VibrationSystem>()->IsVibrationEnabled(); },
+        {"vibration", &SettingsPopUp::vibrationToggle,
+         [] { return Orvo::GetSystem<VibrationSystem>()->IsVibrationEnabled(); },
          "Vibraiton status changed to: "},
-        {"sound", &SettingsPopUp::soundToggle, [] { return Orvo::GetSystem<SoundSystem>()->IsSoundEnabled(); },
-         "Music sound status changed to: "},
-        {"music", &SettingsPopUp::musicToggle, [] { return Orvo::GetSystem<MusicSystem>()->IsMusicEnabled(); },
-         "Music sound status changed to: "},
+        {"sound", &SettingsPopUp::soundToggle,
+         [] { return Orvo::GetSystem<SoundSystem>()->IsSoundEnabled(); }, "Music sound status changed to: "},
+        {"music", &SettingsPopUp::musicToggle,
+         [] { return Orvo::GetSystem<MusicSystem>()->IsMusicEnabled(); }, "Music sound status changed to: "},
     };
 }
 
-const char* Name(bool b) { return b ? "True" : "False"; }
+const char* Name(bool b) {
+    return b ? "True" : "False";
+}
 
 }  // namespace
 
@@ -73,7 +77,7 @@ TEST(SettingsPopUp, TheButtonOpensItAndTheContentsGrowFromZeroToOneWithAnOversho
     }
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(popUp->transform()->parent(), w.safeArea());
-    EXPECT_GT(largest, 1.02f);                                      // overshoots, then settles
+    EXPECT_GT(largest, 1.02f);                                        // overshoots, then settles
     EXPECT_NEAR(frames, 2 + SettingsPopUp::APPEAR_DURATION * 60, 2);  // two sequence frames and the tween
     EXPECT_EQ(popUp->contentsRectTransform()->localScale(), engine::Vector3(1, 1, 1));
     w.ExpectCleanLog();
@@ -109,7 +113,7 @@ TEST(SettingsPopUp, TapsOnTheControlsStayInsideAndATapOutsideClosesAndDestroysIt
     engine::Ref<SettingsPopUp> ref(popUp);
 
     w.TapOn(popUp, "Contents/VibrationToggle");
-    w.TapOn(popUp, "Contents/Title");                // the panel itself
+    w.TapOn(popUp, "Contents/Title");  // the panel itself
     w.Tick(5);
     EXPECT_EQ(Orvo::GetSystem<VibrationSystem>()->IsVibrationEnabled(), !vibration);
     ASSERT_TRUE(ref);
@@ -132,7 +136,8 @@ TEST(SettingsPopUp, WithoutATemplateTheButtonLogsAndOpensNothing) {
     w.popUps->popupTemplates.clear();
     w.panel->GetComponent<engine::Button>()->Press();
     w.Tick(3);
-    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "Popup template can not be found on popupTemplates List."));
+    EXPECT_TRUE(
+        w.log.Contains(engine::LogType::Error, "Popup template can not be found on popupTemplates List."));
     EXPECT_TRUE(w.popUps->popUps().empty());
 }
 
@@ -144,7 +149,8 @@ TEST(SettingsPopUp, InTheMainMenuATapOnTheSettingsButtonOpensIt) {
                                      {{"template", "prefabs/ui/windows/MainMenuWindow.json"},
                                       {"children", {{{"template", "prefabs/popups/SettingsButton.json"}}}}});
     ASSERT_NE(t, nullptr);
-    w.windows()->popupTemplates = {engine::Ref<Pellora::Systems::Windows::BaseWindow>(t->Root()->GetComponent<MainMenuWindow>())};
+    w.windows()->popupTemplates = {
+        engine::Ref<Pellora::Systems::Windows::BaseWindow>(t->Root()->GetComponent<MainMenuWindow>())};
     MainMenuWindow* menu = w.windows()->ForceGet<MainMenuWindow>();
     menu->Appear();
     w.Tick(3);
@@ -155,4 +161,52 @@ TEST(SettingsPopUp, InTheMainMenuATapOnTheSettingsButtonOpensIt) {
     ASSERT_NE(popUp, nullptr);
     EXPECT_TRUE(popUp->IsVisible());
     w.ExpectCleanLog();
+}
+
+// Privacy Policy opens the content's privacy page in a popup of its own over the settings; its
+// close button closes it, and the settings stay; the settings' own close button closes them.
+TEST(SettingsPopUp, PrivacyPolicyShowsThePageAndEachCloseButtonClosesItsPopUp) {
+    using Pellora::Systems::PopUps::TextPagePopUp;
+    SettingsWorld w;
+    SettingsPopUp* popUp = w.Open();
+    ASSERT_NE(popUp, nullptr);
+    engine::Ref<SettingsPopUp> settings(popUp);
+
+    w.TapOn(popUp, "Contents/PrivacyPolicyButton");
+    w.Tick(5);
+    TextPagePopUp* page = w.popUps->Get<TextPagePopUp>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsVisible());
+    EXPECT_EQ(page->titleText->text, "Privacy Policy");
+    EXPECT_EQ(page->bodyText->text, page->page->Body());
+    EXPECT_NE(page->bodyText->text.find("on your own device"), std::string::npos);
+
+    engine::Ref<TextPagePopUp> pageRef(page);
+    w.TapOn(page, "Contents/CloseButton");
+    w.Tick(5);
+    EXPECT_FALSE(pageRef);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(popUp->IsVisible());
+
+    w.TapOn(popUp, "Contents/CloseButton");
+    w.Tick(5);
+    EXPECT_FALSE(settings);
+}
+
+// Each switch says ON or OFF beside it, as its service stands when the popup opens and after a tap.
+TEST(SettingsPopUp, EachToggleSaysOnOrOff) {
+    SettingsWorld w;
+    Orvo::GetSystem<MusicSystem>()->ChangeMusicStatus();  // one switch starts off
+    SettingsPopUp* popUp = w.Open();
+    ASSERT_NE(popUp, nullptr);
+    for (const Setting& s : Settings()) {
+        SCOPED_TRACE(s.name);
+        engine::Toggle* toggle = (popUp->*s.toggle).get();
+        auto* state =
+            toggle->gameObject()->transform()->Find("State")->gameObject()->GetComponent<engine::Text>();
+        EXPECT_EQ(state->text, s.state() ? "ON" : "OFF");
+        w.Tap(w.CentreOf(toggle->gameObject()));
+        w.Tick(2);
+        EXPECT_EQ(state->text, s.state() ? "ON" : "OFF");
+    }
 }
