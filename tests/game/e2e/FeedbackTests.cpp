@@ -180,6 +180,30 @@ TEST(Heard, TheBraidsDescentTicksInTheFrameItPassesEachPanel) {
     EXPECT_EQ(ticks, braid->levelEndHairStack);
 }
 
+// A pickup sounds higher as the column grows, and the next level starts low again.
+TEST(Heard, PickupsRiseWithTheColumnAndStartLowInTheNextLevel) {
+    HeardRun h;
+    ASSERT_TRUE(h.started) << h.run.Problems();
+    std::vector<float> levels[2];
+    for (int level = 0; level < 2; ++level) {
+        size_t before = h.device->started.size();
+        PlayOutcome o = h.play.Play(level);
+        ASSERT_EQ(o.result, PlayOutcome::Result::Won);
+        if (level == 0) ASSERT_EQ(o.cuts + o.shaves, 0) << "the column only grows in the first level";
+        for (size_t i = before; i < h.device->started.size(); ++i)
+            if (h.device->started[i].clip == "collect") levels[level].push_back(h.device->started[i].params.pitch);
+    }
+    ASSERT_GE(levels[0].size(), 5u);
+    ASSERT_FALSE(levels[1].empty());
+    // Each a step of the desktop's 1/20 higher than the last (so that each is heard higher), up to
+    // an octave, where the rest stay.
+    for (size_t i = 1; i < levels[0].size(); ++i) {
+        if (levels[0][i - 1] < 2) EXPECT_GE(levels[0][i] - levels[0][i - 1], 0.05f - 1e-4f) << "pickup " << i;
+        else EXPECT_FLOAT_EQ(levels[0][i], 2) << "pickup " << i;
+    }
+    EXPECT_FLOAT_EQ(levels[1][0], levels[0][0]);
+}
+
 // The menu piece while the level waits for its first touch, the play piece from then on; nothing
 // while music is off, and switched on again the piece of the moment plays.
 TEST(Heard, MusicPlaysInTheMenuAndInPlayOnlyWhileEnabled) {
