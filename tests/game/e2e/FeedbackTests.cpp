@@ -263,6 +263,19 @@ TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
         EXPECT_FALSE(Overlap(next, panel)) << "Next (" << next.x << ", " << next.y << ", " << next.width
                                            << " x " << next.height << ") over the panel (" << panel.x << ", "
                                            << panel.y << ", " << panel.width << " x " << panel.height << ")";
+        // The frame round the scored panel leaves the numbers above and below it in view: it
+        // reaches no further than a quarter into either neighbour.
+        engine::ui::Rect frame = h.ScreenRect(result->highlight->gameObject());
+        EXPECT_TRUE(Overlap(frame, panel));
+        for (bool above : {true, false}) {
+            engine::ui::Rect neighbour;
+            if (!result->NeighbourScreenRect(above, neighbour)) continue;
+            engine::ui::Rect middle{neighbour.x, neighbour.y + neighbour.height * 0.25f, neighbour.width,
+                                    neighbour.height * 0.5f};
+            EXPECT_FALSE(Overlap(frame, middle))
+                << (above ? "above" : "below") << ": frame " << frame.y << " + " << frame.height << ", neighbour "
+                << neighbour.y << " + " << neighbour.height;
+        }
         // Both on screen.
         EXPECT_GE(next.x, 0);
         EXPECT_GE(next.y, 0);
