@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/audio/GameplaySounds.h"
 #include "game/audio/MusicSystem.h"
+#include "game/audio/SoundSystem.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/GamePlayEvents.h"
 #include "game/gameplay/levelend/LevelEndBraid.h"
@@ -132,14 +133,24 @@ TEST(Heard, EachEventAndPressStartsItsClipInThatFrame) {
              return h.run.frame();
          }},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        HeardRun h;
-        ASSERT_TRUE(h.started) << h.run.Problems();
-        h.run.Tick(120);  // whatever the start-up played is over
-        uint32_t frame = k.act(h);
-        EXPECT_EQ(h.device->StartedIn(frame, k.clip), 1) << "frame " << frame << ": " << h.device->Summary();
-    }
+    // With the Sound switch off, none of them sounds.
+    for (bool soundOn : {true, false})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (soundOn ? "" : ", sound off"));
+            HeardRun h;
+            ASSERT_TRUE(h.started) << h.run.Problems();
+            if (!soundOn) Orvo::GetSystem<Pellora::Systems::AudioSystems::SoundSystem::SoundSystem>()->ChangeSoundStatus();
+            h.run.Tick(120);  // whatever the start-up played is over
+            size_t before = h.device->started.size();
+            uint32_t frame = k.act(h);
+            if (soundOn) {
+                EXPECT_EQ(h.device->StartedIn(frame, k.clip), 1) << "frame " << frame << ": " << h.device->Summary();
+            } else {
+                for (size_t i = before; i < h.device->started.size(); ++i)
+                    EXPECT_NE(h.device->started[i].clip.find("_loop"), std::string::npos)
+                        << h.device->started[i].clip << " in frame " << h.device->started[i].frame;
+            }
+        }
 }
 
 // The braid's descent: in each frame in which it goes past a score panel a tick starts, higher
