@@ -159,10 +159,12 @@ int DesktopRun::Run(World& world, const Options& options) {
         host.ok = SaveScreenshot(*p.backend, options.screenshot) && host.ok;
     }
     driver.EndRun();
-    double measured = driver.frames() > 1 && lastEnd > firstEnd ? (driver.frames() - 1) / (lastEnd - firstEnd) : 0;
+    double measured =
+        driver.frames() > 1 && lastEnd > firstEnd ? (driver.frames() - 1) / (lastEnd - firstEnd) : 0;
     std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s, %d fps, %.1f fps measured, %s)\n",
-                driver.frames(), p.window.pixelWidth(), p.window.pixelHeight(), p.window.vsync() ? "on" : "off",
-                driver.TargetFrameRate(), measured, p.backend->rendererName().c_str());
+                driver.frames(), p.window.pixelWidth(), p.window.pixelHeight(),
+                p.window.vsync() ? "on" : "off", driver.TargetFrameRate(), measured,
+                p.backend->rendererName().c_str());
     if (options.stats) driver.PrintStats();
     if (driver.end() == RunEnd::SceneFailed) return 2;
     return host.ok ? 0 : 1;

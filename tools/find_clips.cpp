@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kRate = 11025;           // analysis rate: a quarter of the device's
-constexpr int kCaptureRate = 44100;    // what the disk driver writes
-constexpr float kPitchStep = 0.05f;    // the desktop device's pitch step
+constexpr int kRate = 11025;         // analysis rate: a quarter of the device's
+constexpr int kCaptureRate = 44100;  // what the disk driver writes
+constexpr float kPitchStep = 0.05f;  // the desktop device's pitch step
 
 bool ReadFile(const std::string& path, std::vector<char>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -59,7 +59,8 @@ bool ReadWav(const std::string& path, std::vector<float>& samples, int& rate, st
             rate = static_cast<int>(U32(body + 4));
             bits = U16(body + 14);
         } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-            if (bits != 16 || channels < 1 || rate <= 0) return error = "is not 16-bit PCM (or its format comes late)", false;
+            if (bits != 16 || channels < 1 || rate <= 0)
+                return error = "is not 16-bit PCM (or its format comes late)", false;
             size_t frame = 2 * static_cast<size_t>(channels);
             for (size_t i = 0; i + frame <= size; i += frame)
                 samples.push_back(static_cast<int16_t>(U16(body + i)) / 32768.0f);
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
     std::vector<float> x(raw.size() / kPerSample);
     for (size_t i = 0; i < x.size(); ++i) {
         float sum = 0;
-        for (size_t k = 0; k < kPerSample; k += 2) sum += static_cast<int16_t>(U16(raw.data() + i * kPerSample + k));
+        for (size_t k = 0; k < kPerSample; k += 2)
+            sum += static_cast<int16_t>(U16(raw.data() + i * kPerSample + k));
         x[i] = sum / (kPerSample / 2) / 32768.0f;
     }
     std::vector<double> energy(x.size() + 1, 0);  // running sum of squares
@@ -163,8 +165,9 @@ int main(int argc, char** argv) {
         }
         std::printf("%s: %zu\n", name.c_str(), best.size());
         for (const Place& p : best)
-            std::printf("  %s %.3f s pitch %.2f match %.2f\n", name.c_str(), static_cast<double>(p.at) / kRate,
-                        static_cast<double>(p.pitch), static_cast<double>(p.score));
+            std::printf("  %s %.3f s pitch %.2f match %.2f\n", name.c_str(),
+                        static_cast<double>(p.at) / kRate, static_cast<double>(p.pitch),
+                        static_cast<double>(p.score));
     }
     return status;
 }

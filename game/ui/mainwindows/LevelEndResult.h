@@ -35,7 +35,9 @@ public:
     /// The scored panel, when one was found.
     GamePlay::LevelEndScorePanel* ScoredPanel() const { return scored_.get(); }
     /// The scored panel's rectangle in screen pixels; false when it is not on screen.
-    bool ScoredPanelScreenRect(engine::ui::Rect& out) const { return ScreenRectOf(scoredRenderer_.get(), out); }
+    bool ScoredPanelScreenRect(engine::ui::Rect& out) const {
+        return ScreenRectOf(scoredRenderer_.get(), out);
+    }
     /// The same for the panels just above and below it (false when there is none).
     bool NeighbourScreenRect(bool above, engine::ui::Rect& out) const {
         return ScreenRectOf((above ? aboveRenderer_ : belowRenderer_).get(), out);

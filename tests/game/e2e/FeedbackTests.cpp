@@ -139,12 +139,15 @@ TEST(Heard, EachEventAndPressStartsItsClipInThatFrame) {
             SCOPED_TRACE(std::string(k.name) + (soundOn ? "" : ", sound off"));
             HeardRun h;
             ASSERT_TRUE(h.started) << h.run.Problems();
-            if (!soundOn) Orvo::GetSystem<Pellora::Systems::AudioSystems::SoundSystem::SoundSystem>()->ChangeSoundStatus();
+            if (!soundOn)
+                Orvo::GetSystem<Pellora::Systems::AudioSystems::SoundSystem::SoundSystem>()
+                    ->ChangeSoundStatus();
             h.run.Tick(120);  // whatever the start-up played is over
             size_t before = h.device->started.size();
             uint32_t frame = k.act(h);
             if (soundOn) {
-                EXPECT_EQ(h.device->StartedIn(frame, k.clip), 1) << "frame " << frame << ": " << h.device->Summary();
+                EXPECT_EQ(h.device->StartedIn(frame, k.clip), 1)
+                    << "frame " << frame << ": " << h.device->Summary();
             } else {
                 for (size_t i = before; i < h.device->started.size(); ++i)
                     EXPECT_NE(h.device->started[i].clip.find("_loop"), std::string::npos)
@@ -202,15 +205,18 @@ TEST(Heard, PickupsRiseWithTheColumnAndStartLowInTheNextLevel) {
         ASSERT_EQ(o.result, PlayOutcome::Result::Won);
         if (level == 0) ASSERT_EQ(o.cuts + o.shaves, 0) << "the column only grows in the first level";
         for (size_t i = before; i < h.device->started.size(); ++i)
-            if (h.device->started[i].clip == "collect") levels[level].push_back(h.device->started[i].params.pitch);
+            if (h.device->started[i].clip == "collect")
+                levels[level].push_back(h.device->started[i].params.pitch);
     }
     ASSERT_GE(levels[0].size(), 5u);
     ASSERT_FALSE(levels[1].empty());
     // Each a step of the desktop's 1/20 higher than the last (so that each is heard higher), up to
     // an octave, where the rest stay.
     for (size_t i = 1; i < levels[0].size(); ++i) {
-        if (levels[0][i - 1] < 2) EXPECT_GE(levels[0][i] - levels[0][i - 1], 0.05f - 1e-4f) << "pickup " << i;
-        else EXPECT_FLOAT_EQ(levels[0][i], 2) << "pickup " << i;
+        if (levels[0][i - 1] < 2)
+            EXPECT_GE(levels[0][i] - levels[0][i - 1], 0.05f - 1e-4f) << "pickup " << i;
+        else
+            EXPECT_FLOAT_EQ(levels[0][i], 2) << "pickup " << i;
     }
     EXPECT_FLOAT_EQ(levels[1][0], levels[0][0]);
 }
@@ -284,8 +290,8 @@ TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
             engine::ui::Rect middle{neighbour.x, neighbour.y + neighbour.height * 0.25f, neighbour.width,
                                     neighbour.height * 0.5f};
             EXPECT_FALSE(Overlap(frame, middle))
-                << (above ? "above" : "below") << ": frame " << frame.y << " + " << frame.height << ", neighbour "
-                << neighbour.y << " + " << neighbour.height;
+                << (above ? "above" : "below") << ": frame " << frame.y << " + " << frame.height
+                << ", neighbour " << neighbour.y << " + " << neighbour.height;
         }
         // Both on screen.
         EXPECT_GE(next.x, 0);
