@@ -118,6 +118,7 @@ WebRun::WebRun(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 WebRun::~WebRun() {
     if (g_run == parts_.get()) g_run = nullptr;
+    if (g_probeWorld == &parts_->world) g_probeWorld = nullptr;
     RenderModule::Of(parts_->world).SetBackend(std::make_unique<NullRenderBackend>());
 }
 
@@ -149,6 +150,7 @@ void WebRun::Start(World& world, const Options& options) {
     Parts& p = *parts_;
     p.options = &options;
     g_run = &p;
+    g_probeWorld = &world;
     if (Autoplay* player = options.player) {
         p.canvas.SetPointerSink([player](const PointerEvent& e) {
             player->DevicePointer(static_cast<int>(e.kind), e.pointerId, e.position);

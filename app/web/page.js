@@ -215,6 +215,17 @@
     },
   };
   Module.pelloraAudio = audio();
+  // For tests: what the game says about itself (app/WebProbe.cpp); a point comes back in the
+  // page's CSS pixels, where a touch lands.
+  Module.pelloraProbe = function (query) {
+    if (!Module.ccall) return null;
+    const answer = JSON.parse(Module.ccall("pellora_web_probe", "string", ["string"], [query]));
+    if (answer && query.startsWith("point ")) {
+      const c = $("canvas"), r = c.getBoundingClientRect();
+      return { x: r.left + (answer.x * r.width) / c.width, y: r.top + ((c.height - answer.y) * r.height) / c.height };
+    }
+    return answer;
+  };
   // ?fast (with a bot or a replay): several fixed steps per animation frame, for tests.
   if (window.pelloraFast) Module.pelloraTicksPerFrame = 32;
   window.addEventListener("pagehide", () => Module._pellora_web_pause && Module._pellora_web_pause(1));

@@ -209,8 +209,22 @@ const tests = {
   },
 };
 
+// Figures for the notes, not checks: PELLORA_WEB_MEASURE=1 node tests/web/run.mjs
+const measures = {
+  async "frame times of a running level 1 and level 13 (?stats)"(context) {
+    for (const level of ["level-1", "level-13"]) {
+      const tab = await Tab.open(context);
+      await tab.go(`?nosw&autoplay&levels=1&stats&level=${level}`);
+      await tab.ended(240);
+      for (const l of tab.lines.filter((l) => /^pellora: (running level|ran )/.test(l))) console.log(`web figure: ${level}: ${l}`);
+      await tab.page.close();
+    }
+  },
+};
+
 let failed = 0;
-for (const [name, test] of Object.entries(tests)) {
+const chosen = process.env.PELLORA_WEB_MEASURE === "1" ? measures : tests;
+for (const [name, test] of Object.entries(chosen)) {
   if (only && !name.includes(only)) continue;
   const context = await browser.createBrowserContext();
   const started = Date.now();
