@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
@@ -43,7 +44,8 @@ bool CentreOf(engine::Selectable& s, engine::Vector2& point) {
 extern "C" {
 /// JSON text: "point NAME" gives {"x","y"} in screen pixels for a button whose click calls NAME
 /// (when it starts with '_') or for the control on the object NAME; "toggle NAME" gives the
-/// switch's state; "runner" gives the runner's position and whether it runs. null when there is
+/// switch's state; "screen" the screen's size and safe area in pixels; "runner" the runner's
+/// position and whether it runs. null when there is
 /// no such thing on screen now.
 EMSCRIPTEN_KEEPALIVE const char* pellora_web_probe(const char* query) {
     using namespace pellora_app;
@@ -65,6 +67,12 @@ EMSCRIPTEN_KEEPALIVE const char* pellora_web_probe(const char* query) {
         }
     } else if (q.rfind("toggle ", 0) == 0) {
         if (auto* t = Named<engine::Toggle>(world, q.substr(7))) answer = t->isOn() ? "true" : "false";
+    } else if (q == "screen") {
+        const engine::Screen& screen = engine::Screen::Of(world);
+        const engine::ScreenRect& safe = screen.safeArea();
+        std::snprintf(text, sizeof text, "{\"width\":%d,\"height\":%d,\"safe\":[%.1f,%.1f,%.1f,%.1f]}", screen.width(),
+                      screen.height(), safe.x, safe.y, safe.width, safe.height);
+        answer = text;
     } else if (q == "runner") {
         if (auto* p = world.FindObjectOfType<Pellora::GamePlay::PlayerController>()) {
             engine::Vector3 at = p->transform()->position();

@@ -43,6 +43,9 @@ struct WebRun::Parts : FrameHost {
     bool firstFrame = true;
     int ticksPerFrame = 1;
     bool over = false;
+    // What the wasm itself spends in a frame (the frame time above also holds the browser's
+    // compositing and, on software GL, its rasterising), for ?stats.
+    FrameStats work;
 
     bool Pump(World& w) override {
         canvas.Pump(w);
@@ -75,6 +78,7 @@ struct WebRun::Parts : FrameHost {
             going = driver->RunFrame(delta);
         }
         backend->SetDrawing(true);
+        work.Record(emscripten_get_now() - now, 0);
         if (firstFrame) {
             firstFrame = false;
             page_first_frame();
@@ -88,7 +92,11 @@ struct WebRun::Parts : FrameHost {
         driver->EndRun();
         std::printf("pellora: ran %d frames in a browser (%dx%d, %s)\n", driver->frames(), canvas.pixelWidth(),
                     canvas.pixelHeight(), backend->rendererName().c_str());
-        if (options->stats) driver->PrintStats();
+        if (options->stats) {
+            driver->PrintStats();
+            std::printf("pellora: the wasm's own work per frame: median %.2f ms, 99th percentile %.2f ms\n",
+                        work.MedianFrameTime(), work.FrameTimePercentile(99));
+        }
         int code = driver->ExitCode();
         if (options->player) {
             int finish = options->player->Finish();

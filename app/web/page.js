@@ -51,6 +51,7 @@
     else if (valued.includes(key)) args.push("--" + key, value);
     else if (key === "replay") replayUrl = value;
     else if (key === "fast") window.pelloraFast = true;
+    else if (key === "pixel-ratio") window.pelloraPixelRatioCap = Number(value) || 0;
     else if (key !== "nosw") console.warn("pellora: the query parameter '" + key + "' is not an option here");
   }
 
@@ -245,6 +246,8 @@
     },
   };
   Module.pelloraAudio = audio();
+  // ?pixel-ratio=N: the canvas's device pixels per CSS pixel at most N (measuring the cap).
+  Module.pelloraPixelRatioCap = window.pelloraPixelRatioCap || 0;
   // For tests: what the game says about itself (app/WebProbe.cpp); a point comes back in the
   // page's CSS pixels, where a touch lands.
   Module.pelloraProbe = function (query) {

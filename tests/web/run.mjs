@@ -88,8 +88,14 @@ class Tab {
     }
   }
   async ended(seconds = 180) {
-    await this.page.waitForFunction("window.pelloraExitCode !== undefined", { timeout: seconds * 1000, polling: 100 });
-    return this.page.evaluate("window.pelloraExitCode");
+    // Polled from here: one wait in the page may not outlast the protocol's own time limit.
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      const code = await this.page.evaluate("window.pelloraExitCode");
+      if (code !== undefined) return code;
+      if (Date.now() > end) throw new Error(`the run did not end in ${seconds} s; last lines:\n  ` + this.lines.slice(-8).join("\n  "));
+      await new Promise((r) => setTimeout(r, 200));
+    }
   }
   async touch(type, points) {
     await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
@@ -385,6 +391,31 @@ const tests = {
     await tab.startRun();
     await tab.waitLine(/GamePlayingEvent/, 20);
   },
+  async "the safe-area insets of a notched phone reach the game, and a rotation resizes the canvas"(context) {
+    // A notch of 47 CSS pixels above and a home bar of 34 below, as the page reads them from env().
+    const notch = () => document.addEventListener("DOMContentLoaded", () => {
+      const style = document.createElement("style");
+      style.textContent = ":root { --pellora-safe-top: 47px !important; --pellora-safe-bottom: 34px !important; }";
+      document.head.appendChild(style);
+    });
+    const gear = {};
+    for (const [what, init] of [["plain", null], ["notched", notch]]) {
+      const tab = await Tab.open(context, init);
+      await tab.go("?nosw&trace");
+      await tab.waitLine(/TutorialAppearingCompletedEvent/);
+      const screen = await tab.probe("screen");
+      expect(screen.width === 780 && screen.height === 1688, `${what}: the canvas is ${screen.width} x ${screen.height}, not 390 x 844 at the 2x cap`);
+      const want = what === "plain" ? [0, 0, 780, 1688] : [0, 68, 780, 1688 - 68 - 94];
+      expect(JSON.stringify(screen.safe) === JSON.stringify(want), `${what}: the safe area is ${screen.safe}, not ${want}`);
+      gear[what] = (await tab.waitProbe("point _OpenSettingsPopUp", (p) => p !== null, "the gear on screen")).y;
+      if (what === "notched") {
+        await tab.page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+        await tab.waitProbe("screen", (s) => s.width === 1688 && s.height === 780, "the canvas follows the rotation", 10);
+      }
+      await tab.page.close();
+    }
+    expect(gear.notched > gear.plain + 30, `the gear does not move down out of the notch (${gear.plain} -> ${gear.notched} CSS px)`);
+  },
   async "a browser without WebGL 2 gets a message on the page"(context) {
     const cases = [
       ["no WebGL 2 at all", () => {
@@ -460,15 +491,30 @@ const tests = {
 };
 
 // Figures for the notes, not checks: PELLORA_WEB_MEASURE=1 node tests/web/run.mjs
+// (PELLORA_WEB_RATIOS="2" for the shipped cap only). The phone is the tests' 390 x 844 at DPR 3.
 const measures = {
-  async "frame times of a running level 1 and level 13 (?stats)"(context) {
-    for (const level of ["level-1", "level-13"]) {
+  async "frame times and draw calls of a running level 1 and level 13 (?stats), by pixel-ratio cap"(context) {
+    for (const ratio of (process.env.PELLORA_WEB_RATIOS || "1,1.5,2,3").split(","))
+      for (const level of ["level-1", "level-13"]) {
+        const tab = await Tab.open(context);
+        await tab.go(`?nosw&autoplay&levels=1&stats&level=${level}&pixel-ratio=${ratio}`);
+        await tab.ended(300);
+        for (const l of tab.lines.filter((l) => /^pellora: (running level|ran |the wasm)/.test(l)))
+          console.log(`web figure: cap ${ratio}, ${level}: ${l}`);
+        await tab.page.close();
+      }
+  },
+  async "from navigation to the first playable frame"(context) {
+    const times = [];
+    for (let i = 0; i < 5; ++i) {
       const tab = await Tab.open(context);
-      await tab.go(`?nosw&autoplay&levels=1&stats&level=${level}`);
-      await tab.ended(240);
-      for (const l of tab.lines.filter((l) => /^pellora: (running level|ran )/.test(l))) console.log(`web figure: ${level}: ${l}`);
+      await tab.go("?nosw&trace");
+      await tab.waitLine(/GameReadyEvent/);
+      times.push(Date.now() - tab.navigatedAt);
       await tab.page.close();
     }
+    times.sort((a, b) => a - b);
+    console.log(`web figure: navigation to the first playable frame (GameReadyEvent), 5 loads: ${times.join(", ")} ms; median ${times[2]} ms`);
   },
 };
 

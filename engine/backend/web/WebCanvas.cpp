@@ -24,6 +24,9 @@ EM_JS(double, pellora_safe_inset, (int side), {
     return isFinite(n) ? n : 0;
 });
 
+// The page's ?pixel-ratio=N, for measuring what a cap costs; 0 when not given.
+EM_JS(double, pellora_pixel_ratio_cap, (), { return Module.pelloraPixelRatioCap || 0; });
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto* canvas = static_cast<WebCanvas*>(user);
     PointerEvent::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerEvent::Kind::Down
@@ -126,7 +129,8 @@ void WebCanvas::UpdateSize(World& world) {
     emscripten_get_element_css_size(selector_.c_str(), &cssWidth_, &cssHeight_);
     cssWidth_ = std::max(cssWidth_, 1.0);
     cssHeight_ = std::max(cssHeight_, 1.0);
-    double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+    double cap = pellora_pixel_ratio_cap();
+    double ratio = std::min(emscripten_get_device_pixel_ratio(), cap > 0 ? cap : kMaxPixelRatio);
     pixelWidth_ = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
     pixelHeight_ = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
     emscripten_set_canvas_element_size(selector_.c_str(), pixelWidth_, pixelHeight_);
