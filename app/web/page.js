@@ -172,6 +172,8 @@
       },
       running() { return !!ctx && ctx.state === "running"; },
       unlocked() { return unlocked; },
+      /// Looping voices (music) that sound now or will once the context runs.
+      loops() { let n = 0; for (const v of voices.values()) if (v.src.loop && !v.paused) ++n; return n; },
       state() { return ctx ? ctx.state : "none"; },
     };
   }

@@ -242,7 +242,7 @@ function pictureDistance(a, b, cols = 27) {
 
 const figures = {};
 const tests = {
-  async "the loading completes, a touch starts the level, drags steer the runner the right way, and the audio runs after that touch"(context) {
+  async "the loading completes, a touch starts the level, drags steer the runner the right way, the audio runs after that touch, and hiding the page pauses"(context) {
     const tab = await Tab.open(context);
     await tab.go("?nosw&trace");
     await tab.waitLine(/GameReadyEvent/);
@@ -260,8 +260,23 @@ const tests = {
     for (let i = 1; i <= 16; ++i) { await tab.touch("touchMove", [[243 - 6 * i, 600]]); await new Promise((r) => setTimeout(r, 30)); }
     await tab.waitProbe("runner", (r) => r.x < right.x - 0.6, "a drag to the left moves the runner left", 5);
     await tab.touch("touchEnd", []);
-    // Browsers let sound start at the end of a touch.
+    // Browsers let sound start at the end of a touch; the music started before it sounds from then.
     await tab.page.waitForFunction("Module.pelloraAudio.unlocked() && Module.pelloraAudio.state() === 'running'", { timeout: 10000 });
+    expect((await tab.page.evaluate("Module.pelloraAudio.loops()")) > 0, "no music once the audio runs");
+    // The background silences and stops the frames; coming back restores both.
+    const setHidden = (hidden) => tab.page.evaluate((hidden) => {
+      Object.defineProperty(document, "visibilityState", { get: () => (hidden ? "hidden" : "visible"), configurable: true });
+      Object.defineProperty(document, "hidden", { get: () => hidden, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await tab.page.waitForFunction("Module.pelloraAudio.state() === 'suspended'", { timeout: 5000 });
+    const away = await tab.probe("runner");
+    await new Promise((r) => setTimeout(r, 700));
+    expect((await tab.probe("runner")).z === away.z, "the game went on while hidden");
+    await setHidden(false);
+    await tab.page.waitForFunction("Module.pelloraAudio.state() === 'running'", { timeout: 5000 });
+    await tab.waitProbe("runner", (r) => r.z > away.z, "the game goes on when visible again", 5);
     await new Promise((r) => setTimeout(r, 1500));
     await tab.page.screenshot({ path: path.join(shots, "running.png") });
   },
@@ -491,7 +506,8 @@ const tests = {
 };
 
 // Figures for the notes, not checks: PELLORA_WEB_MEASURE=1 node tests/web/run.mjs
-// (PELLORA_WEB_RATIOS="2" for the shipped cap only). The phone is the tests' 390 x 844 at DPR 3.
+// (PELLORA_WEB_RATIOS="2" for the shipped cap only; PELLORA_WEB_TIMEOUT=1800 for all four caps).
+// The phone is the tests' 390 x 844 at DPR 3.
 const measures = {
   async "frame times and draw calls of a running level 1 and level 13 (?stats), by pixel-ratio cap"(context) {
     for (const ratio of (process.env.PELLORA_WEB_RATIOS || "1,1.5,2,3").split(","))
