@@ -527,6 +527,9 @@ const measures = {
       await tab.go("?nosw&trace");
       await tab.waitLine(/GameReadyEvent/);
       times.push(Date.now() - tab.navigatedAt);
+      // Where the time goes, on the page's clock from navigation: main called, first frame shown.
+      const [main, frame] = await tab.page.evaluate("[window.pelloraStartedAt, window.pelloraFirstFrameAt]");
+      console.log(`web figure: load ${i + 1}: main called at ${main.toFixed(0)} ms, first frame at ${frame.toFixed(0)} ms, level ready ${times[i]} ms`);
       await tab.page.close();
     }
     times.sort((a, b) => a - b);
