@@ -59,8 +59,10 @@ EMSCRIPTEN_KEEPALIVE const char* pellora_web_probe(const char* query) {
         std::string_view name = q.substr(6);
         engine::Vector2 p;
         bool found = false;
-        if (!name.empty() && name[0] == '_') found = Pellora::Autoplay::FindButtonToTap(world, name, p);
-        else if (auto* s = Named<engine::Selectable>(world, name)) found = CentreOf(*s, p);
+        if (!name.empty() && name[0] == '_')
+            found = Pellora::Autoplay::FindButtonToTap(world, name, p);
+        else if (auto* s = Named<engine::Selectable>(world, name))
+            found = CentreOf(*s, p);
         if (found) {
             std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}", p.x, p.y);
             answer = text;
@@ -70,8 +72,8 @@ EMSCRIPTEN_KEEPALIVE const char* pellora_web_probe(const char* query) {
     } else if (q == "screen") {
         const engine::Screen& screen = engine::Screen::Of(world);
         const engine::ScreenRect& safe = screen.safeArea();
-        std::snprintf(text, sizeof text, "{\"width\":%d,\"height\":%d,\"safe\":[%.1f,%.1f,%.1f,%.1f]}", screen.width(),
-                      screen.height(), safe.x, safe.y, safe.width, safe.height);
+        std::snprintf(text, sizeof text, "{\"width\":%d,\"height\":%d,\"safe\":[%.1f,%.1f,%.1f,%.1f]}",
+                      screen.width(), screen.height(), safe.x, safe.y, safe.width, safe.height);
         answer = text;
     } else if (q == "runner") {
         if (auto* p = world.FindObjectOfType<Pellora::GamePlay::PlayerController>()) {

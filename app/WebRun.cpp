@@ -90,8 +90,8 @@ struct WebRun::Parts : FrameHost {
         over = true;
         emscripten_cancel_main_loop();
         driver->EndRun();
-        std::printf("pellora: ran %d frames in a browser (%dx%d, %s)\n", driver->frames(), canvas.pixelWidth(),
-                    canvas.pixelHeight(), backend->rendererName().c_str());
+        std::printf("pellora: ran %d frames in a browser (%dx%d, %s)\n", driver->frames(),
+                    canvas.pixelWidth(), canvas.pixelHeight(), backend->rendererName().c_str());
         if (options->stats) {
             driver->PrintStats();
             std::printf("pellora: the wasm's own work per frame: median %.2f ms, 99th percentile %.2f ms\n",
@@ -119,7 +119,9 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     pellora_web_pause(e->hidden ? 1 : 0);
     return EM_FALSE;
 }
-void OnFrame(void* parts) { static_cast<WebRun::Parts*>(parts)->Frame(); }
+void OnFrame(void* parts) {
+    static_cast<WebRun::Parts*>(parts)->Frame();
+}
 }  // namespace
 
 WebRun::WebRun(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -134,7 +136,9 @@ std::unique_ptr<WebRun> WebRun::Open(World& world) {
     auto parts = std::make_unique<Parts>(world);
     if (!parts->canvas.Open("#canvas")) {
         std::fprintf(stderr, "pellora: %s; the game cannot be shown\n", parts->canvas.error().c_str());
-        page_message("This browser has no WebGL 2, which the game needs to draw. Try a recent Chrome, Firefox or Safari.");
+        page_message(
+            "This browser has no WebGL 2, which the game needs to draw. Try a recent Chrome, Firefox or "
+            "Safari.");
         return nullptr;
     }
     auto backend = std::make_unique<GlRenderBackend>(world, UIFontFiles(world));

@@ -39,8 +39,8 @@ TEST(WebFont, DrawsTheGameCharactersExactlyAsTheFullFontAndIsMuchSmaller) {
     testing_support::TempFolder dir("pellora-web-font");
     const std::filesystem::path full = PELLORA_SOURCE_CONTENT_DIR "/fonts/DejaVuSans.ttf";
     const std::filesystem::path cut = dir.path / "DejaVuSans.ttf";
-    std::string command = "python3 " PELLORA_SOURCE_CONTENT_DIR "/../tools/web_font.py '" + full.string() + "' '" +
-                          cut.string() + "' > /dev/null";
+    std::string command = "python3 " PELLORA_SOURCE_CONTENT_DIR "/../tools/web_font.py '" + full.string() +
+                          "' '" + cut.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Font a(full), b(cut);
     ASSERT_TRUE(a.ok);
@@ -49,12 +49,14 @@ TEST(WebFont, DrawsTheGameCharactersExactlyAsTheFullFontAndIsMuchSmaller) {
 
     // ASCII, Latin-1 and Latin Extended (Ǻ is a composite of composites), punctuation, currency,
     // the arrows and symbols the content and the showcase use.
-    const int kept[] = {' ', 'A', 'g', '?', '0', '%', '~', 0xE9, 0xFC, 0xDF, 0x1FA, 0x2026, 0x20AC,
-                        0x2192, 0x21BB, 0x2605, 0x2715};
+    const int kept[] = {' ',  'A',   'g',    '?',    '0',    '%',    '~',    0xE9,  0xFC,
+                        0xDF, 0x1FA, 0x2026, 0x20AC, 0x2192, 0x21BB, 0x2605, 0x2715};
     for (int codepoint : kept) {
-        EXPECT_EQ(stbtt_FindGlyphIndex(&a.info, codepoint), stbtt_FindGlyphIndex(&b.info, codepoint)) << codepoint;
+        EXPECT_EQ(stbtt_FindGlyphIndex(&a.info, codepoint), stbtt_FindGlyphIndex(&b.info, codepoint))
+            << codepoint;
         for (float pixels : {14.0f, 48.0f})
-            EXPECT_EQ(a.Raster(codepoint, pixels), b.Raster(codepoint, pixels)) << "U+" << std::hex << codepoint;
+            EXPECT_EQ(a.Raster(codepoint, pixels), b.Raster(codepoint, pixels))
+                << "U+" << std::hex << codepoint;
     }
     // Outside the kept ranges (Cyrillic): still mapped and spaced, but with no outline.
     int zhe = 0x416;
