@@ -227,3 +227,44 @@ TEST(HandTutorial, TheTapHandRepeatsWithAPauseBetweenPasses) {
         EXPECT_NEAR(hidden[i], 0.7f * 60, 2) << "pause before pass " << i + 1;
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_NEAR(shown[i], shown[0], 1) << "pass " << i + 1;
 }
+
+// Every pass of the tap hand, the later ones as the first: the ring starts from nothing when the
+// hand comes in, grows to full size as the hand lifts, shows fully and fades out over 0.25 s.
+TEST(HandTutorial, EveryPassOfTheTapHandPressesAndGrowsTheRingFromNothing) {
+    TutorialWorld w;
+    auto* t = w.tutorials()->ForceGet<TapHandTutorial>();
+    ASSERT_NE(t, nullptr);
+    t->delayBetweenLoops = 0.4f;
+    t->Appear();
+    w.UntilVisible(t);
+    struct Pass {
+        float ringAtStart = -1, lowestHand = 2, widestRing = 0, brightestRing = 0;
+        int lastFullRing = -1, ringGoneAt = -1;
+    };
+    std::vector<Pass> passes;
+    bool handShown = false;
+    for (int f = 0; f < 60 * 14 && passes.size() < 4; ++f) {
+        w.Tick();
+        float hand = t->handImage->color.a, ring = t->tapImage->color.a;
+        if (hand > 0 && !handShown) passes.push_back({t->tapRectTransform->localScale().x});
+        handShown = hand > 0;
+        if (passes.empty()) continue;
+        Pass& p = passes.back();
+        p.lowestHand = std::min(p.lowestHand, t->handRectTransform->localScale().x);
+        p.widestRing = std::max(p.widestRing, t->tapRectTransform->localScale().x);
+        p.brightestRing = std::max(p.brightestRing, ring);
+        if (ring >= 1 - 1e-4f) p.lastFullRing = f;
+        if (p.lastFullRing >= 0 && p.ringGoneAt < 0 && ring <= 1e-4f) p.ringGoneAt = f;
+    }
+    ASSERT_EQ(passes.size(), 4u);
+    passes.pop_back();  // the fourth only marks the end of the third
+    for (size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "pass " << i + 1);
+        const Pass& p = passes[i];
+        EXPECT_NEAR(p.ringAtStart, 0, 1e-4f);
+        EXPECT_NEAR(p.lowestHand, 0.8f, 1e-3f);
+        EXPECT_NEAR(p.widestRing, 1, 1e-3f);
+        EXPECT_NEAR(p.brightestRing, 1, 1e-4f);
+        EXPECT_NEAR(p.ringGoneAt - p.lastFullRing, 0.25f * 60, 1.5f) << "the ring's fade-out";
+    }
+}
