@@ -9,12 +9,42 @@
 #include "game/ui/tutorials/SwipeHandTutorial.h"
 #include "game/ui/tutorials/TapHandTutorial.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 using namespace ui_tests;
 using namespace Pellora::Systems::Tutorial;
 using Pellora::EventManager;
 using Pellora::Handler;
 
 namespace {
+
+// A window nested in a tutorial that notes the delay and duration it is asked to disappear with.
+struct NestedRecorder : engine::Component, Pellora::Systems::Windows::IWindow {
+    ENGINE_OBJECT(NestedRecorder, engine::Component, "Tests.NestedRecorder")
+public:
+    std::vector<std::pair<std::optional<float>, std::optional<float>>> disappears;
+    engine::CanvasRenderMode CameraRenderMode() const override { return engine::CanvasRenderMode::ScreenSpaceOverlay; }
+    bool IsInitialized() const override { return true; }
+    bool IsVisible() const override { return false; }
+    bool IsAppearing() const override { return false; }
+    bool IsDisappearing() const override { return false; }
+    engine::CanvasGroup* CanvasGroup() override { return nullptr; }
+    engine::Canvas* Canvas() override { return nullptr; }
+    engine::RectTransform* RectTransform() override { return dynamic_cast<engine::RectTransform*>(transform()); }
+    const std::vector<Pellora::Systems::Windows::WindowRef>& Windows() override { return none; }
+    void SetActive(bool) override {}
+    void SetInteractible(bool) override {}
+    void Appear(std::optional<float>, std::optional<float>) override {}
+    void Disappear(std::optional<float> delay, std::optional<float> duration, bool) override {
+        disappears.emplace_back(delay, duration);
+    }
+    engine::Component* WindowComponent() override { return this; }
+
+private:
+    std::vector<Pellora::Systems::Windows::WindowRef> none;
+};
 
 struct TutorialWorld : UiGameWorld {
     int appeared = 0;
@@ -46,6 +76,8 @@ void ExpectNear(engine::Vector2 a, engine::Vector2 b, float tolerance = 0.5f) {
 }
 
 }  // namespace
+
+ENGINE_REGISTER(NestedRecorder)
 
 TEST(HandTutorial, TheSwipeHandIsInvisibleUntilItHasAppearedThenFadesInAndSweeps) {
     TutorialWorld w;
@@ -266,5 +298,24 @@ TEST(HandTutorial, EveryPassOfTheTapHandPressesAndGrowsTheRingFromNothing) {
         EXPECT_NEAR(p.widestRing, 1, 1e-3f);
         EXPECT_NEAR(p.brightestRing, 1, 1e-4f);
         EXPECT_NEAR(p.ringGoneAt - p.lastFullRing, 0.25f * 60, 1.5f) << "the ring's fade-out";
+    }
+}
+
+// Hiding a tutorial hands the delay and the duration it was given, absent or not, to what is
+// nested in it.
+TEST(HandTutorial, HidingATutorialPassesItsDelayAndDurationOn) {
+    using Times = std::pair<std::optional<float>, std::optional<float>>;
+    for (const Times& times : {Times{std::nullopt, std::nullopt}, Times{0.4f, std::nullopt}, Times{std::nullopt, 0.7f},
+                               Times{0.4f, 0.7f}, Times{0.0f, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << times.first.value_or(-1) << ", " << times.second.value_or(-1));
+        TutorialWorld w;
+        auto* t = w.tutorials()->ForceGet<SwipeHandTutorial>();
+        ASSERT_NE(t, nullptr);
+        auto* nested = engine::ui::CreateUIObject("Nested", t->transform())->gameObject()->AddComponent<NestedRecorder>();
+        t->Appear();
+        w.UntilVisible(t);
+        w.tutorials()->Hide<SwipeHandTutorial>(times.first, times.second);
+        w.Tick(2);
+        EXPECT_EQ(nested->disappears, std::vector<Times>{times});
     }
 }
