@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "UiGameWorld.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Animation.h"
@@ -8,10 +12,6 @@
 #include "game/ui/tutorials/EightSlideHandTutorial.h"
 #include "game/ui/tutorials/SwipeHandTutorial.h"
 #include "game/ui/tutorials/TapHandTutorial.h"
-
-#include <optional>
-#include <utility>
-#include <vector>
 
 using namespace ui_tests;
 using namespace Pellora::Systems::Tutorial;
@@ -25,14 +25,18 @@ struct NestedRecorder : engine::Component, Pellora::Systems::Windows::IWindow {
     ENGINE_OBJECT(NestedRecorder, engine::Component, "Tests.NestedRecorder")
 public:
     std::vector<std::pair<std::optional<float>, std::optional<float>>> disappears;
-    engine::CanvasRenderMode CameraRenderMode() const override { return engine::CanvasRenderMode::ScreenSpaceOverlay; }
+    engine::CanvasRenderMode CameraRenderMode() const override {
+        return engine::CanvasRenderMode::ScreenSpaceOverlay;
+    }
     bool IsInitialized() const override { return true; }
     bool IsVisible() const override { return false; }
     bool IsAppearing() const override { return false; }
     bool IsDisappearing() const override { return false; }
     engine::CanvasGroup* CanvasGroup() override { return nullptr; }
     engine::Canvas* Canvas() override { return nullptr; }
-    engine::RectTransform* RectTransform() override { return dynamic_cast<engine::RectTransform*>(transform()); }
+    engine::RectTransform* RectTransform() override {
+        return dynamic_cast<engine::RectTransform*>(transform());
+    }
     const std::vector<Pellora::Systems::Windows::WindowRef>& Windows() override { return none; }
     void SetActive(bool) override {}
     void SetInteractible(bool) override {}
@@ -305,13 +309,15 @@ TEST(HandTutorial, EveryPassOfTheTapHandPressesAndGrowsTheRingFromNothing) {
 // nested in it.
 TEST(HandTutorial, HidingATutorialPassesItsDelayAndDurationOn) {
     using Times = std::pair<std::optional<float>, std::optional<float>>;
-    for (const Times& times : {Times{std::nullopt, std::nullopt}, Times{0.4f, std::nullopt}, Times{std::nullopt, 0.7f},
-                               Times{0.4f, 0.7f}, Times{0.0f, 0.0f}}) {
+    for (const Times& times : {Times{std::nullopt, std::nullopt}, Times{0.4f, std::nullopt},
+                               Times{std::nullopt, 0.7f}, Times{0.4f, 0.7f}, Times{0.0f, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << times.first.value_or(-1) << ", " << times.second.value_or(-1));
         TutorialWorld w;
         auto* t = w.tutorials()->ForceGet<SwipeHandTutorial>();
         ASSERT_NE(t, nullptr);
-        auto* nested = engine::ui::CreateUIObject("Nested", t->transform())->gameObject()->AddComponent<NestedRecorder>();
+        auto* nested = engine::ui::CreateUIObject("Nested", t->transform())
+                           ->gameObject()
+                           ->AddComponent<NestedRecorder>();
         t->Appear();
         w.UntilVisible(t);
         w.tutorials()->Hide<SwipeHandTutorial>(times.first, times.second);

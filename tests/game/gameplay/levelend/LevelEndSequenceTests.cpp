@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
-#include <cmath>
-
-#include "LevelEndWorld.h"
 #include "../TurnWatch.h"
+#include "LevelEndWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
 
