@@ -27,6 +27,11 @@ void LevelEndScorePanel::OnEnable() {
     EventManager::RegisterHandler(Handler(this, &LevelEndScorePanel::OnGameWon));
 }
 
+void LevelEndScorePanel::ReserveHandlers(size_t panels) {
+    EventManager::ReserveHandlers<Events::ReachedLevelEndEvent>(panels);
+    EventManager::ReserveHandlers<GameWonEvent>(panels);
+}
+
 void LevelEndScorePanel::OnDisable() {
     EventManager::UnregisterHandler(Handler(this, &LevelEndScorePanel::OnReachedLevelEnd));
     EventManager::UnregisterHandler(Handler(this, &LevelEndScorePanel::OnGameWon));
