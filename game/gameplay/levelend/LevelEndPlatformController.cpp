@@ -20,11 +20,11 @@ void LevelEndPlatformController::Describe(engine::FieldVisitor& v) {
 }
 
 void LevelEndPlatformController::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &LevelEndPlatformController::OnReachedLevelEnd));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndPlatformController::OnReachedLevelEnd>(this));
 }
 
 void LevelEndPlatformController::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &LevelEndPlatformController::OnReachedLevelEnd));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndPlatformController::OnReachedLevelEnd>(this));
 }
 
 void LevelEndPlatformController::Start() {

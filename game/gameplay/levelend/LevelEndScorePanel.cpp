@@ -23,8 +23,8 @@ void LevelEndScorePanel::Describe(engine::FieldVisitor& v) {
 }
 
 void LevelEndScorePanel::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &LevelEndScorePanel::OnReachedLevelEnd));
-    EventManager::RegisterHandler(Handler(this, &LevelEndScorePanel::OnGameWon));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndScorePanel::OnReachedLevelEnd>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndScorePanel::OnGameWon>(this));
 }
 
 void LevelEndScorePanel::ReserveHandlers(size_t panels) {
@@ -33,8 +33,8 @@ void LevelEndScorePanel::ReserveHandlers(size_t panels) {
 }
 
 void LevelEndScorePanel::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &LevelEndScorePanel::OnReachedLevelEnd));
-    EventManager::UnregisterHandler(Handler(this, &LevelEndScorePanel::OnGameWon));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndScorePanel::OnReachedLevelEnd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndScorePanel::OnGameWon>(this));
 }
 
 void LevelEndScorePanel::SetScore(int newScore) {
