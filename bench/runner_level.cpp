@@ -183,7 +183,8 @@ void BM_WholeLevel(benchmark::State& state) {
     state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0;
     state.counters["x_real_time_cpu"] = cpu > 0 ? simulated / cpu : 0;
     state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0;
-    state.counters["allocs_per_level"] = levels > 0 ? static_cast<double>(allocs) / static_cast<double>(levels) : 0;
+    state.counters["allocs_per_level"] =
+        levels > 0 ? static_cast<double>(allocs) / static_cast<double>(levels) : 0;
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -206,7 +207,9 @@ void BM_FrameStages(benchmark::State& state) {
         while (!run->Won() && !run->Failed() && n < kLevelFrameLimit) {
             auto start = std::chrono::steady_clock::now();
             run->bot.Step();
-            botNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+            botNs +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                    .count();
             run->world.Tick(kStep);
             ++n;
         }

@@ -27,7 +27,10 @@ inline void TraceAllocation(std::size_t n) {
     while (head[len]) line[len] = head[len], ++len;
     char digits[24];
     int d = 0;
-    do digits[d++] = static_cast<char>('0' + n % 10), n /= 10; while (n);
+    do {
+        digits[d++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
     while (d) line[len++] = digits[--d];
     line[len++] = '\n';
     (void)!write(2, line, static_cast<std::size_t>(len));

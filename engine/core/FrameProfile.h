@@ -15,8 +15,8 @@ enum class FrameStage : uint8_t {
     LateUpdates,  ///< late per-frame calls
     Tweens,
     Camera,
-    Render,       ///< modules: the frame's draw lists (canvases included), audio
-    Teardown,     ///< objects destroyed during the frame
+    Render,    ///< modules: the frame's draw lists (canvases included), audio
+    Teardown,  ///< objects destroyed during the frame
     Count,
 };
 
@@ -29,9 +29,9 @@ struct FrameProfile {
 
     int64_t operator[](FrameStage s) const { return nanoseconds[static_cast<size_t>(s)]; }
     static const char* Name(FrameStage s) {
-        static constexpr const char* kNames[kStages] = {"input",   "physics",      "updates", "poll",
+        static constexpr const char* kNames[kStages] = {"input",    "physics",      "updates", "poll",
                                                         "routines", "late_updates", "tweens",  "camera",
-                                                        "render",  "teardown"};
+                                                        "render",   "teardown"};
         return kNames[static_cast<size_t>(s)];
     }
 };

@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Error.h"
 #include "engine/core/FrameProfile.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
