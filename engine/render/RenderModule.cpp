@@ -99,6 +99,15 @@ void RenderModule::Unregister(Light& light) {
     RemoveDense(lights_, light.registryIndex_, [](Light& l) -> int& { return l.registryIndex_; });
 }
 
+void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copies) {
+    // On top of the room there is: the renderers enabled at load set the high mark, and what a
+    // level hides early comes back at its end.
+    if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies)
+        meshRenderers_.reserve(meshRenderers_.capacity() + n);
+    if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
+        particleSystems_.reserve(particleSystems_.capacity() + n);
+}
+
 void RenderModule::Register(MeshRenderer& r) { AddDense(meshRenderers_, r, r.registryIndex_); }
 void RenderModule::Unregister(MeshRenderer& r) {
     RemoveDense(meshRenderers_, r.registryIndex_, [](MeshRenderer& m) -> int& { return m.registryIndex_; });

@@ -47,6 +47,7 @@ public:
     static constexpr float kMediumDetailBelowPixels = 56.0f;
 
     void Render(World& world) override;
+    void ReserveLive(World& world, const GameObject& prototype, size_t copies) override;
 
     /// The last frame rendered; all zero before the first.
     const FrameSummary& summary() const { return frame_.summary; }
