@@ -68,14 +68,10 @@ public:
         return list ? list->size() : 0;
     }
 
-    /// Tests only: forgets every handler of every event type in the current world.
-    static void ResetForTests();
-
 private:
     template <class T>
     friend class EventHandlerList;
     struct ListBase : engine::World::HandlerList {
-        virtual void Clear() = 0;
         virtual void DropDead() = 0;
     };
     // Each payload type gets a small number on first use: its list's place in a world's lists.
@@ -156,7 +152,6 @@ public:
     size_t size() const { return handlers_.size(); }
 
 private:
-    void Clear() override { handlers_.clear(); }
     void DropDead() override {
         if (depth_ == 0) std::erase_if(handlers_, [](const Handler<T>& h) { return !h.IsAlive(); });
     }

@@ -32,7 +32,7 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
-// Savables in order of first appearance. An entry that is an engine object is read through a weak
+// Savables in order of first appearance, per world. An entry that is an engine object is read through a weak
 // reference, so a service destroyed during the run is skipped rather than touched.
 struct Savable {
     ISavable* object;
@@ -44,10 +44,7 @@ struct Savables {
     std::vector<Savable> list;
     std::unordered_map<const ISavable*, size_t> index;
 };
-Savables& AllSavables() {
-    static Savables s;
-    return s;
-}
+Savables& AllSavables() { return engine::World::Current().State<Savables>(); }
 
 // Copies values between a savable's members and the save data.
 enum class Copy { Defaults, Save, Load };
@@ -374,11 +371,6 @@ void SaveSystem::SaveAll() {
     auto& list = AllSavables().list;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].alive()) Save(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
-}
-
-void SaveSystem::ResetForTests() {
-    AllSavables().list.clear();
-    AllSavables().index.clear();
 }
 
 // ---------------------------------------------------------------- periodic save
