@@ -419,19 +419,26 @@ json Content::ReadJson(const std::string& path, std::string_view fromFile, std::
 
 // ---------------------------------------------------------------- assets
 
-std::shared_ptr<Object> Content::LoadAsset(std::string_view path, const TypeInfo& type) {
+namespace {
+// One load as a whole: committed when it succeeds; what it raises is logged and gives null.
+template <class F>
+auto LoadOrLog(Content& content, std::string_view path, F&& load) -> decltype(load()) {
     try {
-        Transaction tx(*this);
-        std::shared_ptr<Object> a = RequireAsset(path, type, {}, {});
+        Content::Transaction tx(content);
+        auto loaded = load();
         tx.Commit();
-        return a;
+        return loaded;
     } catch (const ContentError& e) {
         Log::Error(e.what());
-        return nullptr;
     } catch (const json::exception& e) {
-        Log::Error(Printable(path) + ": " + e.what());
-        return nullptr;
+        Log::Error(Content::Printable(path) + ": " + e.what());
     }
+    return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Object> Content::LoadAsset(std::string_view path, const TypeInfo& type) {
+    return LoadOrLog(*this, path, [&] { return RequireAsset(path, type, {}, {}); });
 }
 
 std::shared_ptr<Object> Content::FindLoadedAsset(std::string_view path) const {
@@ -570,18 +577,7 @@ std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return 
 
 std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
                                                 std::string_view fromPointer) {
-    try {
-        Transaction tx(*this);
-        std::shared_ptr<Template> t = RequireTemplate(path, fromFile, fromPointer);
-        tx.Commit();
-        return t;
-    } catch (const ContentError& e) {
-        Log::Error(e.what());
-        return nullptr;
-    } catch (const json::exception& e) {
-        Log::Error(Printable(path) + ": " + e.what());
-        return nullptr;
-    }
+    return LoadOrLog(*this, path, [&] { return RequireTemplate(path, fromFile, fromPointer); });
 }
 
 std::shared_ptr<Template> Content::AddTemplate(std::string_view path, const json& node) {
