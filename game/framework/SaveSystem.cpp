@@ -44,7 +44,7 @@ struct Savables {
     std::vector<Savable> list;
     std::unordered_map<const ISavable*, size_t> index;
 };
-Savables& AllSavables() { return engine::World::Current().State<Savables>(); }
+Savables& SavablesOf(engine::World& world) { return world.State<Savables>(); }
 
 // Copies values between a savable's members and the save data.
 enum class Copy { Defaults, Save, Load };
@@ -305,7 +305,7 @@ void SaveSystem::SetValue(std::string_view key, SaveValue value, bool present) {
 }
 
 void SaveSystem::AddSavable(ISavable* savable) {
-    Savables& all = AllSavables();
+    Savables& all = SavablesOf(world());
     auto* object = dynamic_cast<engine::Object*>(savable);
     auto it = all.index.find(savable);
     if (it != all.index.end()) {
@@ -362,13 +362,13 @@ void SaveSystem::Save(ISavable* source, std::string_view typeName) {
 }
 
 void SaveSystem::LoadAll() {
-    auto& list = AllSavables().list;
+    auto& list = SavablesOf(world()).list;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].alive()) Load(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
 }
 
 void SaveSystem::SaveAll() {
-    auto& list = AllSavables().list;
+    auto& list = SavablesOf(world()).list;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].alive()) Save(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
 }
