@@ -47,8 +47,9 @@ void CompareCopies(const Content& content, GameObject& original, GameObject& cop
     const auto& copyChildren = copy.transform()->children();
     ASSERT_EQ(originalChildren.size(), copyChildren.size()) << where;
     for (size_t c = 0; c < originalChildren.size(); ++c)
-        CompareCopies(content, *originalChildren[c]->gameObject(), *copyChildren[c]->gameObject(), originalRoot,
-                      copyRoot, templatePath, where + "/" + originalChildren[c]->gameObject()->name(), compared);
+        CompareCopies(content, *originalChildren[c]->gameObject(), *copyChildren[c]->gameObject(),
+                      originalRoot, copyRoot, templatePath,
+                      where + "/" + originalChildren[c]->gameObject()->name(), compared);
 }
 
 }  // namespace
