@@ -128,8 +128,10 @@ void RenderModule::Render(World& world) {
     if (Scene* scene = world.activeScene()) frame_.scene = scene->settings;
     GatherCameras();
     GatherLights();
-    if (gathersMeshes_) GatherRenderers();
-    else frame_.batches.clear();
+    if (gathersMeshes_)
+        GatherRenderers();
+    else
+        frame_.batches.clear();
     GatherParticles();
     for (size_t i = 0; i < contributors_.size(); ++i) contributors_[i]->Contribute(frame_);
     backend_->Draw(frame_);

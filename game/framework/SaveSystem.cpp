@@ -44,7 +44,9 @@ struct Savables {
     std::vector<Savable> list;
     std::unordered_map<const ISavable*, size_t> index;
 };
-Savables& SavablesOf(engine::World& world) { return world.State<Savables>(); }
+Savables& SavablesOf(engine::World& world) {
+    return world.State<Savables>();
+}
 
 // Copies values between a savable's members and the save data.
 enum class Copy { Defaults, Save, Load };
