@@ -420,19 +420,24 @@ json Content::ReadJson(const std::string& path, std::string_view fromFile, std::
 // ---------------------------------------------------------------- assets
 
 namespace {
-// One load as a whole: committed when it succeeds; what it raises is logged and gives null.
+// One load as a whole: committed when it succeeds; what it raises is logged (and kept in `error`
+// when given) and gives null.
 template <class F>
-auto LoadOrLog(Content& content, std::string_view path, F&& load) -> decltype(load()) {
+auto LoadOrLog(Content& content, std::string_view path, F&& load, std::string* error = nullptr)
+    -> decltype(load()) {
+    std::string message;
     try {
         Content::Transaction tx(content);
         auto loaded = load();
         tx.Commit();
         return loaded;
     } catch (const ContentError& e) {
-        Log::Error(e.what());
+        message = e.what();
     } catch (const json::exception& e) {
-        Log::Error(Content::Printable(path) + ": " + e.what());
+        message = Content::Printable(path) + ": " + e.what();
     }
+    Log::Error(message);
+    if (error) *error = std::move(message);
     return nullptr;
 }
 }  // namespace
@@ -576,8 +581,9 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
 std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return LoadTemplate(path, {}, {}); }
 
 std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
-                                                std::string_view fromPointer) {
-    return LoadOrLog(*this, path, [&] { return RequireTemplate(path, fromFile, fromPointer); });
+                                                std::string_view fromPointer, std::string* error) {
+    return LoadOrLog(
+        *this, path, [&] { return RequireTemplate(path, fromFile, fromPointer); }, error);
 }
 
 std::shared_ptr<Template> Content::AddTemplate(std::string_view path, const json& node) {
