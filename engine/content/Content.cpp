@@ -629,7 +629,7 @@ bool Content::ReleaseTemplate(std::string_view path) {
 std::shared_ptr<Template> Content::FindTemplateByRoot(const GameObject* root) const {
     if (!root) return nullptr;
     for (auto& [path, t] : templates_)
-        if (t->Root() == root) return t;
+        if (t->root() == root) return t;
     return nullptr;
 }
 

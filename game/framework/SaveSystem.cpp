@@ -151,7 +151,7 @@ void SaveSystem::OnApplicationPause(bool paused) {
 std::string SaveSystem::SaveFullPath() { return engine::DataFolder::Join(engine::DataFolder::Resolve(), kFileName); }
 
 std::string SaveSystem::SavePrefsBackupKey() {
-    return engine::Platform::Current().settings().ProductName() + "_BACKUP";
+    return engine::Platform::Current().settings().productName() + "_BACKUP";
 }
 
 void SaveSystem::Read() {

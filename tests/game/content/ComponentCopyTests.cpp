@@ -60,12 +60,12 @@ void CompareCopies(const Content& content, GameObject& original, GameObject& cop
 TEST(ComponentCopies, EveryShippedTemplatesCopyHasEveryDeclaredFieldOfItsComponents) {
     testing_support::TestWorld tw;
     Content& content = Content::Of(tw.world);
-    ASSERT_FALSE(content.Root().empty());
+    ASSERT_FALSE(content.root().empty());
     namespace fs = std::filesystem;
     std::vector<std::string> templates;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(content.Root()) / "prefabs"))
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(content.root()) / "prefabs"))
         if (entry.is_regular_file() && entry.path().extension() == ".json")
-            templates.push_back(fs::relative(entry.path(), content.Root()).generic_string());
+            templates.push_back(fs::relative(entry.path(), content.root()).generic_string());
     // Data assets kept beside the templates ({"type", "fields"}) are not copied.
     std::erase_if(templates, [&](const std::string& path) {
         return content.ReadJson(path, path, "/").contains("type");
@@ -79,10 +79,10 @@ TEST(ComponentCopies, EveryShippedTemplatesCopyHasEveryDeclaredFieldOfItsCompone
     for (const std::string& path : templates) {
         SCOPED_TRACE(path);
         std::shared_ptr<Template> t = content.LoadTemplate(path);
-        ASSERT_TRUE(t && t->Root()) << path << " does not load";
+        ASSERT_TRUE(t && t->root()) << path << " does not load";
         GameObject* copy = t->Instantiate(holder->transform());
         ASSERT_TRUE(copy);
-        CompareCopies(content, *t->Root(), *copy, *t->Root(), *copy, path, path, compared);
+        CompareCopies(content, *t->root(), *copy, *t->root(), *copy, path, path, compared);
         tw.world.DestroyImmediate(copy);
     }
     EXPECT_GT(compared, templates.size());
