@@ -144,7 +144,7 @@ int DesktopRun::Run(World& world, const Options& options) {
         }
         if (!more) break;
         driver.RecordFrameTime((FramePacer::Now() - frameStart) * 1000.0);
-        int target = driver.TargetFrameRate();
+        int target = driver.targetFrameRate();
         // Vsync paces the loop when the display runs at the target rate (waiting on top of it would
         // now and then miss a refresh); the pacer covers every other case.
         bool vsyncPaces = p.window.vsync() && std::abs(refresh - target) <= 1;
@@ -163,7 +163,7 @@ int DesktopRun::Run(World& world, const Options& options) {
         driver.frames() > 1 && lastEnd > firstEnd ? (driver.frames() - 1) / (lastEnd - firstEnd) : 0;
     std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s, %d fps, %.1f fps measured, %s)\n",
                 driver.frames(), p.window.pixelWidth(), p.window.pixelHeight(),
-                p.window.vsync() ? "on" : "off", driver.TargetFrameRate(), measured,
+                p.window.vsync() ? "on" : "off", driver.targetFrameRate(), measured,
                 p.backend->rendererName().c_str());
     if (options.stats) driver.PrintStats();
     if (driver.end() == RunEnd::SceneFailed) return 2;

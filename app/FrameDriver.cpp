@@ -30,7 +30,7 @@ void PrintLine(const char* what, const FrameStats& stats) {
     std::printf("pellora: %s (%zu frames): frame time median %.2f ms, 99th percentile %.2f ms; draw calls per "
                 "frame %.1f (max %d)\n",
                 what, stats.count(), stats.MedianFrameTime(), stats.FrameTimePercentile(99), stats.MeanDrawCalls(),
-                stats.MaxDrawCalls());
+                stats.maxDrawCalls());
 }
 }  // namespace
 
@@ -62,7 +62,7 @@ FrameDriver::~FrameDriver() {
     EventManager::UnregisterHandler(Handler<Pellora::GamePlay::Events::ReachedLevelEndEvent>(&OnReachedEnd));
 }
 
-int FrameDriver::TargetFrameRate() const {
+int FrameDriver::targetFrameRate() const {
     if (options_.fpsGiven) return options_.fps;
     int rate = world_.time().targetFrameRate;
     return rate > 0 ? rate : kDefaultFrameRate;
@@ -121,7 +121,7 @@ void FrameDriver::RecordFrameTime(double milliseconds) {
 void FrameDriver::PrintStats() const {
     if (stats_.count() == 0) return;
     std::printf("pellora: frame time median %.2f ms, 99th percentile %.2f ms; draw calls per frame %.1f (max %d)\n",
-                stats_.MedianFrameTime(), stats_.FrameTimePercentile(99), stats_.MeanDrawCalls(), stats_.MaxDrawCalls());
+                stats_.MedianFrameTime(), stats_.FrameTimePercentile(99), stats_.MeanDrawCalls(), stats_.maxDrawCalls());
     PrintLine("menu", phaseStats_[0]);
     PrintLine("running level", phaseStats_[1]);
     PrintLine("finish", phaseStats_[2]);

@@ -47,7 +47,7 @@ public:
     int frames() const { return frames_; }
     /// The frame rate in force: the command line's --fps when given (the game's own setting does
     /// not override it), else the game's, else 60.
-    int TargetFrameRate() const;
+    int targetFrameRate() const;
     /// The step of a frame when the platform does not measure one: a player that is not a person
     /// steps at 1/60 s, otherwise one frame at --fps.
     float FixedDelta() const;

@@ -15,11 +15,11 @@ bool SceneLoadFailed(engine::World& world) {
         return true;
     }
     engine::SceneLoader& loader = engine::SceneLoader::Of(world);
-    if (loader.FailedLoadCount() == 0) return false;
+    if (loader.failedLoadCount() == 0) return false;
     static bool said = false;
     if (!said) {
         std::fprintf(stderr, "pellora: the scene '%s' could not be loaded; stopping\n",
-                     loader.LastFailedLoad().c_str());
+                     loader.lastFailedLoad().c_str());
         said = true;
     }
     return true;

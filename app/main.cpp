@@ -35,7 +35,7 @@ bool LoadFirstScene(World& world) {
     const auto& list = loader.BuildList();
     if (list.empty()) {
         std::fprintf(stderr, "pellora: the content's build.json lists no scene (content folder: %s)\n",
-                     Content::Of(world).Root().c_str());
+                     Content::Of(world).root().c_str());
         return false;
     }
     Scene* scene = loader.LoadScene(list.front());

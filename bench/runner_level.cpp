@@ -84,8 +84,6 @@ struct LevelRun {
     bool ready = false;
 
     LevelRun() {
-        Systems::SaveSystem::ResetForTests();
-        EventManager::ResetForTests();
         engine::Log::SetStderr(false);
         engine::Platform::Of(world).SetPrefs(std::make_unique<engine::PreferenceStore>(data.dir + "/prefs.json"));
         engine::Screen::Of(world).SetSize(1080, 1920);

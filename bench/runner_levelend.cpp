@@ -47,8 +47,6 @@ struct Finish {
     engine::GameObject* player = nullptr;
 
     Finish() {
-        Systems::SaveSystem::ResetForTests();
-        EventManager::ResetForTests();
         engine::Log::SetFilter(engine::LogType::Error);
         world.BeginBuild();
         engine::GameObject* go = world.CreateGameObject("GameStateSystem");

@@ -20,8 +20,8 @@ enum class AudioRolloffMode { Logarithmic, Linear, Custom };
 // reach the device in the same frame's render stage.
 //
 // A positional source (spatialBlend above 0) is heard from the listener: the AudioListener, or
-// the main camera when there is none. Reverb zone mix, Doppler level and spread are kept for
-// devices that model them; the null device and a stereo mixer ignore them.
+// the main camera when there is none. Known limit: reverb zone mix, Doppler level and
+// spread are kept for devices that model them; the null device and a stereo mixer ignore them.
 class AudioSource : public Component {
     ENGINE_OBJECT(AudioSource, Component, "engine.AudioSource")
 public:

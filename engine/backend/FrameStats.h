@@ -16,7 +16,7 @@ public:
     double FrameTimePercentile(double p) const;
     double MedianFrameTime() const { return FrameTimePercentile(50); }
     double MeanDrawCalls() const;
-    int MaxDrawCalls() const { return maxDrawCalls_; }
+    int maxDrawCalls() const { return maxDrawCalls_; }
 
 private:
     std::vector<double> times_;

@@ -419,19 +419,31 @@ json Content::ReadJson(const std::string& path, std::string_view fromFile, std::
 
 // ---------------------------------------------------------------- assets
 
-std::shared_ptr<Object> Content::LoadAsset(std::string_view path, const TypeInfo& type) {
+namespace {
+// One load as a whole: committed when it succeeds; what it raises is logged (and kept in `error`
+// when given) and gives null.
+template <class F>
+auto LoadOrLog(Content& content, std::string_view path, F&& load, std::string* error = nullptr)
+    -> decltype(load()) {
+    std::string message;
     try {
-        Transaction tx(*this);
-        std::shared_ptr<Object> a = RequireAsset(path, type, {}, {});
+        Content::Transaction tx(content);
+        auto loaded = load();
         tx.Commit();
-        return a;
+        return loaded;
     } catch (const ContentError& e) {
-        Log::Error(e.what());
-        return nullptr;
+        message = e.what();
     } catch (const json::exception& e) {
-        Log::Error(Printable(path) + ": " + e.what());
-        return nullptr;
+        message = Content::Printable(path) + ": " + e.what();
     }
+    Log::Error(message);
+    if (error) *error = std::move(message);
+    return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Object> Content::LoadAsset(std::string_view path, const TypeInfo& type) {
+    return LoadOrLog(*this, path, [&] { return RequireAsset(path, type, {}, {}); });
 }
 
 std::shared_ptr<Object> Content::FindLoadedAsset(std::string_view path) const {
@@ -570,21 +582,8 @@ std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return 
 
 std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
                                                 std::string_view fromPointer, std::string* error) {
-    auto fail = [&](std::string message) -> std::shared_ptr<Template> {
-        Log::Error(message);
-        if (error) *error = std::move(message);
-        return nullptr;
-    };
-    try {
-        Transaction tx(*this);
-        std::shared_ptr<Template> t = RequireTemplate(path, fromFile, fromPointer);
-        tx.Commit();
-        return t;
-    } catch (const ContentError& e) {
-        return fail(e.what());
-    } catch (const json::exception& e) {
-        return fail(Printable(path) + ": " + e.what());
-    }
+    return LoadOrLog(
+        *this, path, [&] { return RequireTemplate(path, fromFile, fromPointer); }, error);
 }
 
 std::shared_ptr<Template> Content::AddTemplate(std::string_view path, const json& node) {
@@ -630,7 +629,7 @@ bool Content::ReleaseTemplate(std::string_view path) {
 std::shared_ptr<Template> Content::FindTemplateByRoot(const GameObject* root) const {
     if (!root) return nullptr;
     for (auto& [path, t] : templates_)
-        if (t->Root() == root) return t;
+        if (t->root() == root) return t;
     return nullptr;
 }
 

@@ -100,7 +100,7 @@ public:
 
     /// The content folder (default: FindDefaultContentDir()); the platform's asset loader follows.
     void SetRoot(std::string dir);
-    const std::string& Root() const { return root_; }
+    const std::string& root() const { return root_; }
     /// The file of a content path; false with the reason for a path that is empty, absolute,
     /// contains "..", or resolves outside the root.
     bool Resolve(std::string_view path, std::string& file, std::string& why) const;
@@ -116,7 +116,7 @@ public:
     std::shared_ptr<Object> FindLoadedAsset(std::string_view path) const;
     /// The content path of a cached asset or template; null when it is not one.
     const std::string* PathOf(const Object& asset) const;
-    size_t LoadedAssetCount() const { return assets_.size(); }
+    size_t loadedAssetCount() const { return assets_.size(); }
     /// Drops cached assets that nothing outside the cache holds; returns how many.
     size_t ReleaseUnusedAssets() override;
 
@@ -136,7 +136,7 @@ public:
     std::shared_ptr<Template> AddTemplate(std::string_view path, const nlohmann::json& node);
     /// The template whose prototype root is `root`; null when `root` is not one.
     std::shared_ptr<Template> FindTemplateByRoot(const GameObject* root) const;
-    size_t LoadedTemplateCount() const { return templates_.size(); }
+    size_t loadedTemplateCount() const { return templates_.size(); }
     /// Drops the cached template at `path` when nothing outside the cache holds it (its prototype
     /// goes with it); true when dropped. The caller knows that no reference points into it.
     bool ReleaseTemplate(std::string_view path);

@@ -414,7 +414,7 @@ void FieldReader::ReadRef(void* slot, const FieldType& type, const json& j, cons
     if (!tpl->is_string()) Fail(tp, "expected a content path, found " + Describe(*tpl));
     if (!content_) Fail(tp, "templates cannot be loaded here");
     std::shared_ptr<Template> t = content_->RequireTemplate(tpl->get<std::string>(), file_, tp);
-    GameObject* root = t->Root();
+    GameObject* root = t->root();
     if (!root) Fail(tp, "the template has no prototype");
     type.refSet(slot, Pick(*root, RefTarget(type), comp, pointer));
 }

@@ -136,7 +136,7 @@ GameObject* ObjectBuilder::BuildInstance(const json& node, const std::string& po
                 JsonPointer(pointer, it.key()),
                 "unknown key '" + it.key() + "' in a template instance (template, overrides, children)");
     std::shared_ptr<Template> t = content_.RequireTemplate(path, reader_.file(), tp);
-    GameObject* proto = t->Root();
+    GameObject* proto = t->root();
     if (!proto) reader_.Fail(tp, "the template has no prototype");
     GameObject* go = world_.Instantiate(*proto, parent, false);
     if (auto it = node.find("overrides"); it != node.end())

@@ -8,13 +8,13 @@
 namespace engine {
 
 void SetPlatformContentRoot(Content& content) {
-    Platform::Of(content.world()).assets().SetContentRoot(content.Root());
+    Platform::Of(content.world()).assets().SetContentRoot(content.root());
 }
 
 void LinkContentToPlatform(Content& content) {
     Platform& platform = Platform::Of(content.world());
     platform.settings().RegisterAssetReleaser(&content);
-    platform.assets().SetContentRoot(content.Root());
+    platform.assets().SetContentRoot(content.root());
 
     AssetLoaderContent link;
     link.parse = [](const AssetParseRequest& request) -> std::any {

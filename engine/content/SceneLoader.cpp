@@ -185,7 +185,7 @@ AsyncOperation SceneLoader::LoadSceneAsync(std::string_view pathOrName) {
 #else
         constexpr auto kPolicy = std::launch::async;
 #endif
-        load.parsed = std::async(kPolicy, &Content::Prefetch, Content::Of(world_).Root(), load.path);
+        load.parsed = std::async(kPolicy, &Content::Prefetch, Content::Of(world_).root(), load.path);
     }
     loads_.push_back(std::move(load));
     return loads_.back().op;

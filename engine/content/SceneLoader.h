@@ -58,8 +58,8 @@ public:
     /// Loads and unloads started and not yet done.
     size_t PendingCount() const { return loads_.size() + unloads_.size(); }
     /// Loads that failed (each logged its error), and the path of the last of them.
-    size_t FailedLoadCount() const { return failedLoads_; }
-    const std::string& LastFailedLoad() const { return lastFailedLoad_; }
+    size_t failedLoadCount() const { return failedLoads_; }
+    const std::string& lastFailedLoad() const { return lastFailedLoad_; }
 
     void Poll(World&) override;
 

@@ -37,7 +37,7 @@ public:
     ~Template() override;
 
     /// The prototype's root; null only after the world tore it down.
-    GameObject* Root() const { return root_.get(); }
+    GameObject* root() const { return root_.get(); }
     const std::string& path() const { return path_; }
     World& world() const { return *world_; }
 

@@ -26,8 +26,8 @@ public:
     /// Runs after a loader or the inspector wrote declared fields.
     virtual void OnValidate() {}
 
-    uint32_t InstanceId() const { return slot_; }
-    uint32_t Generation() const { return generation_; }
+    uint32_t instanceId() const { return slot_; }
+    uint32_t generation() const { return generation_; }
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
 

@@ -47,8 +47,8 @@ public:
         calls_.push_back({event, level, parameters});
     }
     void Flush() override { ++flushes_; }
-    const std::vector<Call>& Calls() const { return calls_; }
-    int FlushCount() const { return flushes_; }
+    const std::vector<Call>& calls() const { return calls_; }
+    int flushCount() const { return flushes_; }
     void Clear() { calls_.clear(); }
 
 private:

@@ -34,31 +34,31 @@ public:
 
     AppSettings();
 
-    const std::string& ProductName() const { return productName_; }
+    const std::string& productName() const { return productName_; }
 
     /// Frames per second; kBackendDefault (any value <= 0 is stored as it) lets the backend decide.
     /// Attached to a world's time, this is that world's TimeState::targetFrameRate.
-    int TargetFrameRate() const { return time_ ? time_->targetFrameRate : targetFrameRate_; }
+    int targetFrameRate() const { return time_ ? time_->targetFrameRate : targetFrameRate_; }
     void SetTargetFrameRate(int framesPerSecond);
 
     /// The named quality levels, in index order: "Low", "Medium", "High".
-    const std::vector<std::string>& QualityNames() const { return qualityNames_; }
+    const std::vector<std::string>& qualityNames() const { return qualityNames_; }
     /// The index of the level with exactly this name; -1 when none (or more than one) has it.
     int FindQualityLevel(std::string_view name) const;
     /// The index set last; kBackendDefault until one is set.
     int QualityLevel() const { return qualityLevel_; }
-    /// -1 (kBackendDefault) or an index of QualityNames(); anything else is logged and ignored.
+    /// -1 (kBackendDefault) or an index of qualityNames(); anything else is logged and ignored.
     void SetQualityLevel(int index);
     /// The level in force: QualityLevel(), or the backend's default for -1.
     int EffectiveQualityLevel() const { return qualityLevel_ < 0 ? defaultQualityLevel_ : qualityLevel_; }
     /// Backends: the level that -1 stands for ("High" unless a backend says otherwise).
     void SetDefaultQualityLevel(int index);
 
-    int SleepTimeout() const { return sleepTimeout_; }
+    int sleepTimeout() const { return sleepTimeout_; }
     void SetSleepTimeout(int value) { sleepTimeout_ = value; }
 
     /// Whether touches also produce mouse events (on by default, as on phones).
-    bool SimulateMouseWithTouches() const { return simulateMouseWithTouches_; }
+    bool simulateMouseWithTouches() const { return simulateMouseWithTouches_; }
     void SetSimulateMouseWithTouches(bool on) { simulateMouseWithTouches_ = on; }
 
     /// The engine log's filter (see Log::Passes).
@@ -70,8 +70,8 @@ public:
     void OverrideProcessorCount(std::optional<int> count) { processorCountOverride_ = count; }
     /// Screen size in pixels as the backend reports it (1080 x 1920 until it does); the width can
     /// be overridden by tests.
-    int ScreenWidth() const { return screenWidthOverride_.value_or(screenWidth_); }
-    int ScreenHeight() const { return screenHeight_; }
+    int screenWidth() const { return screenWidthOverride_.value_or(screenWidth_); }
+    int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height) { screenWidth_ = width, screenHeight_ = height; }
     void OverrideScreenWidth(std::optional<int> width) { screenWidthOverride_ = width; }
 
@@ -83,13 +83,13 @@ public:
     void RegisterAssetReleaser(AssetReleaser* releaser);
     void UnregisterAssetReleaser(AssetReleaser* releaser);
     /// Release passes run so far, and what the last one released.
-    int UnloadPassCount() const { return unloadPasses_; }
-    size_t LastUnloadReleased() const { return lastReleased_; }
+    int unloadPassCount() const { return unloadPasses_; }
+    size_t lastUnloadReleased() const { return lastReleased_; }
 
     /// The garbage-collection step of the memory clean-up. C++ has no collector: memory goes back
     /// when its owner lets go of it, so this does nothing but count the calls (tests read them).
     void CollectGarbage() { ++garbageCollections_; }
-    int GarbageCollectionCount() const { return garbageCollections_; }
+    int garbageCollectionCount() const { return garbageCollections_; }
 
     /// Once per frame, on the main thread: runs the unload requested in an earlier frame.
     void Poll();

@@ -26,7 +26,7 @@ public:
     void Report(AnalyticsEvent event, int level, const AnalyticsParameters& parameters) override;
     void Flush() override;
 
-    const std::string& FilePath() const { return path_; }
+    const std::string& filePath() const { return path_; }
     size_t BufferedLines() const { return buffer_.size(); }
     /// Tests: a fixed clock for the "time" field.
     void SetClockForTests(Clock clock) { clock_ = std::move(clock); }

@@ -62,7 +62,7 @@ public:
     std::optional<HapticPreset> FindByName(std::string_view name) const;
     /// The preset's name ("MediumImpact", or the custom name); "HapticPreset(<n>)" for none.
     std::string NameOf(HapticPreset preset) const;
-    size_t PresetCount() const { return presets_.size(); }
+    size_t presetCount() const { return presets_.size(); }
 
     /// Once per frame, on the main thread (a backend that shapes a pattern over time uses it).
     virtual void Poll() {}
@@ -90,7 +90,7 @@ public:
     bool IsSupported() const override { return supported_; }
     void SetSupported(bool supported) { supported_ = supported; }
 
-    const std::vector<Request>& Requests() const { return requests_; }
+    const std::vector<Request>& requests() const { return requests_; }
     /// The presets actually played (requests on a supported device), in order.
     std::vector<HapticPreset> Played() const;
     void ClearRequests() { requests_.clear(); }

@@ -36,11 +36,11 @@ public:
 
     void SetPromptHook(PromptHook hook) { promptHook_ = std::move(hook); }
     void SetPromptText(std::string text) { promptText_ = std::move(text); }
-    const std::string& PromptText() const { return promptText_; }
+    const std::string& promptText() const { return promptText_; }
 
     /// Completed steps, in order of completion.
-    const std::vector<Record>& Records() const { return records_; }
-    int PromptsShown() const { return promptsShown_; }
+    const std::vector<Record>& records() const { return records_; }
+    int promptsShown() const { return promptsShown_; }
     size_t PendingCount() const { return pendingRequests_.size() + pendingLaunches_.size(); }
 
 private:

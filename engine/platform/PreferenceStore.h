@@ -52,10 +52,10 @@ public:
     /// Where writes run; none (the default): on the calling thread. The writer outlives the store.
     void SetWriter(FileWriter* writer) { writer_ = writer; }
 
-    bool HasUnsavedChanges() const { return dirty_; }
-    const std::string& FilePath() const { return path_; }
+    bool hasUnsavedChanges() const { return dirty_; }
+    const std::string& filePath() const { return path_; }
     /// Where the unreadable file found at load time was moved; empty when there was none.
-    const std::string& SetAsidePath() const { return setAside_; }
+    const std::string& setAsidePath() const { return setAside_; }
     size_t Count() const { return values_.size(); }
 
     /// Tests: called between the complete temporary file and the rename (see AtomicFile).

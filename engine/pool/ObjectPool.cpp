@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 // Identity that outlives the object: a later object in the same slot has another generation.
 uint64_t KeyOf(const Object& o) {
-    return (static_cast<uint64_t>(o.Generation()) << 32) | o.InstanceId();
+    return (static_cast<uint64_t>(o.generation()) << 32) | o.instanceId();
 }
 }  // namespace
 
@@ -26,7 +26,7 @@ int ObjectPool::FindPool(uint64_t prefabKey) const {
 }
 
 int ObjectPool::FindCopy(const GameObject& go) const {
-    uint32_t id = go.InstanceId();
+    uint32_t id = go.instanceId();
     if (id >= copyByInstance_.size() || copyByInstance_[id] == kNoCopy) return -1;
     uint32_t index = copyByInstance_[id];
     return copies_[index].used && copies_[index].key == KeyOf(go) ? static_cast<int>(index) : -1;
@@ -151,7 +151,7 @@ uint32_t ObjectPool::Track(GameObject& go, uint32_t pool) {
     c.key = KeyOf(go);
     c.pool = pool;
     c.used = true;
-    const uint32_t id = go.InstanceId();
+    const uint32_t id = go.instanceId();
     if (id >= copyByInstance_.size())
         copyByInstance_.resize(std::max<size_t>({id + size_t{1}, 2 * copyByInstance_.size(), 256}), kNoCopy);
     copyByInstance_[id] = index;
@@ -339,7 +339,7 @@ size_t ObjectPool::CopyCount(const GameObject* prefab) const {
     return found < 0 ? 0 : pools_[static_cast<size_t>(found)].copies;
 }
 
-size_t ObjectPool::PoolCount() const {
+size_t ObjectPool::poolCount() const {
     return pools_.size();
 }
 

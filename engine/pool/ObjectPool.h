@@ -62,7 +62,7 @@ public:
     size_t CopyCount(const GameObject* prefab) const;
     size_t IdleCount(const GameObject* prefab) const;
     /// Templates the pool keeps books for, including gone ones whose copies still live.
-    size_t PoolCount() const;
+    size_t poolCount() const;
 
     void Poll(World& world) override;
     void OnObjectDestroyed(World& world, GameObject& object) override;

@@ -137,7 +137,10 @@ void RenderModule::Render(World& world) {
     if (Scene* scene = world.activeScene()) frame_.scene = scene->settings;
     GatherCameras();
     GatherLights();
-    GatherRenderers();
+    if (gathersMeshes_)
+        GatherRenderers();
+    else
+        frame_.batches.clear();
     GatherParticles();
     for (size_t i = 0; i < contributors_.size(); ++i) contributors_[i]->Contribute(frame_);
     backend_->Draw(frame_);

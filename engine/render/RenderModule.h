@@ -56,6 +56,9 @@ public:
     /// The null backend until a desktop one is set.
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     RenderBackend& backend() { return *backend_; }
+    /// Off for a world that nobody looks at (one the content validator plays levels in): its
+    /// frames leave the meshes out, which are most of such a frame's cost.
+    void SetGathersMeshes(bool on) { gathersMeshes_ = on; }
     void AddContributor(RenderContributor* contributor);
     void RemoveContributor(RenderContributor* contributor);
 
@@ -98,6 +101,7 @@ private:
 
     World& world_;
     std::unique_ptr<RenderBackend> backend_;
+    bool gathersMeshes_ = true;
     std::vector<RenderContributor*> contributors_;
     std::vector<engine::Camera*> cameras_;
     std::vector<engine::Camera*> drawOrder_;

@@ -43,7 +43,7 @@ public:
     void StopAll();
     void StopOwnedBy(Component* owner);
     bool IsRunning(uint32_t slot, uint32_t generation) const;
-    size_t RunningCount() const { return liveCount_; }
+    size_t runningCount() const { return liveCount_; }
 
     /// Resumes routines waiting for the next frame, for time or for a condition.
     void ResumeFrame();

@@ -14,7 +14,7 @@ public:
     constexpr TweenId(std::nullptr_t) {}
     TweenId(const Object* object) {
         if (object)
-            key_ = kObjectTag | (static_cast<uint64_t>(object->Generation() & 0x3fffffffu) << 32) | object->InstanceId();
+            key_ = kObjectTag | (static_cast<uint64_t>(object->generation() & 0x3fffffffu) << 32) | object->instanceId();
     }
     template <class T, class = std::enable_if_t<!std::is_base_of_v<Object, T>>>
     TweenId(const T* pointer) : key_(pointer ? kPointerTag | reinterpret_cast<uintptr_t>(pointer) : 0) {}

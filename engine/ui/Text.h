@@ -21,7 +21,8 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     /// Extra space after each character, in hundredths of the font size (negative tightens).
     float characterSpacing = 0;
-    /// Breaks lines at the rectangle's width.
+    /// Breaks lines at the rectangle's width. Known limit: only at spaces (no hyphens, no other
+    /// break rules); a word wider than the rectangle breaks where it overflows.
     bool wordWrap = true;
 
     void Describe(FieldVisitor& v) override;

@@ -46,7 +46,7 @@ void AppSystem::SetFrameRate(std::optional<int> targetRate) {
         rate = *targetRate;
     } else {
         const engine::AppSettings& device = Platform();
-        rate = device.ProcessorCount() > 1 || device.ScreenWidth() > 600 ? 60 : 30;
+        rate = device.ProcessorCount() > 1 || device.screenWidth() > 600 ? 60 : 30;
     }
     Platform().SetTargetFrameRate(rate);
     engine::Time::SetTargetFrameRate(rate);

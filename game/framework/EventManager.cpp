@@ -18,12 +18,6 @@ void EventManager::ForgetDeadHandlers() {
         if (list) static_cast<ListBase&>(*list).DropDead();
 }
 
-void EventManager::ResetForTests() {
-    if (!engine::World::HasCurrent()) return;
-    for (auto& list : engine::World::Current().handlerLists())
-        if (list) static_cast<ListBase&>(*list).Clear();
-}
-
 std::string EventManager::TypeName(const std::type_info& type) {
     int status = 0;
     char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);

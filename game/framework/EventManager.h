@@ -75,14 +75,10 @@ public:
         return list ? list->size() : 0;
     }
 
-    /// Tests only: forgets every handler of every event type in the current world.
-    static void ResetForTests();
-
 private:
     template <class T>
     friend class EventHandlerList;
     struct ListBase : engine::World::HandlerList {
-        virtual void Clear() = 0;
         virtual void DropDead() = 0;
     };
     // Each payload type gets a small number on first use: its list's place in a world's lists.
@@ -164,7 +160,6 @@ public:
     void Reserve(size_t more) { handlers_.reserve(handlers_.capacity() + more); }
 
 private:
-    void Clear() override { handlers_.clear(); }
     void DropDead() override {
         if (depth_ == 0) std::erase_if(handlers_, [](const Handler<T>& h) { return !h.IsAlive(); });
     }

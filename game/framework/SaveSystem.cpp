@@ -32,7 +32,7 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
-// Savables in order of first appearance. An entry that is an engine object is read through a weak
+// Savables in order of first appearance, per world. An entry that is an engine object is read through a weak
 // reference, so a service destroyed during the run is skipped rather than touched.
 struct Savable {
     ISavable* object;
@@ -44,9 +44,8 @@ struct Savables {
     std::vector<Savable> list;
     std::unordered_map<const ISavable*, size_t> index;
 };
-Savables& AllSavables() {
-    static Savables s;
-    return s;
+Savables& SavablesOf(engine::World& world) {
+    return world.State<Savables>();
 }
 
 // Copies values between a savable's members and the save data.
@@ -152,7 +151,7 @@ void SaveSystem::OnApplicationPause(bool paused) {
 std::string SaveSystem::SaveFullPath() { return engine::DataFolder::Join(engine::DataFolder::Resolve(), kFileName); }
 
 std::string SaveSystem::SavePrefsBackupKey() {
-    return engine::Platform::Current().settings().ProductName() + "_BACKUP";
+    return engine::Platform::Current().settings().productName() + "_BACKUP";
 }
 
 void SaveSystem::Read() {
@@ -308,7 +307,7 @@ void SaveSystem::SetValue(std::string_view key, SaveValue value, bool present) {
 }
 
 void SaveSystem::AddSavable(ISavable* savable) {
-    Savables& all = AllSavables();
+    Savables& all = SavablesOf(world());
     auto* object = dynamic_cast<engine::Object*>(savable);
     auto it = all.index.find(savable);
     if (it != all.index.end()) {
@@ -365,20 +364,15 @@ void SaveSystem::Save(ISavable* source, std::string_view typeName) {
 }
 
 void SaveSystem::LoadAll() {
-    auto& list = AllSavables().list;
+    auto& list = SavablesOf(world()).list;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].alive()) Load(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
 }
 
 void SaveSystem::SaveAll() {
-    auto& list = AllSavables().list;
+    auto& list = SavablesOf(world()).list;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].alive()) Save(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
-}
-
-void SaveSystem::ResetForTests() {
-    AllSavables().list.clear();
-    AllSavables().index.clear();
 }
 
 // ---------------------------------------------------------------- periodic save

@@ -90,9 +90,6 @@ public:
     /// Whether the periodic save routine runs now.
     bool IsPeriodicSaveRunning() const { return periodicSave.IsRunning(); }
 
-    /// Tests only: forgets every savable object.
-    static void ResetForTests();
-
     /// Authored: whether the periodic save runs.
     bool hibritSave = true;
 

@@ -5,14 +5,20 @@
 #include "engine/content/FieldJson.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
+#include "game/tools/SpreadWork.h"
 #include "game/tools/ValidationWorld.h"
 
 namespace Pellora::Tools {
 
+ValidationRun::ValidationRun(std::string dir, std::vector<ContentFile> scanned, ValidationReport& into)
+    : contentDir(std::move(dir)), files(std::move(scanned)), report(into) {
+    byPath_.reserve(files.size());
+    for (const ContentFile& f : files) byPath_.emplace(f.path, &f);
+}
+
 const ContentFile* ValidationRun::Find(const std::string& path) const {
-    for (const ContentFile& f : files)
-        if (f.path == path) return &f;
-    return nullptr;
+    auto it = byPath_.find(path);
+    return it == byPath_.end() ? nullptr : it->second;
 }
 
 namespace {
@@ -45,7 +51,8 @@ void LoadOne(ValidationRun& run, const ContentFile& file) {
 }  // namespace
 
 void FileLoadCheck::Run(ValidationRun& run) {
-    for (const ContentFile& file : run.files) LoadOne(run, file);
+    // Each file in a world of its own: side by side.
+    SpreadOverWorkers(run.files.size(), run.report, [&](size_t i) { LoadOne(run, run.files[i]); });
 }
 
 void BuildListCheck::Run(ValidationRun& run) {

@@ -18,8 +18,8 @@ size_t WorkerCount(size_t count);
 // Each worker has a data folder of its own (saves, preferences), removed when it ends, and runs
 // `workerStart` (when given) before its first work: a world made before has to move its own files.
 //
-// Processes rather than threads: the game's services, singletons and event handler lists are
-// process-wide, so two worlds cannot play on two threads of one process.
+// Processes rather than threads: worlds keep their services, singletons and handler lists apart,
+// but the table behind weak references, the log's sinks and the data folder are process-wide.
 void SpreadOverWorkers(size_t count, ValidationReport& report, const std::function<void(size_t)>& work,
                        const std::function<void()>& workerStart = {});
 

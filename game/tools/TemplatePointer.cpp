@@ -20,7 +20,7 @@ int IndexInParent(const engine::Transform& t) {
 
 int PrototypeChildCount(const nlohmann::json& node, engine::Content& content) {
     std::shared_ptr<engine::Template> t = content.LoadTemplate(node["template"].get<std::string>());
-    return t && t->Root() ? t->Root()->transform()->childCount() : 0;
+    return t && t->root() ? t->root()->transform()->childCount() : 0;
 }
 }  // namespace
 

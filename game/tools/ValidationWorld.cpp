@@ -1,5 +1,7 @@
 #include "game/tools/ValidationWorld.h"
 
+#include "engine/render/RenderModule.h"
+
 namespace Pellora::Tools {
 
 ValidationWorld::ValidationWorld(const std::string& contentDir, ValidationReport& report, std::string file)
@@ -7,6 +9,7 @@ ValidationWorld::ValidationWorld(const std::string& contentDir, ValidationReport
     engine::Log::AddSink(&log_);
     KeepLogOpen();
     engine::Content::Of(world_).SetRoot(contentDir);
+    engine::RenderModule::Of(world_).SetGathersMeshes(false);
 }
 
 ValidationWorld::~ValidationWorld() {

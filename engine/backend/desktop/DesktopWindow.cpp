@@ -76,12 +76,12 @@ void DesktopWindow::SetPaused(World& world, bool paused) {
 
 void DesktopWindow::ApplySettings(World& world) {
     AppSettings& s = Platform::Of(world).settings();
-    if (sleepApplied_ && s.SleepTimeout() == sleepTimeout_) return;
-    sleepTimeout_ = s.SleepTimeout();
+    if (sleepApplied_ && s.sleepTimeout() == sleepTimeout_) return;
+    sleepTimeout_ = s.sleepTimeout();
     sleepApplied_ = true;
     if (sleepTimeout_ == AppSettings::kNeverSleep) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, s.SimulateMouseWithTouches() ? "1" : "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, s.simulateMouseWithTouches() ? "1" : "0");
 }
 
 bool DesktopWindow::Pump(World& world) {

@@ -37,6 +37,8 @@ private:
 // Dear ImGui on the window's OpenGL context, drawn over whatever the frame drew. It sees every
 // SDL event first and keeps from the game the mouse events its router gives the overlay, so a
 // drag that begins on the game still steers when it passes over the overlay.
+// Known limit: only mouse events are routed; a finger on an overlay window (the inspector's,
+// say) still reaches the game.
 //
 // One at a time (ImGui and SDL's event filter are process-wide). Make it with the window's
 // context current; destroy it before the context goes.

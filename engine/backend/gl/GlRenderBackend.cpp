@@ -12,7 +12,7 @@
 namespace engine {
 
 std::vector<std::string> UIFontFiles(World& world) {
-    return {Content::Of(world).Root() + "/fonts/DejaVuSans.ttf"};
+    return {Content::Of(world).root() + "/fonts/DejaVuSans.ttf"};
 }
 
 GlRenderBackend::GlRenderBackend(World& world, std::vector<std::string> fontFiles)

@@ -23,7 +23,7 @@ TEST(FrameStats, OneSlowFrameMovesTheTailNotTheMedian) {
     EXPECT_DOUBLE_EQ(s.FrameTimePercentile(99), 10);
     EXPECT_DOUBLE_EQ(s.FrameTimePercentile(100), 200);
     EXPECT_NEAR(s.MeanDrawCalls(), 12.018, 1e-9);
-    EXPECT_EQ(s.MaxDrawCalls(), 30);
+    EXPECT_EQ(s.maxDrawCalls(), 30);
 }
 
 TEST(FrameStats, AFullBufferKeepsTheLatestFramesButCountsEveryDrawCall) {

@@ -67,7 +67,7 @@ struct BadInputTest : ContentTest, ::testing::WithParamInterface<std::tuple<BadC
     Snapshot Take() {
         return {
             world.scenes().size(),      world.objectCount(),           world.prototypeScene()->roots().size(),
-            content.LoadedAssetCount(), content.LoadedTemplateCount(), world.activeScene()};
+            content.loadedAssetCount(), content.loadedTemplateCount(), world.activeScene()};
     }
 };
 }  // namespace

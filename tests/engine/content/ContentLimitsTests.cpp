@@ -112,7 +112,7 @@ TEST_F(ContentLimitsTest, TemplatesBuiltFromTemplatesPastTheLimitAreRefused) {
                         : R"({"name":"last"})");
     EXPECT_FALSE(content.LoadTemplate("t/T0.json"));
     EXPECT_TRUE(Logged("t/T15.json: /children/0/template: templates nested deeper than 16 levels")) << LogText();
-    EXPECT_EQ(content.LoadedTemplateCount(), 0u) << "nothing of the failed load stays";
+    EXPECT_EQ(content.loadedTemplateCount(), 0u) << "nothing of the failed load stays";
     EXPECT_TRUE(content.LoadTemplate("t/T1.json")) << "16 levels load";
 }
 
@@ -193,7 +193,7 @@ TEST_F(ContentLimitsTest, UnderASharedCacheEachFileIsReadOnceForEveryWorld) {
             c.SetRoot(root.path.string());
             auto t = c.LoadTemplate("t/A.json");
             ASSERT_TRUE(t);
-            EXPECT_EQ(t->Root()->name(), expected) << "the second world is served the bytes read first";
+            EXPECT_EQ(t->root()->name(), expected) << "the second world is served the bytes read first";
             Write("t/A.json", R"({"name":"second"})");
         }
     }
@@ -204,5 +204,5 @@ TEST_F(ContentLimitsTest, UnderASharedCacheEachFileIsReadOnceForEveryWorld) {
     fresh.SetRoot(root.path.string());
     auto t = fresh.LoadTemplate("t/A.json");
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->Root()->name(), "second");
+    EXPECT_EQ(t->root()->name(), "second");
 }

@@ -63,7 +63,7 @@ TEST_F(DataAssetTest, ComponentsFromTwoFilesShareTheAsset) {
     ASSERT_TRUE(panel) << LogText();
     Scene* level = scenes.LoadScene("scenes/Level.json");
     ASSERT_TRUE(level) << LogText();
-    auto* fromTemplate = panel->Root()->GetComponent<Everything>();
+    auto* fromTemplate = panel->root()->GetComponent<Everything>();
     auto* fromScene = world.FindObjectOfType<Everything>();
     ASSERT_TRUE(fromScene);
     EXPECT_EQ(fromTemplate->settings, fromScene->settings);
@@ -73,13 +73,13 @@ TEST_F(DataAssetTest, ComponentsFromTwoFilesShareTheAsset) {
 TEST_F(DataAssetTest, UnloadUnusedReleasesWhatNothingHolds) {
     auto a = content.LoadAsset<Settings>("assets/Settings.json");  // holds Hard.json too
     ASSERT_TRUE(a);
-    EXPECT_EQ(content.LoadedAssetCount(), 2u);
+    EXPECT_EQ(content.loadedAssetCount(), 2u);
     EXPECT_EQ(content.ReleaseUnusedAssets(), 0u);
     std::weak_ptr<Settings> weak = a;
     a.reset();
     EXPECT_EQ(content.ReleaseUnusedAssets(), 2u);  // Settings, then Hard which only it held
     EXPECT_TRUE(weak.expired());
-    EXPECT_EQ(content.LoadedAssetCount(), 0u);
+    EXPECT_EQ(content.loadedAssetCount(), 0u);
     auto again = content.LoadAsset<Settings>("assets/Settings.json");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->validated, 1);
@@ -127,11 +127,11 @@ TEST_F(DataAssetTest, RegisteredFileKindsLoadThroughTheirLoader) {
 
 TEST_F(DataAssetTest, ThePlatformUnloadRequestReleasesUnusedAssets) {
     content.LoadAsset<Settings>("assets/Hard.json");
-    EXPECT_EQ(content.LoadedAssetCount(), 1u);
+    EXPECT_EQ(content.loadedAssetCount(), 1u);
     AsyncOperation op = Platform::Of(world).settings().UnloadUnusedAssets();
     tw.Tick();
     EXPECT_TRUE(op.IsDone());
-    EXPECT_EQ(content.LoadedAssetCount(), 0u);
+    EXPECT_EQ(content.loadedAssetCount(), 0u);
 }
 
 TEST_F(DataAssetTest, ThePlatformAssetLoaderLoadsThroughTheCache) {

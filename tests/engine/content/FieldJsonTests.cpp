@@ -71,8 +71,8 @@ TEST_F(FieldJsonTest, ReadsEveryValueKind) {
     ASSERT_TRUE(e->settings);
     EXPECT_FLOAT_EQ(e->settings->speed, 7.5f);
     ASSERT_TRUE(e->tpl);
-    EXPECT_EQ(e->prefab.get(), e->tpl->Root());
-    EXPECT_EQ(e->prefabMarker.get(), e->tpl->Root()->GetComponent<Marker>());
+    EXPECT_EQ(e->prefab.get(), e->tpl->root());
+    EXPECT_EQ(e->prefabMarker.get(), e->tpl->root()->GetComponent<Marker>());
     EXPECT_EQ(e->prefab->scene(), world.prototypeScene());
 }
 
@@ -138,8 +138,8 @@ TEST_F(FieldJsonTest, RoundTripThroughTheWriter) {
     src->markers = {a->GetComponent<Marker>(), b->GetComponent<Marker>(), nullptr};
     src->settings = content.LoadAsset<Settings>("assets/Settings.json");
     src->tpl = content.LoadTemplate("prefabs/Marker.json");
-    src->prefab = src->tpl->Root();
-    src->prefabMarker = src->tpl->Root()->GetComponent<Marker>();
+    src->prefab = src->tpl->root();
+    src->prefabMarker = src->tpl->root()->GetComponent<Marker>();
     src->click = {Ref<Object>(a->GetComponent<Clicker>()), "_Press"};
     src->clicks = {{Ref<Object>(a->GetComponent<Marker>()), "_Press"}};
 

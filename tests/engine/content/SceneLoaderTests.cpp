@@ -189,13 +189,13 @@ TEST_F(SceneLoaderTest, AnAsyncLoadOfABadSceneCompletesWithOneMessage) {
     EXPECT_TRUE(tw.log.Contains("NoSuchScene: no scene named 'NoSuchScene' in build.json")) << LogText();
     EXPECT_TRUE(events.empty());
     // The loader keeps count, so the app can stop on a scene the game cannot go without.
-    EXPECT_EQ(scenes.FailedLoadCount(), 2u);
-    EXPECT_EQ(scenes.LastFailedLoad(), "NoSuchScene");
+    EXPECT_EQ(scenes.failedLoadCount(), 2u);
+    EXPECT_EQ(scenes.lastFailedLoad(), "NoSuchScene");
     EXPECT_EQ(scenes.LoadScene("bad/Malformed.json"), nullptr);
-    EXPECT_EQ(scenes.FailedLoadCount(), 3u);
-    EXPECT_EQ(scenes.LastFailedLoad(), "bad/Malformed.json");
+    EXPECT_EQ(scenes.failedLoadCount(), 3u);
+    EXPECT_EQ(scenes.lastFailedLoad(), "bad/Malformed.json");
     EXPECT_NE(scenes.LoadScene("Simple"), nullptr);
-    EXPECT_EQ(scenes.FailedLoadCount(), 3u);
+    EXPECT_EQ(scenes.failedLoadCount(), 3u);
 }
 
 TEST_F(SceneLoaderTest, ABuildListIsOptional) {

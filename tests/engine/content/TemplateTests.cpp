@@ -20,7 +20,7 @@ TEST_F(TemplateTest, ParsesAPrototypeOnceThatIsNeverActive) {
     auto t = content.LoadTemplate("prefabs/Marker.json");
     ASSERT_TRUE(t) << LogText();
     EXPECT_EQ(content.LoadTemplate("prefabs/Marker.json"), t);
-    GameObject* proto = t->Root();
+    GameObject* proto = t->root();
     ASSERT_TRUE(proto);
     EXPECT_EQ(proto->scene(), world.prototypeScene());
     EXPECT_FALSE(proto->activeInHierarchy());
@@ -45,7 +45,7 @@ TEST_F(TemplateTest, InstantiateReturnsTheRootComponentAndRunsItsCalls) {
     ASSERT_TRUE(t);
     Marker* m = Instantiate<Marker>(*t);
     ASSERT_TRUE(m);
-    EXPECT_NE(m->gameObject(), t->Root());
+    EXPECT_NE(m->gameObject(), t->root());
     EXPECT_EQ(m->gameObject()->scene(), world.activeScene());
     EXPECT_EQ(m->id, 7);
     EXPECT_EQ(m->awakes, 1);
@@ -70,7 +70,7 @@ TEST_F(TemplateTest, InstantiateReturnsTheRootComponentAndRunsItsCalls) {
 TEST_F(TemplateTest, NestedTemplatesWithOverrides) {
     auto t = content.LoadTemplate("prefabs/Panel.json");
     ASSERT_TRUE(t) << LogText();
-    GameObject* panel = t->Root();
+    GameObject* panel = t->root();
     GameObject* play = Child(panel, "Play");
     GameObject* quit = Child(panel, "Quit");
     ASSERT_TRUE(play && quit);
@@ -116,13 +116,13 @@ TEST_F(TemplateTest, InternalReferencesAreRemappedOnInstantiate) {
     EXPECT_EQ(play->GetComponent<Marker>()->partner.get(), label->GetComponent<Marker>());
     // References out of the template (to another template's prototype, to assets) stay as they are.
     auto marker = content.LoadTemplate("prefabs/Marker.json");
-    EXPECT_EQ(e->prefab.get(), marker->Root());
+    EXPECT_EQ(e->prefab.get(), marker->root());
     EXPECT_EQ(e->tpl, marker);
     EXPECT_EQ(e->settings, content.LoadAsset<Settings>("assets/Settings.json"));
     // Click targets call the remapped component.
     EXPECT_TRUE(e->click.Invoke());
     EXPECT_EQ(play->GetComponent<Marker>()->presses, 1);
-    EXPECT_EQ(t->Root()->transform()->Find("Play")->gameObject()->GetComponent<Marker>()->presses, 0);
+    EXPECT_EQ(t->root()->transform()->Find("Play")->gameObject()->GetComponent<Marker>()->presses, 0);
     EXPECT_TRUE(e->clicks[0].Invoke());
     EXPECT_EQ(quit->GetComponent<Clicker>()->clicks, 1);
 }
@@ -150,12 +150,12 @@ TEST_F(TemplateTest, CreationCallsRunOnceAfterTheWholeCopyIsBuilt) {
 TEST_F(TemplateTest, AVariantIsATemplateOfATemplate) {
     auto v = content.LoadTemplate("prefabs/Variant.json");
     ASSERT_TRUE(v) << LogText();
-    EXPECT_EQ(v->Root()->name(), "Variant");
-    EXPECT_EQ(v->Root()->scene(), world.prototypeScene());
-    EXPECT_EQ(v->Root()->transform()->parent(), nullptr);
-    EXPECT_EQ(v->Root()->GetComponent<Marker>()->id, 8);
-    EXPECT_EQ(v->Root()->transform()->localPosition(), Vector3(1, 2, 3));
-    EXPECT_EQ(content.LoadTemplate("prefabs/Marker.json")->Root()->GetComponent<Marker>()->id, 7);
+    EXPECT_EQ(v->root()->name(), "Variant");
+    EXPECT_EQ(v->root()->scene(), world.prototypeScene());
+    EXPECT_EQ(v->root()->transform()->parent(), nullptr);
+    EXPECT_EQ(v->root()->GetComponent<Marker>()->id, 8);
+    EXPECT_EQ(v->root()->transform()->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(content.LoadTemplate("prefabs/Marker.json")->root()->GetComponent<Marker>()->id, 7);
 }
 
 TEST_F(TemplateTest, TemplatesBuiltInCode) {
@@ -182,7 +182,7 @@ TEST_F(TemplateTest, ATemplateThatContainsItselfIsRefused) {
                         "contains itself"))
         << LogText();
     EXPECT_EQ(world.objectCount(), objects);
-    EXPECT_EQ(content.LoadedTemplateCount(), 0u);
+    EXPECT_EQ(content.loadedTemplateCount(), 0u);
 }
 
 TEST_F(TemplateTest, DestroyingTheWorldTearsDownPrototypesAndInstances) {
@@ -200,12 +200,12 @@ TEST_F(TemplateTest, ANamedTemplateLoadsWhenAskedAndLeavesTheCacheWhenReleased) 
     ASSERT_TRUE(lazy) << LogText();
     EXPECT_EQ(lazy->content.path, "prefabs/Marker.json");
     EXPECT_FALSE(lazy->content.Loaded());
-    EXPECT_EQ(content.LoadedTemplateCount(), 0u);
+    EXPECT_EQ(content.loadedTemplateCount(), 0u);
 
     std::shared_ptr<Template> t = lazy->content.Load(content);
     ASSERT_TRUE(t) << LogText();
     EXPECT_EQ(content.LoadTemplate("prefabs/Marker.json"), t);
-    Ref<GameObject> prototype(t->Root());
+    Ref<GameObject> prototype(t->root());
     t.reset();
     lazy->content.Release(content);
     EXPECT_FALSE(lazy->content.Loaded());

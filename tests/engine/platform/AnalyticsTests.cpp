@@ -31,15 +31,15 @@ TEST(Analytics, NullSinkRecordsCalls) {
     sink.LevelCompleted(3, {{"score", 12}, {"mode", "daily"}});
     sink.LevelFailed(4);
     sink.Flush();
-    ASSERT_EQ(sink.Calls().size(), 3u);
-    EXPECT_EQ(sink.Calls()[0].event, AnalyticsEvent::LevelStarted);
-    EXPECT_EQ(sink.Calls()[0].level, 3);
-    EXPECT_TRUE(sink.Calls()[0].parameters.empty());
-    EXPECT_EQ(sink.Calls()[1].event, AnalyticsEvent::LevelCompleted);
-    EXPECT_EQ(std::get<std::int64_t>(sink.Calls()[1].parameters.at("score")), 12);
-    EXPECT_EQ(std::get<std::string>(sink.Calls()[1].parameters.at("mode")), "daily");
-    EXPECT_EQ(sink.Calls()[2].event, AnalyticsEvent::LevelFailed);
-    EXPECT_EQ(sink.FlushCount(), 1);
+    ASSERT_EQ(sink.calls().size(), 3u);
+    EXPECT_EQ(sink.calls()[0].event, AnalyticsEvent::LevelStarted);
+    EXPECT_EQ(sink.calls()[0].level, 3);
+    EXPECT_TRUE(sink.calls()[0].parameters.empty());
+    EXPECT_EQ(sink.calls()[1].event, AnalyticsEvent::LevelCompleted);
+    EXPECT_EQ(std::get<std::int64_t>(sink.calls()[1].parameters.at("score")), 12);
+    EXPECT_EQ(std::get<std::string>(sink.calls()[1].parameters.at("mode")), "daily");
+    EXPECT_EQ(sink.calls()[2].event, AnalyticsEvent::LevelFailed);
+    EXPECT_EQ(sink.flushCount(), 1);
 }
 
 TEST(Analytics, TimeIsUtcIso8601WithMilliseconds) {

@@ -18,35 +18,35 @@ struct CountingReleaser : engine::AssetReleaser {
 
 TEST(AppSettings, Defaults) {
     AppSettings s;
-    EXPECT_EQ(s.ProductName(), "Pellora");
-    EXPECT_EQ(s.TargetFrameRate(), AppSettings::kBackendDefault);
+    EXPECT_EQ(s.productName(), "Pellora");
+    EXPECT_EQ(s.targetFrameRate(), AppSettings::kBackendDefault);
     EXPECT_EQ(s.QualityLevel(), -1);
     EXPECT_EQ(s.EffectiveQualityLevel(), 2);
-    EXPECT_EQ(s.SleepTimeout(), AppSettings::kSystemSetting);
-    EXPECT_TRUE(s.SimulateMouseWithTouches());
+    EXPECT_EQ(s.sleepTimeout(), AppSettings::kSystemSetting);
+    EXPECT_TRUE(s.simulateMouseWithTouches());
     EXPECT_GE(s.ProcessorCount(), 1);
-    EXPECT_EQ(s.ScreenWidth(), 1080);
+    EXPECT_EQ(s.screenWidth(), 1080);
 }
 
 TEST(AppSettings, FrameRateSleepAndTouchSwitch) {
     AppSettings s;
     s.SetTargetFrameRate(30);
-    EXPECT_EQ(s.TargetFrameRate(), 30);
+    EXPECT_EQ(s.targetFrameRate(), 30);
     s.SetTargetFrameRate(-1);
-    EXPECT_EQ(s.TargetFrameRate(), -1);
+    EXPECT_EQ(s.targetFrameRate(), -1);
     s.SetTargetFrameRate(0);
-    EXPECT_EQ(s.TargetFrameRate(), -1);
+    EXPECT_EQ(s.targetFrameRate(), -1);
     s.SetSleepTimeout(AppSettings::kNeverSleep);
-    EXPECT_EQ(s.SleepTimeout(), -1);
+    EXPECT_EQ(s.sleepTimeout(), -1);
     s.SetSimulateMouseWithTouches(false);
-    EXPECT_FALSE(s.SimulateMouseWithTouches());
+    EXPECT_FALSE(s.simulateMouseWithTouches());
 }
 
 TEST(AppSettings, QualityLevelsByNameAndIndex) {
     engine::CaptureSink log;
     engine::Log::AddSink(&log);
     AppSettings s;
-    ASSERT_EQ(s.QualityNames(), (std::vector<std::string>{"Low", "Medium", "High"}));
+    ASSERT_EQ(s.qualityNames(), (std::vector<std::string>{"Low", "Medium", "High"}));
     EXPECT_EQ(s.FindQualityLevel("Low"), 0);
     EXPECT_EQ(s.FindQualityLevel("High"), 2);
     EXPECT_EQ(s.FindQualityLevel("high"), -1) << "names compare exactly";
@@ -69,12 +69,12 @@ TEST(AppSettings, DeviceValuesCanBeOverridden) {
     s.OverrideProcessorCount(1);
     s.OverrideScreenWidth(540);
     EXPECT_EQ(s.ProcessorCount(), 1);
-    EXPECT_EQ(s.ScreenWidth(), 540);
+    EXPECT_EQ(s.screenWidth(), 540);
     s.SetScreenSize(720, 1280);
-    EXPECT_EQ(s.ScreenWidth(), 540) << "the override wins over the backend";
+    EXPECT_EQ(s.screenWidth(), 540) << "the override wins over the backend";
     s.OverrideScreenWidth(std::nullopt);
-    EXPECT_EQ(s.ScreenWidth(), 720);
-    EXPECT_EQ(s.ScreenHeight(), 1280);
+    EXPECT_EQ(s.screenWidth(), 720);
+    EXPECT_EQ(s.screenHeight(), 1280);
 }
 
 TEST(AppSettings, LogFilterIsTheEngineLogs) {
@@ -104,8 +104,8 @@ TEST(AppSettings, UnloadUnusedAssetsCompletesInALaterPoll) {
     EXPECT_EQ(op.Progress(), 1.0f);
     EXPECT_EQ(a.calls, 1);
     EXPECT_EQ(b.calls, 1);
-    EXPECT_EQ(s.UnloadPassCount(), 1);
-    EXPECT_EQ(s.LastUnloadReleased(), 5u);
+    EXPECT_EQ(s.unloadPassCount(), 1);
+    EXPECT_EQ(s.lastUnloadReleased(), 5u);
     s.Poll();
     EXPECT_EQ(a.calls, 1) << "no request, no pass";
     s.UnregisterAssetReleaser(&a);
@@ -145,7 +145,7 @@ TEST(AppSettings, GarbageCollectionIsACountedNoOp) {
     AppSettings s;
     s.CollectGarbage();
     s.CollectGarbage();
-    EXPECT_EQ(s.GarbageCollectionCount(), 2);
+    EXPECT_EQ(s.garbageCollectionCount(), 2);
 }
 
 TEST(AsyncOperation, DefaultIsDone) {

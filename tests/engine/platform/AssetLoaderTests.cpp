@@ -228,7 +228,7 @@ TEST_F(AssetLoaderTest, ReleaseLetsTheNextUnloadFreeTheAsset) {
     t.Tick();
     EXPECT_TRUE(unload.IsDone());
     EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(platform.settings().LastUnloadReleased(), 1u);
+    EXPECT_EQ(platform.settings().lastUnloadReleased(), 1u);
 }
 
 TEST_F(AssetLoaderTest, ReleasingTwiceOrADefaultHandleIsLoggedAndIgnored) {

@@ -11,7 +11,7 @@ TEST(Haptics, PackagePresetsHaveTheirNames) {
     NullHaptics h;
     const char* names[] = {"Selection",    "Success",     "Warning",     "Failure",   "LightImpact",
                            "MediumImpact", "HeavyImpact", "RigidImpact", "SoftImpact"};
-    ASSERT_EQ(h.PresetCount(), 9u);
+    ASSERT_EQ(h.presetCount(), 9u);
     for (int i = 0; i < engine::kBuiltInHapticPresetCount; ++i) {
         EXPECT_EQ(h.NameOf(static_cast<HapticPreset>(i)), names[i]);
         EXPECT_EQ(h.FindByName(names[i]), static_cast<HapticPreset>(i));
@@ -29,14 +29,14 @@ TEST(Haptics, NullRecordsEveryRequestAndReportsSupportedAsTold) {
     EXPECT_TRUE(h.IsSupported());
     h.Play(HapticPreset::MediumImpact);
     h.Play(HapticPreset::Selection);
-    ASSERT_EQ(h.Requests().size(), 3u);
-    EXPECT_EQ(h.Requests()[0].preset, HapticPreset::LightImpact);
-    EXPECT_FALSE(h.Requests()[0].played);
-    EXPECT_EQ(h.Requests()[1].name, "MediumImpact");
-    EXPECT_TRUE(h.Requests()[1].played);
+    ASSERT_EQ(h.requests().size(), 3u);
+    EXPECT_EQ(h.requests()[0].preset, HapticPreset::LightImpact);
+    EXPECT_FALSE(h.requests()[0].played);
+    EXPECT_EQ(h.requests()[1].name, "MediumImpact");
+    EXPECT_TRUE(h.requests()[1].played);
     EXPECT_EQ(h.Played(), (std::vector<HapticPreset>{HapticPreset::MediumImpact, HapticPreset::Selection}));
     h.ClearRequests();
-    EXPECT_TRUE(h.Requests().empty());
+    EXPECT_TRUE(h.requests().empty());
 }
 
 TEST(Haptics, CustomPresetFollowsThePackagesOwn) {
@@ -54,11 +54,11 @@ TEST(Haptics, CustomPresetFollowsThePackagesOwn) {
     EXPECT_NEAR(p->AmplitudeAt(0.005f), 0.456f, 1e-5f);
     h.Play(cut);
     ASSERT_EQ(h.Played().size(), 1u);
-    EXPECT_EQ(h.Requests()[0].name, "CustomCut");
+    EXPECT_EQ(h.requests()[0].name, "CustomCut");
     // Registering the name again replaces the points and keeps the value.
     EXPECT_EQ(h.RegisterPreset("CustomCut", {{0.0f, 1.0f}}), cut);
     EXPECT_EQ(h.Find(cut)->points.size(), 1u);
-    EXPECT_EQ(h.PresetCount(), 10u);
+    EXPECT_EQ(h.presetCount(), 10u);
 }
 
 TEST(Haptics, PointsAreSortedAndClampedAndPackageNamesAreKept) {

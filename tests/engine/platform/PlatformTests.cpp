@@ -15,15 +15,15 @@ TEST(Platform, IsAWorldModuleWithDefaults) {
     testing_support::TestWorld t;
     Platform& p = Platform::Of(t.world);
     EXPECT_EQ(&p, &Platform::Current());
-    EXPECT_EQ(p.settings().ProductName(), "Pellora");
+    EXPECT_EQ(p.settings().productName(), "Pellora");
     EXPECT_FALSE(p.haptics().IsSupported());
     EXPECT_NE(dynamic_cast<engine::NullHaptics*>(&p.haptics()), nullptr);
     EXPECT_NE(dynamic_cast<engine::LocalReviewService*>(&p.review()), nullptr);
     EXPECT_FALSE(std::filesystem::exists(data.File("prefs.json")));
-    EXPECT_EQ(p.prefs().FilePath(), data.File("prefs.json"));
+    EXPECT_EQ(p.prefs().filePath(), data.File("prefs.json"));
     auto* analytics = dynamic_cast<engine::FileAnalyticsSink*>(&p.analytics());
     ASSERT_NE(analytics, nullptr);
-    EXPECT_EQ(analytics->FilePath(), data.File("analytics.jsonl"));
+    EXPECT_EQ(analytics->filePath(), data.File("analytics.jsonl"));
 }
 
 TEST(Platform, PreferencesLiveInTheDataFolderAcrossRuns) {
@@ -72,8 +72,8 @@ TEST(Platform, SwappingServices) {
     p.SetAnalytics(std::move(analytics));
     p.analytics().LevelStarted(5);
     p.OnApplicationPause(true);
-    EXPECT_EQ(raw->Calls().size(), 1u);
-    EXPECT_EQ(raw->FlushCount(), 1);
+    EXPECT_EQ(raw->calls().size(), 1u);
+    EXPECT_EQ(raw->flushCount(), 1);
     EXPECT_FALSE(std::filesystem::exists(data.File("analytics.jsonl")));
 }
 
@@ -83,7 +83,7 @@ TEST(Platform, TargetFrameRateIsTheWorldsTime) {
     p.settings().SetTargetFrameRate(30);
     EXPECT_EQ(t.world.time().targetFrameRate, 30);
     engine::Time::SetTargetFrameRate(60);
-    EXPECT_EQ(p.settings().TargetFrameRate(), 60);
+    EXPECT_EQ(p.settings().targetFrameRate(), 60);
 }
 
 TEST(Platform, UnloadRequestedDuringAFrameCompletesInTheNext) {
@@ -93,5 +93,5 @@ TEST(Platform, UnloadRequestedDuringAFrameCompletesInTheNext) {
     auto op = p.settings().UnloadUnusedAssets();  // between frames: counts as the last frame
     t.Tick();
     EXPECT_TRUE(op.IsDone());
-    EXPECT_EQ(p.settings().UnloadPassCount(), 1);
+    EXPECT_EQ(p.settings().unloadPassCount(), 1);
 }

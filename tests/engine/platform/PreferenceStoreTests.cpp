@@ -73,7 +73,7 @@ TEST_F(PreferenceStoreTest, SaveWritesAFileThatLoadsBack) {
         prefs.SetFloat("nan", NAN);
         EXPECT_FALSE(fs::exists(file)) << "nothing is written before Save";
         ASSERT_TRUE(prefs.Save());
-        EXPECT_FALSE(prefs.HasUnsavedChanges());
+        EXPECT_FALSE(prefs.hasUnsavedChanges());
     }
     EXPECT_TRUE(fs::exists(file));
     EXPECT_TRUE(engine::AtomicFile::TemporaryFiles(file).empty());
@@ -122,7 +122,7 @@ TEST_F(PreferenceStoreTest, CrashBetweenWritingAndRenamingKeepsTheOldFile) {
         });
         EXPECT_FALSE(prefs.Save());
         EXPECT_TRUE(reachedRename);
-        EXPECT_TRUE(prefs.HasUnsavedChanges());
+        EXPECT_TRUE(prefs.hasUnsavedChanges());
         EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot save"));
     }
     EXPECT_EQ(ReadAll(file), before) << "the old file is untouched";
@@ -132,7 +132,7 @@ TEST_F(PreferenceStoreTest, CrashBetweenWritingAndRenamingKeepsTheOldFile) {
         PreferenceStore prefs(file);
         EXPECT_EQ(prefs.GetInt("level"), 3);
         EXPECT_FALSE(prefs.HasKey("new"));
-        EXPECT_EQ(prefs.SetAsidePath(), "");
+        EXPECT_EQ(prefs.setAsidePath(), "");
         // The next save succeeds and removes the stale temporary file.
         prefs.SetInt("level", 5);
         EXPECT_TRUE(prefs.Save());
@@ -181,7 +181,7 @@ TEST_F(PreferenceStoreTest, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
     WriteAll(file, "this is not json {");
     PreferenceStore prefs(file);
     EXPECT_EQ(prefs.Count(), 0u);
-    EXPECT_EQ(prefs.SetAsidePath(), file + ".corrupt");
+    EXPECT_EQ(prefs.setAsidePath(), file + ".corrupt");
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(ReadAll(file + ".corrupt"), "this is not json {") << "kept as it was";
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot read"));
@@ -198,7 +198,7 @@ TEST_F(PreferenceStoreTest, SetAsideNeverOverwritesAnEarlierCopy) {
     WriteAll(file + ".corrupt.1", "second");
     WriteAll(file, "[1, 2, 3]");  // JSON, but not a store
     PreferenceStore prefs(file);
-    EXPECT_EQ(prefs.SetAsidePath(), file + ".corrupt.2");
+    EXPECT_EQ(prefs.setAsidePath(), file + ".corrupt.2");
     EXPECT_EQ(ReadAll(file + ".corrupt"), "first");
     EXPECT_EQ(ReadAll(file + ".corrupt.1"), "second");
     EXPECT_EQ(ReadAll(file + ".corrupt.2"), "[1, 2, 3]");
@@ -221,7 +221,7 @@ TEST_F(PreferenceStoreTest, WrongShapesAreUnreadable) {
         WriteAll(file, text);
         PreferenceStore prefs(file);
         EXPECT_EQ(prefs.Count(), 0u) << text;
-        EXPECT_EQ(prefs.SetAsidePath(), file + ".corrupt") << text;
+        EXPECT_EQ(prefs.setAsidePath(), file + ".corrupt") << text;
     }
 }
 

@@ -37,11 +37,11 @@ TEST(Review, FlowCompletesAsynchronouslyAndShowsThePrompt) {
     ASSERT_TRUE(launch.IsDone());
     EXPECT_EQ(launch.Error(), ReviewErrorCode::NoError);
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0], service.PromptText());
-    EXPECT_EQ(service.PromptsShown(), 1);
-    ASSERT_EQ(service.Records().size(), 2u);
-    EXPECT_EQ(service.Records()[0].step, LocalReviewService::Step::Request);
-    EXPECT_EQ(service.Records()[1].step, LocalReviewService::Step::Launch);
+    EXPECT_EQ(toasts[0], service.promptText());
+    EXPECT_EQ(service.promptsShown(), 1);
+    ASSERT_EQ(service.records().size(), 2u);
+    EXPECT_EQ(service.records()[0].step, LocalReviewService::Step::Request);
+    EXPECT_EQ(service.records()[1].step, LocalReviewService::Step::Launch);
 }
 
 TEST(Review, RequestCanFailWithAChosenCode) {
@@ -53,9 +53,9 @@ TEST(Review, RequestCanFailWithAChosenCode) {
     ASSERT_TRUE(request.IsDone());
     EXPECT_EQ(request.Error(), ReviewErrorCode::ErrorRequestingFlow);
     EXPECT_FALSE(request.GetResult().IsValid());
-    EXPECT_EQ(service.PromptsShown(), 0);
-    ASSERT_EQ(service.Records().size(), 1u);
-    EXPECT_EQ(service.Records()[0].error, ReviewErrorCode::ErrorRequestingFlow);
+    EXPECT_EQ(service.promptsShown(), 0);
+    ASSERT_EQ(service.records().size(), 1u);
+    EXPECT_EQ(service.records()[0].error, ReviewErrorCode::ErrorRequestingFlow);
     // Launching with what a failed request gave is an invalid request.
     auto launch = manager.LaunchReviewFlow(request.GetResult());
     service.Poll();
@@ -75,7 +75,7 @@ TEST(Review, LaunchCanFailWithAChosenCode) {
     service.Poll();
     ASSERT_TRUE(launch.IsDone());
     EXPECT_EQ(static_cast<int>(launch.Error()), 42);
-    EXPECT_EQ(service.PromptsShown(), 0);
+    EXPECT_EQ(service.promptsShown(), 0);
     EXPECT_FALSE(log.Contains("Review:")) << "no prompt, not even in the log";
     // Back to success: the info of the failed launch was not used up.
     service.SetLaunchError(ReviewErrorCode::NoError);

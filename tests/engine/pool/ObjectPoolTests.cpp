@@ -210,11 +210,11 @@ TEST_F(PoolTest, CopiesDestroyedWithTheirParentAreDropped) {
 TEST_F(PoolTest, AnObjectThatTakesAGoneCopysInstanceIdIsNoCopy) {
     GameObject* a = pool.Spawn(prefab);
     GameObject* kept = pool.Spawn(prefab);
-    const uint32_t id = a->InstanceId();
+    const uint32_t id = a->instanceId();
     world.Destroy(a);
     tw.Tick();
     GameObject* stranger = world.CreateGameObject("Stranger");
-    ASSERT_EQ(stranger->InstanceId(), id);  // the id freed last is given out first
+    ASSERT_EQ(stranger->instanceId(), id);  // the id freed last is given out first
     // A new copy takes the gone copy's place in the pool's books.
     GameObject* b = pool.Spawn(prefab);
     ASSERT_NE(b, nullptr);
@@ -341,7 +341,7 @@ TEST_F(PoolTest, TemplatesMadeAndDestroyedLevelAfterLevelKeepTheTableSmall) {
         if (used && used != outliving) world.Destroy(used.get());
         tw.Tick();
     }
-    EXPECT_LE(pool.PoolCount(), 3u);
+    EXPECT_LE(pool.poolCount(), 3u);
     ASSERT_TRUE(outliving);
     EXPECT_TRUE(pool.IsSpawned(outliving.get()));
     // The lasting template keeps its own books through all of it.

@@ -10,7 +10,7 @@ using namespace engine;
 TEST(ShippedContent, TheFirstBuildSceneLoadsAndRuns) {
     testing_support::TestWorld tw;
     Content& content = Content::Of(tw.world);
-    ASSERT_FALSE(content.Root().empty());  // found from the test binary's build tree
+    ASSERT_FALSE(content.root().empty());  // found from the test binary's build tree
     SceneLoader& loader = SceneLoader::Of(tw.world);
     ASSERT_FALSE(loader.BuildList().empty());
     Scene* s = loader.LoadScene(loader.BuildList().front());

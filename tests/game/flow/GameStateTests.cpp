@@ -137,7 +137,7 @@ TEST_F(GameStateTest, AStartWhileReadyWithADelayMovesLaterAndLeavingReadyCancels
     w.TickSeconds(0.1f);
     EXPECT_TRUE(s->IsGamePlaying());
     EXPECT_FALSE(other.IsRunning());
-    EXPECT_EQ(w.world.sharedRoutines().RunningCount(), 0u);
+    EXPECT_EQ(w.world.sharedRoutines().runningCount(), 0u);
 }
 
 TEST_F(GameStateTest, DelayedMovesAreNotCancelledByLaterOnes) {

@@ -31,7 +31,7 @@ struct InGamePoolTest : ::testing::Test {
         w.AddAppSystem();
         auto t = engine::Content::Of(w.world).AddTemplate(
             "code/Effect.json", {{"name", "Effect"}, {"components", {{{"type", "engine.ParticleSystem"}}}}});
-        effect = t->Root()->GetComponent<engine::ParticleSystem>();
+        effect = t->root()->GetComponent<engine::ParticleSystem>();
     }
     GamePlayPoolSystem* service() { return Orvo::GetSystem<GamePlayPoolSystem>(); }
     WinFXPoolController* AddWinFx(const char* name) {

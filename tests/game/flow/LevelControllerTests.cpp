@@ -44,7 +44,7 @@ TEST_F(LevelControllerTest, RestartingTheSameLevelRemovesItsContentAndThePooledC
     auto effect = engine::Content::Of(run.w.world)
                       .AddTemplate("code/Effect.json", {{"name", "Effect"}, {"components", {{{"type", "engine.ParticleSystem"}}}}});
     auto* fx = run.w.world.CreateGameObject("WinFX", run.mainScene())->AddComponent<Pellora::Systems::InGamePoolSystem::WinFXPoolController>();
-    fx->winFXTemplate = effect->Root()->GetComponent<engine::ParticleSystem>();
+    fx->winFXTemplate = effect->root()->GetComponent<engine::ParticleSystem>();
     engine::ParticleSystem* copy = fx->SetWinFx({0, 0, 0}, engine::Quaternion(1, 0, 0, 0));
 
     ILevelController* controller = run.levels()->CurrentLevelController();
@@ -220,12 +220,12 @@ TEST_F(LevelControllerTest, ALevelLoadCleansMemoryBeforeItAnnouncesTheUnload) {
         engine::AppSettings& platform;
         int collections = -1, passes = -1;
         void On(const Events::LevelUnloadedEvent&) {
-            collections = platform.GarbageCollectionCount();
-            passes = platform.UnloadPassCount();
+            collections = platform.garbageCollectionCount();
+            passes = platform.unloadPassCount();
         }
     } at{platform};
     Pellora::EventManager::RegisterHandler(Pellora::Handler(&at, &AtUnload::On));
-    int collections = platform.GarbageCollectionCount(), passes = platform.UnloadPassCount();
+    int collections = platform.garbageCollectionCount(), passes = platform.unloadPassCount();
     run.levels()->ConfigureAndLoadLevel();
     EXPECT_TRUE(run.TickUntil([&] { return at.collections >= 0; }));
     Pellora::EventManager::UnregisterHandler(Pellora::Handler(&at, &AtUnload::On));

@@ -326,7 +326,7 @@ TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultControl
     auto list = content.LoadAsset<AllLevels>("assets/levels/AllLevels.json");
     ASSERT_TRUE(list);
     ASSERT_GE(list->Levels.size(), 3u);
-    EXPECT_EQ(content.LoadedTemplateCount(), 0u);
+    EXPECT_EQ(content.loadedTemplateCount(), 0u);
     for (const auto& level : list->Levels) {
         ASSERT_TRUE(level);
         if (dynamic_cast<BonusLevelData*>(level.get()))

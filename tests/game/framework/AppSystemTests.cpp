@@ -23,11 +23,11 @@ TEST(AppSystemFrameRate, SixtyUnlessOneProcessorAndANarrowScreen) {
         w.platform().settings().OverrideProcessorCount(c.processors);
         w.platform().settings().OverrideScreenWidth(c.width);
         app->SetFrameRate();
-        EXPECT_EQ(w.platform().settings().TargetFrameRate(), c.fps);
+        EXPECT_EQ(w.platform().settings().targetFrameRate(), c.fps);
         EXPECT_EQ(engine::Time::targetFrameRate(), c.fps);
     }
     app->SetFrameRate(45);
-    EXPECT_EQ(w.platform().settings().TargetFrameRate(), 45);
+    EXPECT_EQ(w.platform().settings().targetFrameRate(), 45);
 }
 
 TEST(AppSystemSettings, DefaultsGiveHighQualityExceptionsOnlyAndAnAwakeScreen) {
@@ -42,8 +42,8 @@ TEST(AppSystemSettings, DefaultsGiveHighQualityExceptionsOnlyAndAnAwakeScreen) {
     engine::Log::Warning("hidden");
     engine::Log::Exception("shown");
     EXPECT_EQ(w.log.entries.size(), 1u);
-    EXPECT_EQ(settings.SleepTimeout(), engine::AppSettings::kNeverSleep);
-    EXPECT_FALSE(settings.SimulateMouseWithTouches());
+    EXPECT_EQ(settings.sleepTimeout(), engine::AppSettings::kNeverSleep);
+    EXPECT_FALSE(settings.simulateMouseWithTouches());
     EXPECT_GE(engine::TweenManager::Current().tweenCapacity(), size_t{AppSystem::kTweenCapacity});
     EXPECT_GE(engine::TweenManager::Current().sequenceCapacity(), size_t{AppSystem::kSequenceCapacity});
     EXPECT_EQ(app->SaveDataFormat(), Pellora::Systems::DataFormat::JSON);
@@ -67,12 +67,12 @@ TEST(AppSystemMemory, CleanMemoryCollectsUnloadsAndWaitsForTheUnload) {
     FrameworkTestWorld w;
     AppSystem* app = w.AddAppSystem();
     engine::AppSettings& settings = w.platform().settings();
-    int collections = settings.GarbageCollectionCount();
+    int collections = settings.garbageCollectionCount();
     engine::RoutineHandle clean = w.world.sharedRoutines().Start(app->CleanMemory());
     EXPECT_TRUE(clean.IsRunning());
-    EXPECT_EQ(settings.GarbageCollectionCount(), collections + 1);
+    EXPECT_EQ(settings.garbageCollectionCount(), collections + 1);
     w.Tick(3);
     EXPECT_FALSE(clean.IsRunning());
-    EXPECT_EQ(settings.UnloadPassCount(), 1);
-    EXPECT_EQ(settings.GarbageCollectionCount(), collections + 2);
+    EXPECT_EQ(settings.unloadPassCount(), 1);
+    EXPECT_EQ(settings.garbageCollectionCount(), collections + 2);
 }

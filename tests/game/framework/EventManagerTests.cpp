@@ -108,7 +108,7 @@ TEST_F(EventManagerTest, AHandlerUnregisteringOthersNeverStepsPastTheListNorRepe
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        EventManager::ResetForTests();
+        for (Listener* l : {&a, &b, &c, &d}) l->Unregister();
         calls.clear();
         a.Register();
         b.Register();

@@ -15,16 +15,14 @@
 
 namespace framework_tests {
 
-// A world whose data folder and preference store live in a fresh temporary folder, with the
-// framework's statics as at the start of a run and every log level passing.
+// A world whose data folder and preference store live in a fresh temporary folder, a fresh
+// world for the framework's per-world state (a new run) and every log level passing.
 struct FrameworkTestWorld : testing_support::TestWorld {
     std::string dataDir;
     bool ownsDataDir = true;
 
     /// `existingDataDir`: a folder of the caller's (a run that starts again in it); it stays.
     explicit FrameworkTestWorld(const std::string& existingDataDir = {}) {
-        Pellora::Systems::SaveSystem::ResetForTests();
-        Pellora::EventManager::ResetForTests();
         engine::Log::SetFilter(engine::LogType::Log);
         if (existingDataDir.empty()) {
             std::string pattern =

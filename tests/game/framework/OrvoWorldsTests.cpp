@@ -85,8 +85,6 @@ void RunOneWorld(testing_support::TestWorld& w) {
 // reported.
 TEST(OrvoWorlds, AWorldMadeAfterOneQuitRunsLikeTheFirst) {
     testing_support::TempDataFolder data;
-    Pellora::Systems::SaveSystem::ResetForTests();
-    EventManager::ResetForTests();
     engine::Log::SetFilter(engine::LogType::Log);
     for (const char* name : {"first world", "second world", "third world"}) {
         SCOPED_TRACE(name);

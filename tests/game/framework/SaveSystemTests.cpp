@@ -183,7 +183,7 @@ TEST_F(SaveSystemTest, GoingToTheBackgroundWritesAndComingBackReadsAndReloads) {
     auto backup = engine::Base64::Decode(w.prefs().GetString(SaveSystem::SavePrefsBackupKey()));
     ASSERT_TRUE(backup);
     EXPECT_EQ(*backup, ReadAll(w.savePath()));
-    EXPECT_FALSE(w.prefs().HasUnsavedChanges());
+    EXPECT_FALSE(w.prefs().hasUnsavedChanges());
 
     // Another copy of the game changed the file meanwhile: coming back reads it.
     SaveData changed = PlayedSave();

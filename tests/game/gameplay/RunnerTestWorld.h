@@ -199,7 +199,7 @@ struct RunnerWorld : ui_tests::UiTestWorld {
         colors->hairMaterials = {hairMaterial};
         hair->gameSettings = settings;
         hair->singleStackRotation = 15;
-        hair->singleHairTemplate = hairTemplate->Root()->GetComponent<Hair>();
+        hair->singleHairTemplate = hairTemplate->root()->GetComponent<Hair>();
         for (int k = 0; k < startPieces; ++k) {
             engine::GameObject* piece = Child(fmt::format("Hair{}", k), stack, {0, -settings->singleStackHeight * k, 0});
             piece->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});

@@ -41,7 +41,7 @@ TEST_F(VibrationTest, AFreshInstallIsOffAndPlaysNothing) {
     v->TriggerCustomHair();
     w.Tick(10);
     v->TriggerHaptic(HapticPreset::LightImpact);
-    EXPECT_TRUE(haptics().Requests().empty());
+    EXPECT_TRUE(haptics().requests().empty());
 }
 
 TEST_F(VibrationTest, SwitchingOnConfirmsWithOneMediumImpactAndSwitchingOffPlaysNothing) {
@@ -65,7 +65,7 @@ TEST_F(VibrationTest, EachTriggerPlaysItsPresetAndTheCutPatternIsTheGamesOwn) {
     v->TriggerHeavy();
     v->TriggerCustomHair();
     std::vector<std::string> names;
-    for (auto& r : haptics().Requests()) names.push_back(r.name);
+    for (auto& r : haptics().requests()) names.push_back(r.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Selection", "Success", "Warning", "Failure", "LightImpact",
                                                "MediumImpact", "HeavyImpact", "CustomCut"}));
     const engine::HapticPattern* cut = haptics().Find(v->CustomCut());
@@ -122,5 +122,5 @@ TEST_F(VibrationTest, TheHapticManagerPlaysNothingAtTheEndOfALevel) {
     w.world.EndBuild({go});
     EventManager::Send(Pellora::Systems::GameStates::Events::GameWonEvent::Create(nullptr));
     EventManager::Send(Pellora::Systems::GameStates::Events::GameFailedEvent::Create(nullptr));
-    EXPECT_TRUE(haptics().Requests().empty());
+    EXPECT_TRUE(haptics().requests().empty());
 }

@@ -59,7 +59,7 @@ struct PublishingWorld : framework_tests::FrameworkTestWorld {
     }
     std::vector<std::pair<AnalyticsEvent, int>> Reports() const {
         std::vector<std::pair<AnalyticsEvent, int>> out;
-        for (const auto& call : analytics->Calls()) {
+        for (const auto& call : analytics->calls()) {
             EXPECT_TRUE(call.parameters.empty());
             out.emplace_back(call.event, call.level);
         }

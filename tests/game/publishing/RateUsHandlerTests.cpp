@@ -38,7 +38,7 @@ struct RateUsWorld : framework_tests::FrameworkTestWorld {
     void Request() { EventManager::Send(RequestRateUsEvent::Create()); }
     int Steps(Step step) const {
         int n = 0;
-        for (const auto& r : review->Records()) n += r.step == step ? 1 : 0;
+        for (const auto& r : review->records()) n += r.step == step ? 1 : 0;
         return n;
     }
 };
@@ -55,7 +55,7 @@ TEST(RateUs, AsksForTheReviewRightAfterTheRateUsLevelIsFirstCompleted) {
         RateUsWorld w(c.highest);
         w.Request();
         w.Tick(10);
-        EXPECT_EQ(w.review->PromptsShown(), c.prompts);
+        EXPECT_EQ(w.review->promptsShown(), c.prompts);
         EXPECT_EQ(w.Steps(Step::Request), c.prompts);
         EXPECT_EQ(w.log.Count(engine::LogType::Error), 0u);
     }
@@ -70,14 +70,14 @@ TEST(RateUs, EveryRequestWhileTheConditionHoldsRunsTheWholeFlowAgain) {
     w.Tick(10);
     EXPECT_EQ(w.Steps(Step::Request), 3);
     EXPECT_EQ(w.Steps(Step::Launch), 3);
-    EXPECT_EQ(w.review->PromptsShown(), 3);
+    EXPECT_EQ(w.review->promptsShown(), 3);
 
     // Without the condition, for a control to bind to.
     Orvo::GetSystem<Pellora::Systems::Publishing::RemoteConfigurationSystem>()->SetRateUsLevel(9);
     w.Request();
     w.handler->TryToShow();
     w.Tick(10);
-    EXPECT_EQ(w.review->PromptsShown(), 4);
+    EXPECT_EQ(w.review->promptsShown(), 4);
 }
 
 TEST(RateUs, AFailedStepIsLoggedWithItsCodeAndAFailedRequestNeverLaunches) {
@@ -95,7 +95,7 @@ TEST(RateUs, AFailedStepIsLoggedWithItsCodeAndAFailedRequestNeverLaunches) {
     w.Request();
     w.Tick(10);
     EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "Error while getting launch flow: ErrorLaunchingFlow"));
-    EXPECT_EQ(w.review->PromptsShown(), 0);
+    EXPECT_EQ(w.review->promptsShown(), 0);
     EXPECT_EQ(w.log.Count(engine::LogType::Error), 1u);
 }
 

@@ -108,7 +108,7 @@ struct UiTestWorld : framework_tests::FrameworkTestWorld {
     }
     template <class T>
     static T* TemplateWindow(const std::shared_ptr<engine::Template>& t) {
-        return t && t->Root() ? t->Root()->GetComponent<T>() : nullptr;
+        return t && t->root() ? t->root()->GetComponent<T>() : nullptr;
     }
 
     std::vector<std::string> TakeHooks() {

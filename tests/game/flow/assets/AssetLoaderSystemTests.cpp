@@ -54,7 +54,7 @@ struct LoaderWorld : framework_tests::FrameworkTestWorld {
             path, [this](engine::GameObject* go) { ++completions, instances.push_back(go); },
             [this](float p) { progress.push_back(p); });
     }
-    int unloads() { return platform.settings().UnloadPassCount(); }
+    int unloads() { return platform.settings().unloadPassCount(); }
 };
 
 }  // namespace

@@ -76,7 +76,7 @@ struct LevelEndWorld {
 
         auto& content = engine::Content::Of(w.world);
         content.AddTemplate("code/Panel.json", PanelNode());
-        content.LoadTemplate("code/Panel.json")->Root()->GetComponent<LevelEndScorePanel>()->gameSettings = settings;
+        content.LoadTemplate("code/Panel.json")->root()->GetComponent<LevelEndScorePanel>()->gameSettings = settings;
         level = content.AddTemplate("code/Level.json", LevelNode(pieces, startingPanels))->Instantiate();
         Component<LevelEndCollider>("LevelEnd")->gameSettings = settings;
         Component<LevelEndPlatformController>("LevelEnd/Platform")->gameSettings = settings;

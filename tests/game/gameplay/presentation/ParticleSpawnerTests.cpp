@@ -30,7 +30,7 @@ struct SpawnerTest : ::testing::Test {
             "transform": {"position": [0, 1.5, 0]},
             "components": [{"type": "engine.ParticleSystem", "fields": {"burstCount": 4}},
                            {"type": "engine.ParticleSystemRenderer"}]})"));
-        content.LoadTemplate("code/Burst.json")->Root()->GetComponent<engine::ParticleSystemRenderer>()->SetSharedMaterial(
+        content.LoadTemplate("code/Burst.json")->root()->GetComponent<engine::ParticleSystemRenderer>()->SetSharedMaterial(
             shaveMaterial);
         root = content.AddTemplate("code/Run.json", nlohmann::json::parse(R"({"name": "Run", "children": [
             {"name": "Hair", "transform": {"position": [0, 2, 10]},

@@ -31,7 +31,7 @@ struct ProbeWorld : PopUpTestWorld {
               {{"type", T::StaticType().fullName}}}},
             {"children", {{{"name", "Contents"}, {"transformType", "engine.RectTransform"}}}}};
         auto t = content().AddTemplate("tests/popups/" + name + ".json", node);
-        return engine::Ref<BasePopUp>(t->Root()->GetComponent<T>());
+        return engine::Ref<BasePopUp>(t->root()->GetComponent<T>());
     }
     /// Ticks until no popup of the registry runs a sequence.
     void Settle() { Tick(4); }

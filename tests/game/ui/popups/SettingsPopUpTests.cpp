@@ -150,7 +150,7 @@ TEST(SettingsPopUp, InTheMainMenuATapOnTheSettingsButtonOpensIt) {
                                       {"children", {{{"template", "prefabs/popups/SettingsButton.json"}}}}});
     ASSERT_NE(t, nullptr);
     w.windows()->popupTemplates = {
-        engine::Ref<Pellora::Systems::Windows::BaseWindow>(t->Root()->GetComponent<MainMenuWindow>())};
+        engine::Ref<Pellora::Systems::Windows::BaseWindow>(t->root()->GetComponent<MainMenuWindow>())};
     MainMenuWindow* menu = w.windows()->ForceGet<MainMenuWindow>();
     menu->Appear();
     w.Tick(3);
