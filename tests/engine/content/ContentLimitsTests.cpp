@@ -131,10 +131,10 @@ TEST_F(ContentLimitsTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
         const char* message;
     };
     const Case cases[] = {
-        {"t/Fifo.json", "t/Fifo.json: 't/Fifo.json' is a FIFO; content is read only from regular files"},
-        {"t/Folder.json", "t/Folder.json: 't/Folder.json' is a folder; content is read only from regular files"},
-        {"t/Large.json", "t/Large.json: 't/Large.json' is 16.0 MiB; content files of this kind may be at most 16.0 MiB"},
-        {"t/Fifo.png", "t/Fifo.png: cannot read: is a FIFO; content is read only from regular files"},
+        {"t/Fifo.json", "t/Fifo.json: 't/Fifo.json' is a FIFO; only regular files are read"},
+        {"t/Folder.json", "t/Folder.json: 't/Folder.json' is a folder; only regular files are read"},
+        {"t/Large.json", "t/Large.json: 't/Large.json' is 16777217 bytes; files of this kind may be at most 16 MiB"},
+        {"t/Fifo.png", "t/Fifo.png: cannot read: is a FIFO; only regular files are read"},
     };
     for (const Case& c : cases) {
         tw.log.Clear();

@@ -103,7 +103,7 @@ const ContentCase kContentCases[] = {
          fs::remove(f);
          ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
      },
-     "--frames 60", "'assets/GameSettings.json' is a FIFO; content is read only from regular files"},
+     "--frames 60", "'assets/GameSettings.json' is a FIFO; only regular files are read"},
 };
 
 class AppHostileContent : public ::testing::TestWithParam<ContentCase> {};
