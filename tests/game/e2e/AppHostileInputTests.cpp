@@ -133,4 +133,37 @@ TEST(AppReplay, ANonRegularRecordingIsRefusedAndACutShortReplaySaysSo) {
         << cut.output;
 }
 
+// The window's font is a content file too: what stands in its place is named, the game starts
+// without text instead of blocking on the open or failing.
+TEST(AppWindowFont, AnythingButAFontIsNamedAndTheGameStillRuns) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "is a FIFO; only regular files are read"},
+        {"empty", [](const fs::path& f) { std::ofstream{f}; }, "is empty"},
+        {"not a font", [](const fs::path& f) { std::ofstream{f} << "not a font"; }, "is not a TrueType font"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempFolder dir("pellora-font");
+        fs::copy(PELLORA_SOURCE_CONTENT_DIR, dir.path / "content", fs::copy_options::recursive);
+        fs::path font = dir.path / "content/fonts/DejaVuSans.ttf";
+        fs::remove(font);
+        c.make(font);
+        // Bounded, so that a regression fails instead of hanging the test run.
+        std::string command = "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 timeout 120 xvfb-run -a -s '-screen 0 540x960x24' '" +
+                              (fs::read_symlink("/proc/self/exe").parent_path() / "pellora").string() + "' --content '" +
+                              (dir.path / "content").string() + "' --data-dir '" + (dir.path / "data").string() +
+                              "' --frames 10 > '" + (dir.path / "out.txt").string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        std::string output = testing_support::ReadWholeFile(dir.path / "out.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << "\n" << output;
+        EXPECT_NE(output.find("fonts/DejaVuSans.ttf' " + std::string(c.message)), std::string::npos) << c.name << "\n" << output;
+        EXPECT_NE(output.find("in a window"), std::string::npos) << c.name << "\n" << output;
+    }
+}
+
 }  // namespace
