@@ -288,7 +288,7 @@ bool Content::ReadJsonFile(const std::string& file, std::string& text, std::stri
 bool Content::CheckFile(const std::string& file, std::uintmax_t limit, std::string& why) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-        why = "cannot be read";
+        why = errno == ENOENT || errno == ENOTDIR ? "does not exist" : "cannot be read";
         return false;
     }
     return CheckStat(st, limit, why);

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Content.h"
+#include "engine/render/Sprite.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
 #include "support/TempFolder.h"
@@ -120,6 +122,7 @@ TEST_F(ContentLimitsTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
     std::filesystem::create_directories(root.path / "t");
     ASSERT_EQ(::mkfifo((root.path / "t/Fifo.json").c_str(), 0644), 0);
     ASSERT_EQ(::mkfifo((root.path / "t/Fifo.png").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((root.path / "t/Fifo.wav").c_str(), 0644), 0);
     std::filesystem::create_directories(root.path / "t/Folder.json");
     // Sparse: large on paper, nothing written.
     {
@@ -135,12 +138,19 @@ TEST_F(ContentLimitsTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
         {"t/Folder.json", "t/Folder.json: 't/Folder.json' is a folder; only regular files are read"},
         {"t/Large.json", "t/Large.json: 't/Large.json' is 16777217 bytes; files of this kind may be at most 16 MiB"},
         {"t/Fifo.png", "t/Fifo.png: cannot read: is a FIFO; only regular files are read"},
+        {"t/Fifo.wav", "t/Fifo.wav: cannot read: is a FIFO; only regular files are read"},
     };
     for (const Case& c : cases) {
         tw.log.Clear();
         EXPECT_FALSE(content.LoadAsset(c.path, Object::StaticType())) << c.path;
         EXPECT_TRUE(Logged(c.message)) << c.path << "\n" << LogText();
     }
+    // Loaded by file name, past the content's own checks: refused by the decoders the same way.
+    tw.log.Clear();
+    EXPECT_FALSE(Sprite::Load((root.path / "t/Fifo.png").string()));
+    EXPECT_FALSE(AudioClip::Load((root.path / "t/Fifo.wav").string()));
+    EXPECT_TRUE(Logged("Fifo.png': is a FIFO")) << LogText();
+    EXPECT_TRUE(Logged("Fifo.wav': is a FIFO")) << LogText();
     // Referenced from a scene loaded ahead on the loader's thread: refused there too, not waited on.
     Write("t/Scene.json", R"({"objects":[{"template":"t/Fifo.json"}]})");
     tw.log.Clear();
