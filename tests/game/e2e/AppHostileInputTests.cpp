@@ -45,9 +45,22 @@ const FlagCase kFlagCases[] = {
     {"--record /proc/run.rec", "--record: '/proc/run.rec' cannot be made"},
     {"--record /tmp", "--record: '/tmp' is not a regular file"},
     {"--record ''", "--record: an empty file name"},
+    {"--screenshot /no/such/folder/shot.png", "--screenshot: the folder '/no/such/folder' does not exist"},
+    // An empty value would quietly stand for the option left out.
+    {"--content ''", "--content: an empty folder name"},
+    {"--replay ''", "--replay: an empty file name"},
+    {"--capture ''", "--capture: an empty folder name"},
+    {"--level ''", "--level: an empty level id"},
+    {"--autoplay --bot-plan ''", "--bot-plan: an empty plan"},
+    // A data folder that cannot be one: the run would go on and lose every save.
+    {"--data-dir /dev/null", "--data-dir: '/dev/null' is not a folder"},
+    {"--data-dir /proc/no-such-folder", "--data-dir: the folder '/proc/no-such-folder' cannot be made"},
     // Ranges as a person writes them, not up to a 300-digit DBL_MAX.
-    {"--frames -1", "--frames: must be 0 or more, is '-1'"},
-    {"--autoplay --levels 0", "--levels: must be 1 or more, is '0'"},
+    {"--frames -1", "--frames: must be a whole number 0 or more, is '-1'"},
+    {"--frames 1.5", "--frames: must be a whole number 0 or more, is '1.5'"},
+    {"--frames 99999999999999999999", "--frames: must be a whole number from 0 to 2147483647, is '99999999999999999999'"},
+    {"--autoplay --levels 0", "--levels: must be a whole number 1 or more, is '0'"},
+    {"--fps nan", "--fps: must be a whole number from 1 to 1000, is 'nan'"},
 };
 
 class AppFlags : public ::testing::TestWithParam<FlagCase> {};
