@@ -192,6 +192,33 @@ TEST_F(ContentLimitsTest, AControlCharacterInAPathIsEscapedInTheMessage) {
     EXPECT_TRUE(Logged("'t/A\\u0000B.json' contains a control character")) << LogText();
 }
 
+TEST_F(ContentLimitsTest, ControlCharactersInKeysAreEscapedInTheWholeMessage) {
+    // A NUL once cut the message off where it was passed on (and said which file referenced it);
+    // a line break or an escape sequence would write a line of their own to the terminal.
+    struct Case {
+        const char* key;  ///< as JSON writes it
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"x\\u0000y", "x\\u0000y"},
+        {"x\\u001b[2Jy", "x\\u001b[2Jy"},
+        {"x\\ny", "x\\u000ay"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld other;  // each case parses anew
+        Content& fresh = Content::Of(other.world);
+        fresh.SetRoot(root.path.string());
+        Write("t/Bad.json", std::string("{\"name\":\"b\",\"") + c.key + "\":1}");
+        Write("t/User.json", R"({"name":"u","children":[{"template":"t/Bad.json"}]})");
+        EXPECT_FALSE(fresh.LoadTemplate("t/User.json")) << c.key;
+        std::string all;
+        for (auto& e : other.log.entries) all += e.message + "\n";
+        EXPECT_NE(all.find(std::string("t/Bad.json: /") + c.shown + ": unknown key '" + c.shown + "'"), std::string::npos)
+            << c.key << "\n" << all;
+        EXPECT_NE(all.find("(referenced at t/User.json: /children/0/template)"), std::string::npos) << c.key << "\n" << all;
+    }
+}
+
 TEST_F(ContentLimitsTest, UnderASharedCacheEachFileIsReadOnceForEveryWorld) {
     Write("t/A.json", R"({"name":"first"})");
     ContentFileCache cache;
