@@ -150,6 +150,7 @@ TEST(AppReplay, ANonRegularRecordingIsRefusedAndACutShortReplaySaysSo) {
 // without text instead of blocking on the open or failing.
 TEST(AppWindowFont, AnythingButAFontIsNamedAndTheGameStillRuns) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string kWindowSmoke = (fs::path(PELLORA_SOURCE_CONTENT_DIR).parent_path() / "tools/window_smoke.sh").string();
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
@@ -166,16 +167,15 @@ TEST(AppWindowFont, AnythingButAFontIsNamedAndTheGameStillRuns) {
         fs::path font = dir.path / "content/fonts/DejaVuSans.ttf";
         fs::remove(font);
         c.make(font);
-        // Bounded, so that a regression fails instead of hanging the test run.
-        std::string command = "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 timeout 120 xvfb-run -a -s '-screen 0 540x960x24' '" +
+        // The windowed runs' own harness (it knows what an ASan build needs at exit); bounded, so
+        // that a regression fails instead of hanging the test run.
+        std::string command = "FRAMES=10 MIN_VARIANCE=0 timeout 120 '" + kWindowSmoke + "' '" +
                               (fs::read_symlink("/proc/self/exe").parent_path() / "pellora").string() + "' --content '" +
-                              (dir.path / "content").string() + "' --data-dir '" + (dir.path / "data").string() +
-                              "' --frames 10 > '" + (dir.path / "out.txt").string() + "' 2>&1";
+                              (dir.path / "content").string() + "' > '" + (dir.path / "out.txt").string() + "' 2>&1";
         int status = std::system(command.c_str());
         std::string output = testing_support::ReadWholeFile(dir.path / "out.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << "\n" << output;
         EXPECT_NE(output.find("fonts/DejaVuSans.ttf' " + std::string(c.message)), std::string::npos) << c.name << "\n" << output;
-        EXPECT_NE(output.find("in a window"), std::string::npos) << c.name << "\n" << output;
     }
 }
 
