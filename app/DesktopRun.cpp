@@ -132,9 +132,17 @@ int DesktopRun::Run(World& world, const Options& options) {
     const int refresh = p.window.refreshRate();
     float delta = driver.FixedDelta();
     double last = FramePacer::Now();
+    // The rate achieved, from the end of the first frame (which loads the first scenes) on.
+    double firstEnd = 0, lastEnd = 0;
     for (;;) {
         double frameStart = FramePacer::Now();
-        if (!driver.RunFrame(delta)) break;
+        int before = driver.frames();
+        bool more = driver.RunFrame(delta);
+        if (driver.frames() > before) {
+            lastEnd = FramePacer::Now();
+            if (driver.frames() == 1) firstEnd = lastEnd;
+        }
+        if (!more) break;
         driver.RecordFrameTime((FramePacer::Now() - frameStart) * 1000.0);
         int target = driver.TargetFrameRate();
         // Vsync paces the loop when the display runs at the target rate (waiting on top of it would
@@ -151,8 +159,11 @@ int DesktopRun::Run(World& world, const Options& options) {
         host.ok = SaveScreenshot(*p.backend, options.screenshot) && host.ok;
     }
     driver.EndRun();
-    std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s, %d fps, %s)\n", driver.frames(),
-                p.window.pixelWidth(), p.window.pixelHeight(), p.window.vsync() ? "on" : "off", driver.TargetFrameRate(),
+    double measured =
+        driver.frames() > 1 && lastEnd > firstEnd ? (driver.frames() - 1) / (lastEnd - firstEnd) : 0;
+    std::printf("pellora: ran %d frames in a window (%dx%d, vsync %s, %d fps, %.1f fps measured, %s)\n",
+                driver.frames(), p.window.pixelWidth(), p.window.pixelHeight(),
+                p.window.vsync() ? "on" : "off", driver.TargetFrameRate(), measured,
                 p.backend->rendererName().c_str());
     if (options.stats) driver.PrintStats();
     if (driver.end() == RunEnd::SceneFailed) return 2;

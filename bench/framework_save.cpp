@@ -67,7 +67,8 @@ struct Fixture {
     BenchDataFolder data;
     const std::string& dir = data.dir;
     engine::World world;
-    std::shared_ptr<Pellora::Systems::AppSettings> settings = std::make_shared<Pellora::Systems::AppSettings>();
+    std::shared_ptr<Pellora::Systems::AppSettings> settings =
+        std::make_shared<Pellora::Systems::AppSettings>();
     SaveSystem* save = nullptr;
 
     Fixture() {
@@ -116,8 +117,14 @@ void BM_LevelEndSaveOnTheMainThread(benchmark::State& state, DataFormat format) 
     }
     if (!writer.InBackground()) state.SkipWithError("this build writes on the calling thread");
 }
-BENCHMARK_CAPTURE(BM_LevelEndSaveOnTheMainThread, JSON, DataFormat::JSON)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelEndSaveOnTheMainThread, Binary, DataFormat::Binary)->Unit(benchmark::kMicrosecond);
+// A fixed count: each untimed wait is a real fsync (milliseconds), and the count a timed 0.5 s
+// asks for would keep the benchmark at the disk for minutes.
+BENCHMARK_CAPTURE(BM_LevelEndSaveOnTheMainThread, JSON, DataFormat::JSON)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
+BENCHMARK_CAPTURE(BM_LevelEndSaveOnTheMainThread, Binary, DataFormat::Binary)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
 
 // The pause path: everything on the disk before it returns.
 void BM_PauseSaveWaitingForTheDisk(benchmark::State& state, DataFormat format) {

@@ -23,8 +23,12 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy
 fail() { echo "window_close_test: FAILED ($1): $2" >&2; [ -f "$work/$1.log" ] && tail -n 20 "$work/$1.log" >&2; exit 1; }
 
 # --fps on the command line wins over the game's own frame rate setting.
-"$bin" --content "$content" --data-dir "$work/fps-data" --frames 30 --fps 20 >"$work/fps.log" 2>&1 || fail fps "exit code $?"
-grep -q "in a window (.*, 20 fps," "$work/fps.log" || fail fps "the window did not run at --fps 20"
+# The measured rate may fall short of it on a busy machine, never exceed it.
+"$bin" --content "$content" --data-dir "$work/fps-data" --frames 40 --fps 20 >"$work/fps.log" 2>&1 || fail fps "exit code $?"
+grep -q "in a window (.*, 20 fps," "$work/fps.log" || fail fps "the window did not take --fps 20"
+measured=$(sed -n 's/.* \([0-9.]*\) fps measured.*/\1/p' "$work/fps.log")
+[ -n "$measured" ] || fail fps "no measured frame rate"
+awk -v m="$measured" 'BEGIN { exit !(m > 0 && m <= 21) }' || fail fps "the window ran at $measured fps, not 20"
 
 for how in sigterm sighup close; do
     data=$work/$how-data

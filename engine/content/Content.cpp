@@ -580,18 +580,21 @@ std::shared_ptr<Object> Content::LoadAssetFile(const std::string& path, std::str
 std::shared_ptr<Template> Content::LoadTemplate(std::string_view path) { return LoadTemplate(path, {}, {}); }
 
 std::shared_ptr<Template> Content::LoadTemplate(std::string_view path, std::string_view fromFile,
-                                                std::string_view fromPointer) {
+                                                std::string_view fromPointer, std::string* error) {
+    auto fail = [&](std::string message) -> std::shared_ptr<Template> {
+        Log::Error(message);
+        if (error) *error = std::move(message);
+        return nullptr;
+    };
     try {
         Transaction tx(*this);
         std::shared_ptr<Template> t = RequireTemplate(path, fromFile, fromPointer);
         tx.Commit();
         return t;
     } catch (const ContentError& e) {
-        Log::Error(e.what());
-        return nullptr;
+        return fail(e.what());
     } catch (const json::exception& e) {
-        Log::Error(Printable(path) + ": " + e.what());
-        return nullptr;
+        return fail(Printable(path) + ": " + e.what());
     }
 }
 

@@ -128,8 +128,9 @@ public:
     /// The template at `path`, parsed once into prototypes; null and one logged error on failure.
     std::shared_ptr<Template> LoadTemplate(std::string_view path);
     /// The same for a template named in a file: an error inside it also says where it is named.
+    /// `error` (when given) gets the logged message on failure.
     std::shared_ptr<Template> LoadTemplate(std::string_view path, std::string_view fromFile,
-                                           std::string_view fromPointer);
+                                           std::string_view fromPointer, std::string* error = nullptr);
     /// A template made from a JSON node in code (tests, tools), cached under `path` (which need not
     /// exist as a file). Null and a logged error when the node is bad or the path is taken.
     std::shared_ptr<Template> AddTemplate(std::string_view path, const nlohmann::json& node);

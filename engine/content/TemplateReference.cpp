@@ -12,8 +12,8 @@ TemplateReference& TemplateReference::operator=(std::shared_ptr<Template> made) 
     return *this;
 }
 
-std::shared_ptr<Template> TemplateReference::Load(Content& content) {
-    if (!loaded_ && !path.empty()) loaded_ = content.LoadTemplate(path, namedIn_, namedAt_);
+std::shared_ptr<Template> TemplateReference::Load(Content& content, std::string* error) {
+    if (!loaded_ && !path.empty()) loaded_ = content.LoadTemplate(path, namedIn_, namedAt_, error);
     return loaded_;
 }
 

@@ -28,8 +28,9 @@ struct TemplateReference {
     explicit operator bool() const { return IsSet(); }
     /// The held template; null before Load and after Release.
     const std::shared_ptr<Template>& Loaded() const { return loaded_; }
-    /// The held template, parsed first when needed; null (with the error logged) when it cannot be.
-    std::shared_ptr<Template> Load(Content& content);
+    /// The held template, parsed first when needed; null (with the error logged, and given in
+    /// `error` when asked for) when it cannot be.
+    std::shared_ptr<Template> Load(Content& content, std::string* error = nullptr);
     void Release(Content& content);
 
     void Describe(FieldVisitor& v) { v("path", path); }

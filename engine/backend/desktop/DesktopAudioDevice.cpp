@@ -180,6 +180,17 @@ bool DesktopAudioDevice::Start(int channel, Voice& v) {
         size_t frameBytes = static_cast<size_t>(channels_) * (SDL_AUDIO_BITSIZE(format_) / 8);
         double seconds = v.position * kPitchSteps / v.step;
         size_t offset = std::min(static_cast<size_t>(seconds * frequency_) * frameBytes, c->bytes.size());
+        if (offset >= c->bytes.size()) {
+            // Nothing is left (the clock reached the end before the mixer's last buffer): a
+            // one-shot is over, a loop starts again.
+            if (!v.params.loop) {
+                Mix_HaltChannel(channel);
+                v.source = nullptr;
+                return false;
+            }
+            v.position = 0;
+            return Start(channel, v);
+        }
         v.tail = Mix_Chunk{0, c->bytes.data() + offset, static_cast<Uint32>(c->bytes.size() - offset), MIX_MAX_VOLUME};
         chunk = &v.tail;
         v.playingTail = v.params.loop;

@@ -71,7 +71,8 @@ private:
     Converted* ChunkFor(const std::shared_ptr<const AudioClip>& clip, int step);
     int ChannelOf(VoiceId voice) const;
     void Apply(int channel, const VoiceParams& params);
-    /// Plays `v` on `channel` from its position at its step; false when the mixer refuses.
+    /// Plays `v` on `channel` from its position at its step; false when the mixer refuses or a
+    /// one-shot has nothing left to play.
     bool Start(int channel, Voice& v);
     void DropUnusedChunks();
 

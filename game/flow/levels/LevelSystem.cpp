@@ -80,7 +80,10 @@ void LevelSystem::SetLevel() {
                                             "index {} needs at least {}",
                                             allLeves->contentPath(), count, LOOP_LEVEL_INDEX, LOOP_LEVEL_INDEX + 1));
     }
-    currentLevel = PlayableLevel(static_cast<size_t>(index));
+    // Why the first template that failed could not be loaded: when none can, it is most likely a
+    // file they all share, and the line that stops the game names it.
+    std::string firstError;
+    currentLevel = PlayableLevel(static_cast<size_t>(index), &firstError);
     if (currentLevel) return;
     // An entry that cannot be played (a level file or level template that could not be loaded) is
     // passed over as a won level would be, so the player goes on with the next good one.
@@ -94,26 +97,27 @@ void LevelSystem::SetLevel() {
             engine::Log::Errorf("LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}", index,
                                 allLeves->contentPath(), next);
         index = next;
-        currentLevel = PlayableLevel(static_cast<size_t>(index));
+        currentLevel = PlayableLevel(static_cast<size_t>(index), firstError.empty() ? &firstError : nullptr);
     }
     if (!currentLevel) {
         // Templates load when played, so a shared file they all need (the tuning, the player)
         // shows here that nothing can be played: the game cannot go on.
-        world().ReportFatal(fmt::format("{}: /fields/Levels: none of its {} level(s) from entry {} on could be loaded",
-                                        allLeves->contentPath(), count - AllLevels::kFirstLoopEntry,
-                                        AllLevels::kFirstLoopEntry));
+        world().ReportFatal(
+            fmt::format("{}: /fields/Levels: none of its {} level(s) from entry {} on could be loaded{}{}",
+                        allLeves->contentPath(), count - AllLevels::kFirstLoopEntry,
+                        AllLevels::kFirstLoopEntry, firstError.empty() ? "" : "; the first: ", firstError));
         throw engine::Error(fmt::format("LevelSystem: the level list '{}' has no level that could be loaded",
                                         allLeves->contentPath()));
     }
     currentLevelNumber = index;
 }
 
-std::shared_ptr<BaseLevel> LevelSystem::PlayableLevel(size_t index) {
+std::shared_ptr<BaseLevel> LevelSystem::PlayableLevel(size_t index, std::string* error) {
     const std::shared_ptr<BaseLevel>& level = allLeves->Levels[index];
     if (!level) return nullptr;
     engine::TemplateReference* content = level->ContentTemplate();
     if (!content || !content->IsSet()) return level;
-    if (!content->Load(engine::Content::Of(world()))) return nullptr;
+    if (!content->Load(engine::Content::Of(world()), error)) return nullptr;
     if (std::find(levelsWithContent_.begin(), levelsWithContent_.end(), level) == levelsWithContent_.end())
         levelsWithContent_.push_back(level);
     return level;

@@ -77,8 +77,8 @@ private:
     void SetLevelContoller();
     void LoadLevel();
     /// The entry at `index` with its content template loaded; null when it is empty or its
-    /// template cannot be loaded.
-    std::shared_ptr<BaseLevel> PlayableLevel(size_t index);
+    /// template cannot be loaded (the load's error then in `error`, when given).
+    std::shared_ptr<BaseLevel> PlayableLevel(size_t index, std::string* error = nullptr);
     /// Releases the templates of the levels loaded before (all of them, or all but the current one).
     void ReleaseLevelContent(bool all);
     void OnGameWon(const GameStates::Events::GameWonEvent& e);

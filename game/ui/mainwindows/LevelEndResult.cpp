@@ -26,11 +26,12 @@ void LevelEndResult::Describe(engine::FieldVisitor& v) {
     v("gap", gap);
     v("edgeMargin", edgeMargin);
     v("highlightPadding", highlightPadding);
+    v("highlightThickness", highlightThickness);
 }
 
 void LevelEndResult::FindScoredPanel() {
     scored_ = nullptr;
-    scoredRenderer_ = nullptr;
+    scoredRenderer_ = aboveRenderer_ = belowRenderer_ = nullptr;
     engine::GameObject* platform = world().FindWithTag(GamePlay::TagManager::LevelEndPlatformTag);
     auto* panels = platform ? platform->GetComponent<GamePlay::LevelEndPlatformController>() : nullptr;
     if (!panels) return;
@@ -40,7 +41,21 @@ void LevelEndResult::FindScoredPanel() {
             panel->LevelEndHairStack() > 0) {
             scored_ = panel.get();
             scoredRenderer_ = panel->GetComponentInChildren<engine::MeshRenderer>();
-            return;
+            break;
+        }
+    }
+    if (!scored_) return;
+    // The neighbours by height: the nearest panel above and the nearest below.
+    float y = scored_->transform()->position().y, above = 1e30f, below = -1e30f;
+    for (const auto& panel : panels->SpawnedObjects()) {
+        if (!panel || panel.get() == scored_.get()) continue;
+        float py = panel->transform()->position().y;
+        if (py > y && py < above) {
+            above = py;
+            aboveRenderer_ = panel->GetComponentInChildren<engine::MeshRenderer>();
+        } else if (py < y && py > below) {
+            below = py;
+            belowRenderer_ = panel->GetComponentInChildren<engine::MeshRenderer>();
         }
     }
 }
@@ -56,9 +71,9 @@ void LevelEndResult::LateUpdate() {
     Place();
 }
 
-bool LevelEndResult::ScoredPanelScreenRect(engine::ui::Rect& out) const {
+bool LevelEndResult::ScreenRectOf(engine::Renderer* of, engine::ui::Rect& out) const {
     engine::Camera* camera = engine::Camera::Main(world());
-    auto* renderer = dynamic_cast<engine::MeshRenderer*>(scoredRenderer_.get());
+    auto* renderer = dynamic_cast<engine::MeshRenderer*>(of);
     if (!camera || !renderer) return false;
     engine::Bounds b = renderer->bounds();
     engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
@@ -85,10 +100,7 @@ void LevelEndResult::Place() {
     engine::Vector2 lo = canvas->ScreenToCanvas(panel.min());
     engine::Vector2 hi = canvas->ScreenToCanvas(panel.max());
     engine::ui::Rect area = self->rect();
-    if (highlight) {
-        highlight->SetAnchoredPosition((lo + hi) * 0.5f);
-        highlight->SetSizeDelta(hi - lo + engine::Vector2(2 * highlightPadding));
-    }
+    if (highlight) PlaceHighlight(lo, hi, *canvas);
     if (!nextButton) return;
     engine::Vector2 size = nextButton->rect().size();
     float bottom = area.y + edgeMargin + size.y * 0.5f;
@@ -105,6 +117,33 @@ void LevelEndResult::Place() {
         at.x = std::clamp(at.x, area.x + size.x * 0.5f, area.x + area.width - size.x * 0.5f);
     }
     nextButton->SetAnchoredPosition(at);
+}
+
+void LevelEndResult::PlaceHighlight(engine::Vector2 lo, engine::Vector2 hi, engine::Canvas& canvas) {
+    // On a distant tower the panels are a few pixels apart: a frame of fixed size would cover the
+    // numbers next to the scored one. Its top and bottom stop at the neighbours' edges, and its bars
+    // are never thicker than an eighth of the panel, so the number inside still reads.
+    float top = hi.y + highlightPadding, bottom = lo.y - highlightPadding;
+    engine::ui::Rect next;
+    if (NeighbourScreenRect(true, next)) top = std::min(top, canvas.ScreenToCanvas(next.min()).y);
+    if (NeighbourScreenRect(false, next)) bottom = std::max(bottom, canvas.ScreenToCanvas(next.max()).y);
+    top = std::max(top, hi.y);
+    bottom = std::min(bottom, lo.y);
+    float thickness = std::min(highlightThickness, 0.12f * (hi.y - lo.y));
+    highlight->SetAnchoredPosition({(lo.x + hi.x) * 0.5f, (top + bottom) * 0.5f});
+    highlight->SetSizeDelta({hi.x - lo.x + 2 * highlightPadding, top - bottom});
+    for (engine::Transform* child : highlight->children()) {
+        auto* bar = engine::ui::AsRect(child);
+        if (!bar) continue;
+        // A bar anchored along one edge: its thickness across that edge, its middle half of it in.
+        if (bar->anchorMin().y == bar->anchorMax().y) {
+            bar->SetSizeDelta({0, thickness});
+            bar->SetAnchoredPosition({0, bar->anchorMin().y > 0.5f ? -thickness * 0.5f : thickness * 0.5f});
+        } else {
+            bar->SetSizeDelta({thickness, 0});
+            bar->SetAnchoredPosition({bar->anchorMin().x > 0.5f ? -thickness * 0.5f : thickness * 0.5f, 0});
+        }
+    }
 }
 
 }  // namespace Pellora::Systems::Windows::MainUIWindows

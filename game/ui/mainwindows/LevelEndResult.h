@@ -26,7 +26,8 @@ public:
           scoreFormat(o.scoreFormat),
           gap(o.gap),
           edgeMargin(o.edgeMargin),
-          highlightPadding(o.highlightPadding) {}
+          highlightPadding(o.highlightPadding),
+          highlightThickness(o.highlightThickness) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void LateUpdate() override;
@@ -34,7 +35,13 @@ public:
     /// The scored panel, when one was found.
     GamePlay::LevelEndScorePanel* ScoredPanel() const { return scored_.get(); }
     /// The scored panel's rectangle in screen pixels; false when it is not on screen.
-    bool ScoredPanelScreenRect(engine::ui::Rect& out) const;
+    bool ScoredPanelScreenRect(engine::ui::Rect& out) const {
+        return ScreenRectOf(scoredRenderer_.get(), out);
+    }
+    /// The same for the panels just above and below it (false when there is none).
+    bool NeighbourScreenRect(bool above, engine::ui::Rect& out) const {
+        return ScreenRectOf((above ? aboveRenderer_ : belowRenderer_).get(), out);
+    }
     /// Places the highlight and the button for the panel's rectangle now.
     void Place();
 
@@ -46,13 +53,19 @@ public:
     /// Canvas units between the panel and the button, and kept from the screen's edges.
     float gap = 40;
     float edgeMargin = 60;
+    /// The frame's reach beyond the panel and its bars' thickness, in canvas units; both shrink
+    /// so that the frame never covers the panels above and below.
     float highlightPadding = 16;
+    float highlightThickness = 14;
 
 private:
     void FindScoredPanel();
+    bool ScreenRectOf(engine::Renderer* renderer, engine::ui::Rect& out) const;
+    /// Frames the panel's canvas rectangle [lo, hi] without reaching its neighbours.
+    void PlaceHighlight(engine::Vector2 lo, engine::Vector2 hi, engine::Canvas& canvas);
 
     engine::Ref<GamePlay::LevelEndScorePanel> scored_;
-    engine::Ref<engine::Renderer> scoredRenderer_;
+    engine::Ref<engine::Renderer> scoredRenderer_, aboveRenderer_, belowRenderer_;
 };
 
 }  // namespace Pellora::Systems::Windows::MainUIWindows

@@ -205,3 +205,18 @@ TEST_F(DesktopAudioDeviceTest, AClipLetGoOfWhileItPlaysSoundsToItsEnd) {
     EXPECT_TRUE(device->IsAlive(v));
     EXPECT_NE(Mix_Playing(Channel(v)), 0);
 }
+
+// The device's clock may reach a clip's end before the mixer has played its last buffer: a pitch
+// change then has nothing left to play, and the voice is over (the mixer refuses an empty chunk).
+TEST_F(DesktopAudioDeviceTest, APitchChangeAtAOneShotsEndEndsIt) {
+    VoiceId v = device->Play(AudioClip::Silent("tick", 1.0f, 22050, 1), {});
+    ASSERT_NE(v, kNoVoice);
+    const int ch = Channel(v);
+    device->Advance(1.5f);
+    ASSERT_NE(Mix_Playing(ch), 0) << "the mixer is still on its first buffers";
+    VoiceParams p;
+    p.pitch = 1.5f;
+    device->SetParams(v, p);
+    EXPECT_FALSE(device->IsAlive(v));
+    EXPECT_EQ(Mix_Playing(ch), 0);
+}

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "AppRun.h"
 #include "support/TempFolder.h"
 
@@ -22,7 +24,8 @@ const BrokenFileCase kCases[] = {
     {"game_scene", "scenes/Game.json", 2,
      "pellora: the scene 'scenes/Game.json' could not be loaded; stopping"},
     {"tuning", "assets/GameSettings.json", 2,
-     "assets/levels/AllLevels.json: /fields/Levels: none of its 13 level(s) from entry 1 on could be loaded"},
+     "assets/levels/AllLevels.json: /fields/Levels: none of its 13 level(s) from entry 1 on could be loaded; the "
+     "first: assets/GameSettings.json: line 1"},
     {"one_level", "prefabs/levels/Level1.json", 0, "summary: 1 levels, 1 won, 0 failed"},
 };
 
@@ -42,5 +45,24 @@ TEST_P(AppWithABrokenFile, SaysWhichFileAndEndsAsItShould) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedContent, AppWithABrokenFile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A tuning file without one of its fields: the game stops before the first level, and the line
+// that stops it names the file and the field.
+TEST(AppWithBrokenTuning, AMissingFieldStopsTheGameNamingTheFileAndTheField) {
+    testing_support::TempFolder copy("pellora-broken-tuning");
+    std::filesystem::copy(PELLORA_SOURCE_CONTENT_DIR, copy.path, std::filesystem::copy_options::recursive);
+    const std::filesystem::path file = copy.path / "assets/GameSettings.json";
+    nlohmann::json doc = nlohmann::json::parse(testing_support::ReadWholeFile(file));
+    ASSERT_EQ(doc["fields"].erase("singleStackHeight"), 1u);
+    std::ofstream(file, std::ios::trunc) << doc.dump(2);
+
+    e2e_tests::AppRun run = e2e_tests::RunApp("--autoplay --levels 1", copy.path.string());
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("on could be loaded; the first: assets/GameSettings.json: /fields: the field "
+                              "'singleStackHeight' is missing"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("level 1:"), std::string::npos) << "a level was played\n" << run.output;
+}
 
 }  // namespace

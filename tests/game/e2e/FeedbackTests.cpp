@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/audio/GameplaySounds.h"
 #include "game/audio/MusicSystem.h"
+#include "game/audio/SoundSystem.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/events/GamePlayEvents.h"
 #include "game/gameplay/levelend/LevelEndBraid.h"
@@ -132,14 +133,27 @@ TEST(Heard, EachEventAndPressStartsItsClipInThatFrame) {
              return h.run.frame();
          }},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        HeardRun h;
-        ASSERT_TRUE(h.started) << h.run.Problems();
-        h.run.Tick(120);  // whatever the start-up played is over
-        uint32_t frame = k.act(h);
-        EXPECT_EQ(h.device->StartedIn(frame, k.clip), 1) << "frame " << frame << ": " << h.device->Summary();
-    }
+    // With the Sound switch off, none of them sounds.
+    for (bool soundOn : {true, false})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (soundOn ? "" : ", sound off"));
+            HeardRun h;
+            ASSERT_TRUE(h.started) << h.run.Problems();
+            if (!soundOn)
+                Orvo::GetSystem<Pellora::Systems::AudioSystems::SoundSystem::SoundSystem>()
+                    ->ChangeSoundStatus();
+            h.run.Tick(120);  // whatever the start-up played is over
+            size_t before = h.device->started.size();
+            uint32_t frame = k.act(h);
+            if (soundOn) {
+                EXPECT_EQ(h.device->StartedIn(frame, k.clip), 1)
+                    << "frame " << frame << ": " << h.device->Summary();
+            } else {
+                for (size_t i = before; i < h.device->started.size(); ++i)
+                    EXPECT_NE(h.device->started[i].clip.find("_loop"), std::string::npos)
+                        << h.device->started[i].clip << " in frame " << h.device->started[i].frame;
+            }
+        }
 }
 
 // The braid's descent: in each frame in which it goes past a score panel a tick starts, higher
@@ -178,6 +192,33 @@ TEST(Heard, TheBraidsDescentTicksInTheFrameItPassesEachPanel) {
     ASSERT_TRUE(h.run.states()->IsGameWon());
     EXPECT_EQ(static_cast<int>(passed), braid->levelEndHairStack);  // it rests on the scored panel
     EXPECT_EQ(ticks, braid->levelEndHairStack);
+}
+
+// A pickup sounds higher as the column grows, and the next level starts low again.
+TEST(Heard, PickupsRiseWithTheColumnAndStartLowInTheNextLevel) {
+    HeardRun h;
+    ASSERT_TRUE(h.started) << h.run.Problems();
+    std::vector<float> levels[2];
+    for (int level = 0; level < 2; ++level) {
+        size_t before = h.device->started.size();
+        PlayOutcome o = h.play.Play(level);
+        ASSERT_EQ(o.result, PlayOutcome::Result::Won);
+        if (level == 0) ASSERT_EQ(o.cuts + o.shaves, 0) << "the column only grows in the first level";
+        for (size_t i = before; i < h.device->started.size(); ++i)
+            if (h.device->started[i].clip == "collect")
+                levels[level].push_back(h.device->started[i].params.pitch);
+    }
+    ASSERT_GE(levels[0].size(), 5u);
+    ASSERT_FALSE(levels[1].empty());
+    // Each a step of the desktop's 1/20 higher than the last (so that each is heard higher), up to
+    // an octave, where the rest stay.
+    for (size_t i = 1; i < levels[0].size(); ++i) {
+        if (levels[0][i - 1] < 2)
+            EXPECT_GE(levels[0][i] - levels[0][i - 1], 0.05f - 1e-4f) << "pickup " << i;
+        else
+            EXPECT_FLOAT_EQ(levels[0][i], 2) << "pickup " << i;
+    }
+    EXPECT_FLOAT_EQ(levels[1][0], levels[0][0]);
 }
 
 // The menu piece while the level waits for its first touch, the play piece from then on; nothing
@@ -239,6 +280,19 @@ TEST(Finish, TheScoreIsShownAndNextNeverCoversTheScoredPanel) {
         EXPECT_FALSE(Overlap(next, panel)) << "Next (" << next.x << ", " << next.y << ", " << next.width
                                            << " x " << next.height << ") over the panel (" << panel.x << ", "
                                            << panel.y << ", " << panel.width << " x " << panel.height << ")";
+        // The frame round the scored panel leaves the numbers above and below it in view: it
+        // reaches no further than a quarter into either neighbour.
+        engine::ui::Rect frame = h.ScreenRect(result->highlight->gameObject());
+        EXPECT_TRUE(Overlap(frame, panel));
+        for (bool above : {true, false}) {
+            engine::ui::Rect neighbour;
+            if (!result->NeighbourScreenRect(above, neighbour)) continue;
+            engine::ui::Rect middle{neighbour.x, neighbour.y + neighbour.height * 0.25f, neighbour.width,
+                                    neighbour.height * 0.5f};
+            EXPECT_FALSE(Overlap(frame, middle))
+                << (above ? "above" : "below") << ": frame " << frame.y << " + " << frame.height
+                << ", neighbour " << neighbour.y << " + " << neighbour.height;
+        }
         // Both on screen.
         EXPECT_GE(next.x, 0);
         EXPECT_GE(next.y, 0);

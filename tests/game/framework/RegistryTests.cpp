@@ -151,3 +151,23 @@ TEST_F(RegistryTest, InstanceMakesAHostOnceAndNoneAfterShutDown) {
     EXPECT_EQ(Orvo::Instance(), nullptr);
     EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "Singleton Instance 'Pellora.Orvo' already destroyed. Returning null."));
 }
+
+// A service first fetched while a level's scene is active outlives that scene: were it made there,
+// the level's reload would destroy it, and the one made again in a first run would skip its Load
+// and save its default over the player's choice.
+TEST_F(RegistryTest, AServiceMadeWhileALevelsSceneIsActiveOutlivesThatScene) {
+    engine::Scene* level = w.world.CreateScene("scenes/Game.json");
+    ASSERT_TRUE(w.world.SetActiveScene(level));
+    VibrationStandIn* vibration = Orvo::GetSystem<VibrationStandIn>();
+    ASSERT_NE(vibration, nullptr);
+    EXPECT_EQ(vibration->gameObject()->scene(), w.world.persistentScene());
+    EXPECT_FALSE(vibration->isVibrationEnabled) << "its defaults ran";
+    vibration->isVibrationEnabled = true;
+
+    w.world.UnloadScene(level);
+    w.Tick();
+    EXPECT_EQ(Orvo::GetSystem<VibrationStandIn>(), vibration);
+    EXPECT_EQ(CountCalls("VibrationStandIn.Initialize"), 1u);
+    w.save()->SaveAll();
+    EXPECT_TRUE(w.save()->Get("Orvo.Vibration.IsVibrationEnabled", false));
+}

@@ -151,11 +151,15 @@ TEST(ContentValidator, ScoringThatCannotWorkIsAWarning) {
         const char* warning;  ///< empty: none
     };
     const Case cases[] = {
-        {7, 10, "warning: assets/GameSettings.json: /fields/scorePerHairStack: 7 is not a multiple of the panel step "
-                "levelEndScorePerPlatform (10): a score such as 56 falls between panels, the braid stops between them "
-                "and no panel grows"},
+        {7, 10, "warning: assets/GameSettings.json: /fields/scorePerHairStack: 7 is not the panel step "
+                "levelEndScorePerPlatform (10): the braid goes down to the panel of the piece count, which shows "
+                "pieces x 10, not the level score pieces x 7: 8 pieces score 56, and the braid stops at the panel "
+                "showing 80, below the 6 panels a score of 56 needs"},
+        {20, 10, "warning: assets/GameSettings.json: /fields/scorePerHairStack: 20 is not the panel step "
+                 "levelEndScorePerPlatform (10): the braid goes down to the panel of the piece count, which shows "
+                 "pieces x 10, not the level score pieces x 20: 8 pieces score 160, and the braid stops at the panel "
+                 "showing 80\n"},
         {0, 10, "warning: assets/GameSettings.json: /fields/scorePerHairStack: is 0: every piece scores nothing"},
-        {20, 10, ""},
         {10, 10, ""},
     };
     for (const Case& c : cases) {
