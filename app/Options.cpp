@@ -3,13 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -39,8 +38,8 @@ CLI::Validator WholeNumber(long long min, long long max, const char* what) {
             long long v = std::strtoll(text.c_str(), &end, 10);
             bool whole = !text.empty() && *end == '\0';
             if (whole && (v > max || (errno == ERANGE && v > 0)))  // the upper end, said only when it is hit
-                return "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", is '" +
-                       text + "'";
+                return "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                       ", is '" + text + "'";
             if (!whole || errno == ERANGE || v < min || v > max)
                 return "must be a whole number " + std::string(what) + ", is '" + text + "'";
             return {};
@@ -51,7 +50,9 @@ CLI::Validator WholeNumber(long long min, long long max, const char* what) {
 // Before a check of an existing file or folder: an empty name is said as such.
 CLI::Validator NonEmpty(const char* what) {
     return CLI::Validator(
-        [=](std::string& text) -> std::string { return text.empty() ? std::string("an empty ") + what : std::string(); },
+        [=](std::string& text) -> std::string {
+            return text.empty() ? std::string("an empty ") + what : std::string();
+        },
         "");
 }
 
@@ -62,14 +63,17 @@ std::string CheckWritableFile(const char* flag, const std::string& path) {
     std::error_code ec;
     fs::path file(path);
     if (fs::exists(file, ec)) {
-        if (!fs::is_regular_file(file, ec)) return std::string(flag) + ": '" + path + "' is not a regular file";
+        if (!fs::is_regular_file(file, ec))
+            return std::string(flag) + ": '" + path + "' is not a regular file";
         int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd < 0) return std::string(flag) + ": '" + path + "' cannot be written (" + std::strerror(errno) + ")";
+        if (fd < 0)
+            return std::string(flag) + ": '" + path + "' cannot be written (" + std::strerror(errno) + ")";
         ::close(fd);
         return {};
     }
     fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    if (!fs::is_directory(dir, ec)) return std::string(flag) + ": the folder '" + dir.string() + "' does not exist";
+    if (!fs::is_directory(dir, ec))
+        return std::string(flag) + ": the folder '" + dir.string() + "' does not exist";
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return std::string(flag) + ": '" + path + "' cannot be made (" + std::strerror(errno) + ")";
     ::close(fd);
@@ -89,9 +93,12 @@ std::string CheckValues(const CLI::App& cli, const Options& o) {
         const char* what;
     };
     const Named named[] = {
-        {"--content", o.contentDir, "folder name"}, {"--screenshot", o.screenshot, "file name"},
-        {"--capture", o.captureDir, "folder name"}, {"--record", o.record, "file name"},
-        {"--replay", o.replay, "file name"},        {"--bot-plan", o.botPlan, "plan (steer or still per attempt)"},
+        {"--content", o.contentDir, "folder name"},
+        {"--screenshot", o.screenshot, "file name"},
+        {"--capture", o.captureDir, "folder name"},
+        {"--record", o.record, "file name"},
+        {"--replay", o.replay, "file name"},
+        {"--bot-plan", o.botPlan, "plan (steer or still per attempt)"},
         {"--level", o.level, "level id"},
     };
     for (const Named& n : named)
@@ -121,7 +128,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->check(NonEmpty("folder name"))
         ->check(CLI::ExistingDirectory);
     cli.add_option("--data-dir", o.dataDir, "Folder for saves, preferences and reports");
-    auto* fps = cli.add_option("--fps", o.fps, "Target frame rate")->check(WholeNumber(1, 1000, "from 1 to 1000"));
+    auto* fps =
+        cli.add_option("--fps", o.fps, "Target frame rate")->check(WholeNumber(1, 1000, "from 1 to 1000"));
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write the picture to this PNG file at the end of the run")
                      ->excludes(headless);
     cli.add_option("--screenshot-at", o.screenshotAt, "Take the screenshot this many seconds into the run instead")
@@ -137,7 +145,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--stats", o.stats, "Print the median and 99th-percentile frame time and the draw calls at exit; with a bot or a replay, the resident memory on each level line");
     cli.add_flag("--showcase", o.showcase, "Show the renderer's test scene instead of the game");
     auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "A steering bot plays the game");
-    cli.add_option("--levels", o.levels, "With --autoplay or --replay: levels to play (Next after a win, Retry after a failure)")
+    cli.add_option("--levels", o.levels,
+                   "With --autoplay or --replay: levels to play (Next after a win, Retry after a failure)")
         ->check(WholeNumber(1, std::numeric_limits<int>::max(), "1 or more"));
     cli.add_option("--record", o.record, "Write the run's pointer events to this file");
     cli.add_option("--replay", o.replay, "Replay the pointer events of this file at a fixed 1/60 s step")

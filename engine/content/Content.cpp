@@ -46,7 +46,8 @@ std::string SizeText(std::uintmax_t bytes) {
 // "16.0 MiB; at most 16 MiB".
 std::string SizeOverLimitText(std::uintmax_t bytes, std::uintmax_t limit) {
     std::string shown = SizeText(bytes);
-    if (bytes >= (1u << 20) && shown.substr(0, shown.find(' ')) == fmt::format("{:.1f}", static_cast<double>(limit) / (1u << 20)))
+    if (bytes >= (1u << 20) &&
+        shown.substr(0, shown.find(' ')) == fmt::format("{:.1f}", static_cast<double>(limit) / (1u << 20)))
         return fmt::format("{} bytes", bytes);
     return shown;
 }

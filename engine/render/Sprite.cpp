@@ -1,13 +1,13 @@
 #include "engine/render/Sprite.h"
 
+#include <fmt/format.h>
+
 #include <any>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -34,7 +34,8 @@ Decoded DecodePng(const std::string& file) {
     // Read once, as any content file: never a FIFO or a device, never more than the size limit.
     std::string bytes, why;
     if (!Content::ReadFileText(file, ContentLimits::kMaxFileBytes, bytes, why)) throw std::runtime_error(why);
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) throw std::runtime_error("too large");
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        throw std::runtime_error("too large");
     auto data = reinterpret_cast<const unsigned char*>(bytes.data());
     int length = static_cast<int>(bytes.size());
     Decoded d;
@@ -52,7 +53,8 @@ Decoded DecodePng(const std::string& file) {
                                                  be(16), be(20), kMaxImageSide));
     }
     unsigned char* pixels = stbi_load_from_memory(data, length, &d.width, &d.height, &channels, 4);
-    if (!pixels) throw std::runtime_error(std::string("not a readable PNG image (") + stbi_failure_reason() + ")");
+    if (!pixels)
+        throw std::runtime_error(std::string("not a readable PNG image (") + stbi_failure_reason() + ")");
     d.rgba.assign(pixels, pixels + static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
     stbi_image_free(pixels);
     return d;

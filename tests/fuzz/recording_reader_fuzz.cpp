@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read.Save(written)) std::abort();
     PointerRecording again;
     if (!again.Load(written)) std::abort();
-    if (again.events != read.events || again.endFrame != read.endFrame || again.screenWidth != read.screenWidth ||
-        again.screenHeight != read.screenHeight)
+    if (again.events != read.events || again.endFrame != read.endFrame ||
+        again.screenWidth != read.screenWidth || again.screenHeight != read.screenHeight)
         std::abort();
 
     engine::World world;

@@ -11,9 +11,9 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Content.h"
-#include "engine/render/Sprite.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
+#include "engine/render/Sprite.h"
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
 
@@ -136,7 +136,8 @@ TEST_F(ContentLimitsTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
     const Case cases[] = {
         {"t/Fifo.json", "t/Fifo.json: 't/Fifo.json' is a FIFO; only regular files are read"},
         {"t/Folder.json", "t/Folder.json: 't/Folder.json' is a folder; only regular files are read"},
-        {"t/Large.json", "t/Large.json: 't/Large.json' is 16777217 bytes; files of this kind may be at most 16 MiB"},
+        {"t/Large.json",
+         "t/Large.json: 't/Large.json' is 16777217 bytes; files of this kind may be at most 16 MiB"},
         {"t/Fifo.png", "t/Fifo.png: cannot read: is a FIFO; only regular files are read"},
         {"t/Fifo.wav", "t/Fifo.wav: cannot read: is a FIFO; only regular files are read"},
     };
@@ -213,9 +214,13 @@ TEST_F(ContentLimitsTest, ControlCharactersInKeysAreEscapedInTheWholeMessage) {
         EXPECT_FALSE(fresh.LoadTemplate("t/User.json")) << c.key;
         std::string all;
         for (auto& e : other.log.entries) all += e.message + "\n";
-        EXPECT_NE(all.find(std::string("t/Bad.json: /") + c.shown + ": unknown key '" + c.shown + "'"), std::string::npos)
-            << c.key << "\n" << all;
-        EXPECT_NE(all.find("(referenced at t/User.json: /children/0/template)"), std::string::npos) << c.key << "\n" << all;
+        EXPECT_NE(all.find(std::string("t/Bad.json: /") + c.shown + ": unknown key '" + c.shown + "'"),
+                  std::string::npos)
+            << c.key << "\n"
+            << all;
+        EXPECT_NE(all.find("(referenced at t/User.json: /children/0/template)"), std::string::npos)
+            << c.key << "\n"
+            << all;
     }
 }
 

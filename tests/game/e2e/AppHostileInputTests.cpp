@@ -39,8 +39,10 @@ struct FlagCase {
 const FlagCase kFlagCases[] = {
     {"--data-dir ''", "--data-dir: an empty folder name (leave the option out for the default folder)"},
     {"--screenshot ''", "--screenshot: an empty file name"},
-    {"--screenshot x.png --screenshot-at nan", "--screenshot-at: must be a number of seconds, 0 or more, is 'nan'"},
-    {"--screenshot x.png --screenshot-at inf", "--screenshot-at: must be a number of seconds, 0 or more, is 'inf'"},
+    {"--screenshot x.png --screenshot-at nan",
+     "--screenshot-at: must be a number of seconds, 0 or more, is 'nan'"},
+    {"--screenshot x.png --screenshot-at inf",
+     "--screenshot-at: must be a number of seconds, 0 or more, is 'inf'"},
     {"--record /no/such/folder/run.rec", "--record: the folder '/no/such/folder' does not exist"},
     {"--record /proc/run.rec", "--record: '/proc/run.rec' cannot be made"},
     {"--record /tmp", "--record: '/tmp' is not a regular file"},
@@ -58,7 +60,8 @@ const FlagCase kFlagCases[] = {
     // Ranges as a person writes them, not up to a 300-digit DBL_MAX.
     {"--frames -1", "--frames: must be a whole number 0 or more, is '-1'"},
     {"--frames 1.5", "--frames: must be a whole number 0 or more, is '1.5'"},
-    {"--frames 99999999999999999999", "--frames: must be a whole number from 0 to 2147483647, is '99999999999999999999'"},
+    {"--frames 99999999999999999999",
+     "--frames: must be a whole number from 0 to 2147483647, is '99999999999999999999'"},
     {"--autoplay --levels 0", "--levels: must be a whole number 1 or more, is '0'"},
     {"--fps nan", "--fps: must be a whole number from 1 to 1000, is 'nan'"},
 };
@@ -101,16 +104,20 @@ constexpr const char* kOneLevelMessage =
 
 const ContentCase kContentCases[] = {
     {"one_level_headless", "assets/levels/AllLevels.json", kOneLevel, "--frames 600", kOneLevelMessage},
-    {"one_level_autoplay", "assets/levels/AllLevels.json", kOneLevel, "--autoplay --levels 2", kOneLevelMessage},
+    {"one_level_autoplay", "assets/levels/AllLevels.json", kOneLevel, "--autoplay --levels 2",
+     kOneLevelMessage},
     {"tuning_without_a_field", "assets/GameSettings.json",
      EditJson([](nlohmann::json& d) { d["fields"].erase("singleStackHeight"); }), "--frames 60",
      "assets/GameSettings.json: /fields: the field 'singleStackHeight' is missing"},
     {"tuning_run_speed_1e308", "assets/GameSettings.json",
      EditJson([](nlohmann::json& d) { d["fields"]["runSpeed"] = 1e308; }), "--autoplay",
-     "assets/GameSettings.json: /fields/runSpeed: expected a number between -3.4e38 and 3.4e38, found 1e+308"},
+     "assets/GameSettings.json: /fields/runSpeed: expected a number between -3.4e38 and 3.4e38, found "
+     "1e+308"},
     {"tuning_score_2147483647", "assets/GameSettings.json",
-     EditJson([](nlohmann::json& d) { d["fields"]["scorePerHairStack"] = 2147483647; }), "--autoplay --levels 2",
-     "assets/GameSettings.json: /fields/scorePerHairStack: must be from 0 to 1000 points per piece, is 2147483647"},
+     EditJson([](nlohmann::json& d) { d["fields"]["scorePerHairStack"] = 2147483647; }),
+     "--autoplay --levels 2",
+     "assets/GameSettings.json: /fields/scorePerHairStack: must be from 0 to 1000 points per piece, is "
+     "2147483647"},
     {"tuning_fifo", "assets/GameSettings.json",
      [](const fs::path& f) {
          fs::remove(f);
@@ -150,14 +157,16 @@ TEST(AppReplay, ANonRegularRecordingIsRefusedAndACutShortReplaySaysSo) {
 // without text instead of blocking on the open or failing.
 TEST(AppWindowFont, AnythingButAFontIsNamedAndTheGameStillRuns) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string kWindowSmoke = (fs::path(PELLORA_SOURCE_CONTENT_DIR).parent_path() / "tools/window_smoke.sh").string();
+    const std::string kWindowSmoke =
+        (fs::path(PELLORA_SOURCE_CONTENT_DIR).parent_path() / "tools/window_smoke.sh").string();
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
         const char* message;
     };
     const Case cases[] = {
-        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "is a FIFO; only regular files are read"},
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "is a FIFO; only regular files are read"},
         {"empty", [](const fs::path& f) { std::ofstream{f}; }, "is empty"},
         {"not a font", [](const fs::path& f) { std::ofstream{f} << "not a font"; }, "is not a TrueType font"},
     };
@@ -170,12 +179,15 @@ TEST(AppWindowFont, AnythingButAFontIsNamedAndTheGameStillRuns) {
         // The windowed runs' own harness (it knows what an ASan build needs at exit); bounded, so
         // that a regression fails instead of hanging the test run.
         std::string command = "FRAMES=10 MIN_VARIANCE=0 timeout 120 '" + kWindowSmoke + "' '" +
-                              (fs::read_symlink("/proc/self/exe").parent_path() / "pellora").string() + "' --content '" +
-                              (dir.path / "content").string() + "' > '" + (dir.path / "out.txt").string() + "' 2>&1";
+                              (fs::read_symlink("/proc/self/exe").parent_path() / "pellora").string() +
+                              "' --content '" + (dir.path / "content").string() + "' > '" +
+                              (dir.path / "out.txt").string() + "' 2>&1";
         int status = std::system(command.c_str());
         std::string output = testing_support::ReadWholeFile(dir.path / "out.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << "\n" << output;
-        EXPECT_NE(output.find("fonts/DejaVuSans.ttf' " + std::string(c.message)), std::string::npos) << c.name << "\n" << output;
+        EXPECT_NE(output.find("fonts/DejaVuSans.ttf' " + std::string(c.message)), std::string::npos)
+            << c.name << "\n"
+            << output;
     }
 }
 

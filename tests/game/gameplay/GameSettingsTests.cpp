@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "../framework/FrameworkTestWorld.h"
@@ -111,6 +110,7 @@ TEST_F(GameSettingsTest, EveryValueAtEitherEndOfItsRangeLoads) {
         engine::Content& c = engine::Content::Of(fresh.world);
         c.SetRoot(fresh.dataDir + "/content");
         EXPECT_TRUE(c.LoadAsset<GameSettings>("assets/GameSettings.json"))
-            << (atMax ? "max: " : "min: ") << (fresh.log.entries.empty() ? "" : fresh.log.entries.back().message);
+            << (atMax ? "max: " : "min: ")
+            << (fresh.log.entries.empty() ? "" : fresh.log.entries.back().message);
     }
 }

@@ -126,7 +126,8 @@ TEST(ContentValidator, AFileThatIsNotARegularFileOrIsTooLargeIsReportedByName) {
     const Case cases[] = {
         {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
          "assets/GameSettings.json: /: 'assets/GameSettings.json' is a FIFO; only regular files are read"},
-        {"1 GiB", [](const fs::path& f) {
+        {"1 GiB",
+         [](const fs::path& f) {
              std::ofstream(f) << "{}";
              fs::resize_file(f, std::uintmax_t{1} << 30);  // sparse: nothing is written
          },
