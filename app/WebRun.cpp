@@ -43,6 +43,9 @@ struct WebRun::Parts : FrameHost {
     bool firstFrame = true;
     int ticksPerFrame = 1;
     bool over = false;
+    // What the wasm itself spends in a frame (the frame time above also holds the browser's
+    // compositing and, on software GL, its rasterising), for ?stats.
+    FrameStats work;
 
     bool Pump(World& w) override {
         canvas.Pump(w);
@@ -75,6 +78,7 @@ struct WebRun::Parts : FrameHost {
             going = driver->RunFrame(delta);
         }
         backend->SetDrawing(true);
+        work.Record(emscripten_get_now() - now, 0);
         if (firstFrame) {
             firstFrame = false;
             page_first_frame();
@@ -86,9 +90,13 @@ struct WebRun::Parts : FrameHost {
         over = true;
         emscripten_cancel_main_loop();
         driver->EndRun();
-        std::printf("pellora: ran %d frames in a browser (%dx%d, %s)\n", driver->frames(), canvas.pixelWidth(),
-                    canvas.pixelHeight(), backend->rendererName().c_str());
-        if (options->stats) driver->PrintStats();
+        std::printf("pellora: ran %d frames in a browser (%dx%d, %s)\n", driver->frames(),
+                    canvas.pixelWidth(), canvas.pixelHeight(), backend->rendererName().c_str());
+        if (options->stats) {
+            driver->PrintStats();
+            std::printf("pellora: the wasm's own work per frame: median %.2f ms, 99th percentile %.2f ms\n",
+                        work.MedianFrameTime(), work.FrameTimePercentile(99));
+        }
         int code = driver->ExitCode();
         if (options->player) {
             int finish = options->player->Finish();
@@ -111,13 +119,16 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     pellora_web_pause(e->hidden ? 1 : 0);
     return EM_FALSE;
 }
-void OnFrame(void* parts) { static_cast<WebRun::Parts*>(parts)->Frame(); }
+void OnFrame(void* parts) {
+    static_cast<WebRun::Parts*>(parts)->Frame();
+}
 }  // namespace
 
 WebRun::WebRun(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 WebRun::~WebRun() {
     if (g_run == parts_.get()) g_run = nullptr;
+    if (g_probeWorld == &parts_->world) g_probeWorld = nullptr;
     RenderModule::Of(parts_->world).SetBackend(std::make_unique<NullRenderBackend>());
 }
 
@@ -125,7 +136,9 @@ std::unique_ptr<WebRun> WebRun::Open(World& world) {
     auto parts = std::make_unique<Parts>(world);
     if (!parts->canvas.Open("#canvas")) {
         std::fprintf(stderr, "pellora: %s; the game cannot be shown\n", parts->canvas.error().c_str());
-        page_message("This browser has no WebGL 2, which the game needs to draw. Try a recent Chrome, Firefox or Safari.");
+        page_message(
+            "This browser has no WebGL 2, which the game needs to draw. Try a recent Chrome, Firefox or "
+            "Safari.");
         return nullptr;
     }
     auto backend = std::make_unique<GlRenderBackend>(world, UIFontFiles(world));
@@ -149,6 +162,7 @@ void WebRun::Start(World& world, const Options& options) {
     Parts& p = *parts_;
     p.options = &options;
     g_run = &p;
+    g_probeWorld = &world;
     if (Autoplay* player = options.player) {
         p.canvas.SetPointerSink([player](const PointerEvent& e) {
             player->DevicePointer(static_cast<int>(e.kind), e.pointerId, e.position);

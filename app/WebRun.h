@@ -28,4 +28,7 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
+/// The world that tests in the page may ask about (app/WebProbe.cpp).
+extern engine::World* g_probeWorld;
+
 }  // namespace pellora_app

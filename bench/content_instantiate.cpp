@@ -1,6 +1,6 @@
 // Instantiating a parsed template: a 50-object hierarchy (a root, 7 children with 6 children
 // each), every object with one component holding a reference into the template and a few values.
-// The target is 50 us per instance. Also: parsing the same template, and loading a scene of 10.
+// The target is 10 us per instance. Also: parsing the same template.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "bench/support/CountingAllocator.h"
 #include "engine/content/Content.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
@@ -127,10 +129,22 @@ struct LevelRun {
     }
 };
 
-// Simulated seconds per wall second, from the bot's first touch to the win.
+// This thread's processor time: unlike the wall clock, it leaves out the time other programs on
+// a busy machine take.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Simulated seconds per wall second (and per second of this thread's processor time), from the
+// bot's first touch to the win; and the heap allocations of those frames (the start of the run
+// and the finish up to the win included).
+// PELLORA_TRACE_ALLOCATIONS=1 prints the call stack of every allocation in those frames.
 void BM_WholeLevel(benchmark::State& state) {
-    double simulated = 0, wall = 0;
-    long long frames = 0;
+    const bool trace = getenv("PELLORA_TRACE_ALLOCATIONS") != nullptr;
+    double simulated = 0, wall = 0, cpu = 0;
+    long long frames = 0, allocs = 0, levels = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto run = std::make_unique<LevelRun>();
@@ -139,13 +153,20 @@ void BM_WholeLevel(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
+        long long before = g_allocations.load();
+        double cpuStart = ThreadSeconds();
         auto start = std::chrono::steady_clock::now();
         int n = 0;
+        g_traceAllocations = trace;
         while (!run->Won() && !run->Failed() && n < kLevelFrameLimit) {
             run->Frame();
             ++n;
         }
+        g_traceAllocations = false;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += ThreadSeconds() - cpuStart;
+        allocs += g_allocations.load() - before;
+        ++levels;
         simulated += n * static_cast<double>(kStep);
         frames += n;
         bool won = run->Won();
@@ -160,15 +181,71 @@ void BM_WholeLevel(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["sim_seconds"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
     state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0;
+    state.counters["x_real_time_cpu"] = cpu > 0 ? simulated / cpu : 0;
+    state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_level"] =
+        levels > 0 ? static_cast<double>(allocs) / static_cast<double>(levels) : 0;
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same levels with the world's frame profile on: microseconds per frame of each stage of the
+// tick, and of the bot's step. Reading the clock at each stage adds a little to every figure, so
+// the sum runs somewhat above WholeLevel's frame.
+void BM_FrameStages(benchmark::State& state) {
+    engine::FrameProfile profile;
+    int64_t botNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<LevelRun>();
+        if (!run->ready) {
+            state.SkipWithError("the first level did not open for input");
+            break;
+        }
+        run->world.SetFrameProfile(&profile);
+        state.ResumeTiming();
+        int n = 0;
+        while (!run->Won() && !run->Failed() && n < kLevelFrameLimit) {
+            auto start = std::chrono::steady_clock::now();
+            run->bot.Step();
+            botNs +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                    .count();
+            run->world.Tick(kStep);
+            ++n;
+        }
+        bool won = run->Won();
+        state.PauseTiming();
+        run->world.SetFrameProfile(nullptr);
+        run.reset();
+        state.ResumeTiming();
+        if (!won) {
+            state.SkipWithError("the bot did not win the first level");
+            break;
+        }
+    }
+    double frames = static_cast<double>(profile.frames);
+    if (frames == 0) return;
+    auto us = [&](int64_t ns) { return static_cast<double>(ns) / 1e3 / frames; };
+    int64_t total = botNs;
+    for (size_t i = 0; i < engine::FrameProfile::kStages; ++i) {
+        auto stage = static_cast<engine::FrameStage>(i);
+        state.counters[std::string("us_") + engine::FrameProfile::Name(stage)] = us(profile[stage]);
+        total += profile[stage];
+    }
+    state.counters["us_bot"] = us(botNs);
+    state.counters["us_frame"] = us(total);
+}
+BENCHMARK(BM_FrameStages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The running frames of the first level: from the frame after the first touch, while the runner
 // runs, until it reaches the finish. Each iteration plays one level; the counters are per frame
 // unless named per level. "quiet" frames send no gameplay event; "event" frames send at least one
 // (their payloads come from the pools). The finish frame (the runner reaches the end and the
 // level-end set-up is spawned) is an event frame and is also shown on its own.
+//
+// PELLORA_TRACE_ALLOCATIONS=1 prints the call stack of every allocation in a running frame.
 void BM_RunningFrame(benchmark::State& state) {
+    const bool trace = getenv("PELLORA_TRACE_ALLOCATIONS") != nullptr;
     long long frames = 0, quietFrames = 0, quietAllocs = 0, quietAllocating = 0, eventFrames = 0, eventAllocs = 0;
     long long events = 0, steadyEventFrames = 0, steadyAllocs = 0, finishAllocs = 0, levels = 0;
     double wall = 0;
@@ -191,7 +268,9 @@ void BM_RunningFrame(benchmark::State& state) {
         while (player->IsRunning() && n < kLevelFrameLimit) {
             long long allocs = g_allocations.load();
             g_events = 0;
+            g_traceAllocations = trace;
             run->Frame();
+            g_traceAllocations = false;
             allocs = g_allocations.load() - allocs;
             if (g_events == 0) {
                 ++quietFrames;

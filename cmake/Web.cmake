@@ -48,10 +48,28 @@ function(pellora_web_app target)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_FUNCTIONS=_main,_pellora_web_pause
-    -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS,addRunDependency,removeRunDependency
+    -sEXPORTED_FUNCTIONS=_main,_pellora_web_pause,_pellora_web_probe
+    -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,IDBFS,addRunDependency,removeRunDependency
     -sINVOKE_RUN=0
+    # Without an optimisation level at the link, emcc runs neither wasm-opt nor the JS minifier.
+    $<$<CONFIG:Release>:-Oz>
     "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content")
+  # The fonts go in with only the outlines and tables the game's text uses (tools/web_font.py).
+  file(GLOB FONT_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/content/fonts/*.ttf)
+  set(web_fonts)
+  foreach(font ${FONT_FILES})
+    get_filename_component(name ${font} NAME)
+    set(out ${CMAKE_BINARY_DIR}/web-fonts/${name})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_font.py ${font} ${out}
+      DEPENDS ${font} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_font.py VERBATIM)
+    list(APPEND web_fonts ${out})
+    target_link_options(${target} PRIVATE "SHELL:--exclude-file */content/fonts/${name}"
+      "SHELL:--preload-file ${out}@/content/fonts/${name}")
+  endforeach()
+  add_custom_target(${target}_web_fonts DEPENDS ${web_fonts})
+  add_dependencies(${target} ${target}_web_fonts)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_fonts})
   set(page ${CMAKE_CURRENT_SOURCE_DIR}/app/web)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_page.py ${page} $<TARGET_FILE_DIR:${target}>

@@ -370,16 +370,19 @@ def shadow(scale):
 
 
 def razor_template(count, width, height):
-    # A blade on a dark handle: a steel plate with a bright cutting edge along its top; no pickup
-    # is dark grey or steel.
+    # A blade on a dark handle: a plate of darker steel than the track, so that it stands out from
+    # it, honed to a bright bevel and a white cutting edge along its top; no pickup is dark grey
+    # or steel. The bevel stands a little proud of the plate so that their faces never fight.
     handle = "assets/gameplay/materials/Handle.json"
     blade = "assets/gameplay/materials/Blade.json"
+    bevel = "assets/gameplay/materials/BladeBevel.json"
     edge = "assets/gameplay/materials/BladeEdge.json"
     return {"name": f"Razor{count}",
             "components": [{"type": "Pellora.GamePlay.Razor", "fields": {"stackCount": count}},
                            box(height / 2, [width, height, 0.3])],
             "children": [mesh("Handle", "Cube", handle, [0, 0.13, 0], [r(width + 0.2), 0.26, 0.32]),
                          mesh("Blade", "Cube", blade, [0, 0.52, 0], [width, 0.56, 0.05]),
+                         mesh("Bevel", "Cube", bevel, [0, 0.725, 0], [width, 0.13, 0.07]),
                          mesh("Edge", "Cube", edge, [0, 0.82, 0], [width, 0.06, 0.03]),
                          shadow([r(width + 0.5), 1, 0.7])]}
 

@@ -7,6 +7,7 @@
   const page = {
     message(text) {
       $("loading").style.display = "none";
+      $("note").style.display = "none";
       $("message").textContent = text;
       $("message").style.display = "flex";
     },
@@ -16,14 +17,28 @@
       n.style.display = "block";
     },
     firstFrame() {
+      firstFrameSeen = true;
       $("fill").style.width = "100%";
       $("loading").style.display = "none";
       window.pelloraFirstFrameAt = performance.now();
     },
     ended(code) {
       window.pelloraExitCode = code;
+      if (code !== 0 && problems.length) page.message("The game stopped:\n" + problems.join("\n"));
     },
   };
+  // What went wrong, as the app said it on its error stream, to be shown if the game stops.
+  const problems = [];
+  // Before the wasm runs: a file of the build that does not arrive (the packed content, the wasm)
+  // is named on the page; the loader throws from its download callbacks, so it is caught here.
+  let firstFrameSeen = false;
+  window.addEventListener("error", (e) => {
+    const text = String((e.error && e.error.message) || e.message || "");
+    if (firstFrameSeen || !/NetworkError for|pellora\.(data|wasm)| : http/i.test(text)) return;
+    const file = (/pellora\.(data|wasm)/.exec(text) || ["one of the game's files"])[0];
+    console.error("pellora: " + file + " could not be downloaded (" + text + ")");
+    page.message("The game's file " + file + " could not be downloaded. Check the connection and reload the page.");
+  });
 
   // ?autoplay&levels=3 is `--autoplay --levels 3`; only the options that make sense in a page.
   const switches = ["autoplay", "trace", "stats", "dev"];
@@ -36,6 +51,7 @@
     else if (valued.includes(key)) args.push("--" + key, value);
     else if (key === "replay") replayUrl = value;
     else if (key === "fast") window.pelloraFast = true;
+    else if (key === "pixel-ratio") window.pelloraPixelRatioCap = Number(value) || 0;
     else if (key !== "nosw") console.warn("pellora: the query parameter '" + key + "' is not an option here");
   }
 
@@ -156,12 +172,15 @@
       },
       running() { return !!ctx && ctx.state === "running"; },
       unlocked() { return unlocked; },
+      /// Looping voices (music) that sound now or will once the context runs.
+      loops() { let n = 0; for (const v of voices.values()) if (v.src.loop && !v.paused) ++n; return n; },
       state() { return ctx ? ctx.state : "none"; },
     };
   }
 
-  const probe = document.createElement("canvas");
-  const webgl2 = !!probe.getContext("webgl2");
+  // A browser that has no WebGL 2 at all is told before the wasm starts; one that has it but
+  // cannot make a context (a blocked GPU) is told by the wasm when the canvas opens.
+  const webgl2 = typeof WebGL2RenderingContext !== "undefined";
   window.Module = {
     canvas: $("canvas"),
     pelloraPage: page,
@@ -169,7 +188,11 @@
     printErr(line) {
       console.warn(line);
       // A content file that fails to load, or the app stopping, is said on the page too.
-      if (/^\[(Error|Exception)\]/.test(line) || /^pellora: /.test(line)) page.note(line.replace(/^\[\w+\] /, ""));
+      if (/^\[(Error|Exception)\]/.test(line) || /^pellora: /.test(line)) {
+        const text = line.replace(/^\[\w+\] /, "");
+        problems.push(text);
+        page.note(text);
+      }
     },
     setStatus(text) {
       const m = /\((\d+)\/(\d+)\)/.exec(text || "");
@@ -203,6 +226,10 @@
         }).finally(() => removeRunDependency("pellora-replay"));
       }
     }],
+    onAbort(what) {
+      console.error("pellora: the game stopped: " + what);
+      page.message("The game stopped: " + what);
+    },
     onRuntimeInitialized() {
       if (!webgl2) {
         console.error("pellora: this browser has no WebGL 2; the game cannot be shown");
@@ -211,10 +238,29 @@
       }
       if (replayUrl === "failed") return;
       window.pelloraStartedAt = performance.now();
-      Module.callMain(args);
+      // main returns at once when the frames have been handed to the browser; anything else is a
+      // start that failed (a content file, an option), said on the error stream just before.
+      const code = Module.callMain(args);
+      if (code !== 0) {
+        window.pelloraExitCode = code;
+        if ($("message").style.display !== "flex") page.message("The game could not start:\n" + (problems.join("\n") || "exit code " + code));
+      }
     },
   };
   Module.pelloraAudio = audio();
+  // ?pixel-ratio=N: the canvas's device pixels per CSS pixel at most N (measuring the cap).
+  Module.pelloraPixelRatioCap = window.pelloraPixelRatioCap || 0;
+  // For tests: what the game says about itself (app/WebProbe.cpp); a point comes back in the
+  // page's CSS pixels, where a touch lands.
+  Module.pelloraProbe = function (query) {
+    if (!Module.ccall) return null;
+    const answer = JSON.parse(Module.ccall("pellora_web_probe", "string", ["string"], [query]));
+    if (answer && query.startsWith("point ")) {
+      const c = $("canvas"), r = c.getBoundingClientRect();
+      return { x: r.left + (answer.x * r.width) / c.width, y: r.top + ((c.height - answer.y) * r.height) / c.height };
+    }
+    return answer;
+  };
   // ?fast (with a bot or a replay): several fixed steps per animation frame, for tests.
   if (window.pelloraFast) Module.pelloraTicksPerFrame = 32;
   window.addEventListener("pagehide", () => Module._pellora_web_pause && Module._pellora_web_pause(1));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <chrono>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -92,20 +93,46 @@ void World::Tick(float unscaledDelta) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
 
+    FrameProfile* profile = profile_;
+    std::chrono::steady_clock::time_point lap;
+    if (profile) [[unlikely]] {
+        lap = std::chrono::steady_clock::now();
+        ++profile->frames;
+    }
+    auto mark = [&](FrameStage stage) {
+        if (!profile) [[likely]]
+            return;
+        auto now = std::chrono::steady_clock::now();
+        profile->nanoseconds[static_cast<size_t>(stage)] +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - lap).count();
+        lap = now;
+    };
+
     EachModule([&](WorldModule& m) { m.Input(*this); });
+    mark(FrameStage::Input);
     EachModule([&](WorldModule& m) { m.Physics(*this); });
+    mark(FrameStage::Physics);
     RunStarts();
     RunList(updates_, false);
+    mark(FrameStage::Updates);
     EachModule([&](WorldModule& m) { m.Poll(*this); });
+    mark(FrameStage::Poll);
     componentRoutines_.ResumeFrame();
     sharedRoutines_.ResumeFrame();
+    mark(FrameStage::Routines);
     RunList(lateUpdates_, true);
+    mark(FrameStage::LateUpdates);
     EachModule([&](WorldModule& m) { m.Tweens(*this); });
+    mark(FrameStage::Tweens);
     EachModule([&](WorldModule& m) { m.Camera(*this); });
+    mark(FrameStage::Camera);
     EachModule([&](WorldModule& m) { m.Render(*this); });
+    mark(FrameStage::Render);
     componentRoutines_.ResumeEndOfFrame();
     sharedRoutines_.ResumeEndOfFrame();
+    mark(FrameStage::Routines);
     FlushDestroyed();
+    mark(FrameStage::Teardown);
 }
 
 void World::RunStarts() {
@@ -163,11 +190,14 @@ void World::Compact(std::vector<Component*>& list, bool late) {
 
 // ---------------------------------------------------------------- lifecycle
 
-void World::ReserveLive(size_t components) {
+void World::ReserveLive(const GameObject& prototype, size_t copies) {
+    if (copies == 0) return;
+    size_t components = CountInTree<Component>(prototype) * copies;
     // On top of what earlier calls made room for: each caller's objects add up.
     updates_.reserve(updates_.capacity() + components);
     lateUpdates_.reserve(lateUpdates_.capacity() + components);
     starts_.reserve(starts_.capacity() + components);
+    EachModule([&](WorldModule& m) { m.ReserveLive(*this, prototype, copies); });
 }
 
 void World::GoLive(Component& c) {

@@ -5,8 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Error.h"
+#include "engine/core/FrameProfile.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -29,6 +30,9 @@ public:
     virtual void Render(World&) {}
     /// An object is about to be torn down (its components have had their destruction calls).
     virtual void OnObjectDestroyed(World&, GameObject&) {}
+    /// `copies` objects copied ahead from `prototype` (a pool filled at load) will go live later:
+    /// room in the module's lists for what they bring, so that going live grows nothing.
+    virtual void ReserveLive(World&, const GameObject& /*prototype*/, size_t /*copies*/) {}
     /// After the components' pause calls.
     virtual void ApplicationPause(World&, bool /*paused*/) {}
     /// After the components' quit calls, before the objects are torn down.
@@ -82,6 +86,9 @@ public:
     /// One frame; the delta is capped at maximumDeltaTime.
     void Tick(float unscaledDelta);
     TimeState& time() { return time_; }
+    /// Each tick adds its stages' times to this profile; null (the default) stops it. The
+    /// profile must outlive its installation.
+    void SetFrameProfile(FrameProfile* profile) { profile_ = profile; }
     const TimeState& time() const { return time_; }
 
     // ---- scenes ----
@@ -134,9 +141,18 @@ public:
     void DestroyImmediate(GameObject* object);
     void DestroyImmediate(Component* component);
 
-    /// Room in the per-frame call lists for this many more live components, so that objects made
-    /// ahead (a pool filled at load) go live later without growing them.
-    void ReserveLive(size_t components);
+    /// Room for `copies` more live objects like `prototype` (made ahead, as a pool filled at load
+    /// does) in the per-frame call lists and in every module's lists, so that they go live later
+    /// without growing any. Adds to what earlier calls made room for.
+    void ReserveLive(const GameObject& prototype, size_t copies);
+    /// Components of type T in the object and its subtree, inactive ones included.
+    template <class T>
+    static size_t CountInTree(const GameObject& root) {
+        size_t n = 0;
+        for (const auto& c : root.components()) n += dynamic_cast<const T*>(c.get()) ? 1 : 0;
+        for (const Transform* child : root.transform()->children()) n += CountInTree<T>(*child->gameObject());
+        return n;
+    }
 
     /// Build mode: objects made meanwhile wait with their creation calls until EndBuild(root).
     void BeginBuild() { ++building_; }
@@ -311,6 +327,7 @@ private:
     std::vector<SceneListener> sceneListeners_;
     int nextListener_ = 1;
     World* previous_ = nullptr;
+    FrameProfile* profile_ = nullptr;
     // Scratch lists start this large, so the walks of a usual subtree do not grow them.
     static constexpr size_t kScratchCapacity = 64;
     std::vector<std::unique_ptr<std::vector<GameObject*>>> scratch_;

@@ -28,6 +28,10 @@ TriggerWorld::TriggerWorld(World&) {
     // A few contacts end or begin at once as a rule: the first such step does not grow the lists.
     exits_.reserve(16);
     enters_.reserve(16);
+    queue_.reserve(16);
+    // Nor do the first contacts of a run (the two lists trade places every step).
+    contacts_.reserve(32);
+    next_.reserve(32);
 }
 
 void TriggerWorld::Physics(World&) {

@@ -74,13 +74,6 @@ GameObject* ObjectPool::SpawnImpl(const GameObject* prefab, Transform* parent, b
     return alive && after.used && after.object.get() == go && after.spawned ? go : nullptr;
 }
 
-namespace {
-void CountComponents(const GameObject& go, size_t& n) {
-    n += go.components().size();
-    for (const Transform* c : go.transform()->children()) CountComponents(*c->gameObject(), n);
-}
-}  // namespace
-
 void ObjectPool::Reserve(const GameObject* prefab, size_t idle) {
     if (!prefab) return;
     uint32_t pool = PoolOf(*prefab);
@@ -99,11 +92,9 @@ void ObjectPool::Reserve(const GameObject* prefab, size_t idle) {
     }
     std::vector<uint32_t>& list = pools_[pool].idle;
     list.insert(list.begin(), made.rbegin(), made.rend());
-    // What the copies' first spawns would otherwise grow: the world's call lists, the placing
-    // scratch, the idle list's room for their return.
-    size_t components = 0;
-    CountComponents(*prefab, components);
-    world_.ReserveLive(components * made.size());
+    // What the copies' first spawns would otherwise grow: the world's call lists and the
+    // modules' lists, the placing scratch, the idle list's room for their return.
+    world_.ReserveLive(*prefab, made.size());
     fieldScratch_.reserve(std::max<size_t>(fieldScratch_.capacity(), 64));
     list.reserve(list.size() + kReservedIdle);
 }

@@ -37,8 +37,9 @@ public:
     /// "Quad", "Disc").
     static std::shared_ptr<const Mesh> PrimitiveByName(std::string_view name);
     /// The same shape with fewer triangles, for a built-in sphere, cylinder or capsule seen from
-    /// afar; null for every other mesh.
+    /// afar (low) or at a middling size (medium); null for every other mesh.
     static const Mesh* LowDetail(const Mesh& mesh);
+    static const Mesh* MediumDetail(const Mesh& mesh);
 
     const std::string& name() const { return name_; }
     void SetName(std::string_view name) { name_ = name; }

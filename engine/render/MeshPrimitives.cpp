@@ -119,8 +119,8 @@ std::shared_ptr<const Mesh> MakeCube() {
     return b.Build("Cube");
 }
 
-// Full detail: 24 segments around; the low-detail versions (for shapes a few pixels across) keep
-// the same size and bounds with 10.
+// Full detail: 24 segments around; the reduced versions keep the same size and bounds with 16
+// (mid-sized on screen) or 10 (a few pixels across).
 std::shared_ptr<const Mesh> MakeSphere(int latitudes = 16, int segments = 24, const char* name = "Sphere") {
     Builder b;
     std::vector<std::pair<float, float>> rings;
@@ -184,15 +184,24 @@ const std::shared_ptr<const Mesh>& Mesh::Primitive(PrimitiveType type) {
     return meshes[static_cast<size_t>(type)];
 }
 
-const Mesh* Mesh::LowDetail(const Mesh& mesh) {
-    static const std::array<std::shared_ptr<const Mesh>, 3> low{MakeSphere(6, 10, "Sphere (low)"),
-                                                                MakeCylinder(10, "Cylinder (low)"),
-                                                                MakeCapsule(3, 10, "Capsule (low)")};
-    if (&mesh == Primitive(PrimitiveType::Sphere).get()) return low[0].get();
-    if (&mesh == Primitive(PrimitiveType::Cylinder).get()) return low[1].get();
-    if (&mesh == Primitive(PrimitiveType::Capsule).get()) return low[2].get();
+namespace {
+// The round built-ins at fewer triangles: [shape][0] for a mid-sized shape, [shape][1] for one a
+// few pixels across; sphere, cylinder, capsule in that order.
+const Mesh* Reduced(const Mesh& mesh, int level) {
+    static const std::array<std::array<std::shared_ptr<const Mesh>, 2>, 3> reduced{{
+        {MakeSphere(10, 16, "Sphere (medium)"), MakeSphere(6, 10, "Sphere (low)")},
+        {MakeCylinder(16, "Cylinder (medium)"), MakeCylinder(10, "Cylinder (low)")},
+        {MakeCapsule(5, 16, "Capsule (medium)"), MakeCapsule(3, 10, "Capsule (low)")},
+    }};
+    const PrimitiveType shapes[3] = {PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Capsule};
+    for (size_t i = 0; i < 3; ++i)
+        if (&mesh == Mesh::Primitive(shapes[i]).get()) return reduced[i][static_cast<size_t>(level)].get();
     return nullptr;
 }
+}  // namespace
+
+const Mesh* Mesh::MediumDetail(const Mesh& mesh) { return Reduced(mesh, 0); }
+const Mesh* Mesh::LowDetail(const Mesh& mesh) { return Reduced(mesh, 1); }
 
 std::shared_ptr<const Mesh> Mesh::PrimitiveByName(std::string_view name) {
     for (size_t i = 0; i < kNames.size(); ++i)

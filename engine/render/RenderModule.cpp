@@ -99,6 +99,15 @@ void RenderModule::Unregister(Light& light) {
     RemoveDense(lights_, light.registryIndex_, [](Light& l) -> int& { return l.registryIndex_; });
 }
 
+void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copies) {
+    // On top of the room there is: the renderers enabled at load set the high mark, and what a
+    // level hides early comes back at its end.
+    if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies)
+        meshRenderers_.reserve(meshRenderers_.capacity() + n);
+    if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
+        particleSystems_.reserve(particleSystems_.capacity() + n);
+}
+
 void RenderModule::Register(MeshRenderer& r) { AddDense(meshRenderers_, r, r.registryIndex_); }
 void RenderModule::Unregister(MeshRenderer& r) {
     RemoveDense(meshRenderers_, r.registryIndex_, [](MeshRenderer& m) -> int& { return m.registryIndex_; });
@@ -206,10 +215,11 @@ RenderModule::Detail RenderModule::DetailFor(const Mesh& mesh, const Matrix4& wo
     const Bounds& b = mesh.bounds();
     if (b.extents == Vector3{0, 0, 0}) return Detail::Full;  // no bounds: always drawn
     const Vector3 centre{world * Vector4{b.center, 1.0f}};
-    float scale = std::sqrt(std::max({glm::dot(Vector3{world[0]}, Vector3{world[0]}),
-                                      glm::dot(Vector3{world[1]}, Vector3{world[1]}),
-                                      glm::dot(Vector3{world[2]}, Vector3{world[2]})}));
-    const float radius = glm::length(b.extents) * scale;
+    // The sphere round the box that holds the transformed bounds: as tight for a flattened shape
+    // (a disc of hair, a blade) as for a round one, and still whole under any rotation.
+    const Vector3 extents = glm::abs(Vector3{world[0]}) * b.extents.x + glm::abs(Vector3{world[1]}) * b.extents.y +
+                            glm::abs(Vector3{world[2]}) * b.extents.z;
+    const float radius = glm::length(extents);
     float pixels = -1;  // the largest on-screen radius among the cameras that have it in view
     for (size_t c = 0; c < frame_.cameras.size(); ++c) {
         if (!frame_.cameras[c].Sees(layer)) continue;
@@ -228,7 +238,8 @@ RenderModule::Detail RenderModule::DetailFor(const Mesh& mesh, const Matrix4& wo
         pixels = std::max(pixels, onScreen);
     }
     if (pixels < kHiddenBelowPixels) return Detail::Hidden;
-    return pixels < kLowDetailBelowPixels ? Detail::Low : Detail::Full;
+    if (pixels < kLowDetailBelowPixels) return Detail::Low;
+    return pixels < kMediumDetailBelowPixels ? Detail::Medium : Detail::Full;
 }
 
 void RenderModule::GatherRenderers() {
@@ -247,8 +258,10 @@ void RenderModule::GatherRenderers() {
         const Matrix4& world = r->transform()->localToWorldMatrix();
         Detail detail = DetailFor(*mesh, world, layer);
         if (detail == Detail::Hidden) continue;
-        if (detail == Detail::Low)
-            if (const Mesh* low = Mesh::LowDetail(*mesh)) mesh = low;
+        if (const Mesh* reduced = detail == Detail::Low      ? Mesh::LowDetail(*mesh)
+                                  : detail == Detail::Medium ? Mesh::MediumDetail(*mesh)
+                                                             : nullptr)
+            mesh = reduced;
         int* slots;
         if (materials.size() <= MeshRenderer::kInlineBatchSlots) {
             if (r->inlineBatchSlotCount_ != materials.size()) {

@@ -27,7 +27,8 @@ class ParticleSystem;
 //
 // Culling happens here, for every backend: a renderer whose bounding sphere no camera's view
 // volume touches is left out, one that covers less than a pixel on every camera is left out too,
-// and a built-in round shape that covers only a few pixels draws with its low-detail mesh. A
+// and a built-in round shape that covers only a few pixels or a middling patch draws with a mesh
+// of fewer triangles. A
 // software rasteriser pays for every vertex, and far objects are most of a long track's vertices.
 class RenderModule : public WorldModule {
 public:
@@ -40,10 +41,13 @@ public:
 
     /// Below this on-screen radius (pixels) a renderer is not drawn.
     static constexpr float kHiddenBelowPixels = 0.75f;
-    /// Below this on-screen radius (pixels) a built-in round shape draws with fewer triangles.
+    /// Below these on-screen radii (pixels) a built-in round shape draws with fewer triangles: a
+    /// 16-sided outline still reads as round at a hundred pixels across.
     static constexpr float kLowDetailBelowPixels = 16.0f;
+    static constexpr float kMediumDetailBelowPixels = 56.0f;
 
     void Render(World& world) override;
+    void ReserveLive(World& world, const GameObject& prototype, size_t copies) override;
 
     /// The last frame rendered; all zero before the first.
     const FrameSummary& summary() const { return frame_.summary; }
@@ -85,7 +89,7 @@ private:
     void GatherCameras();
     void GatherLights();
     void GatherRenderers();
-    enum class Detail { Hidden, Low, Full };
+    enum class Detail { Hidden, Low, Medium, Full };
     /// How much of a renderer's mesh the cameras that see `layer` need.
     Detail DetailFor(const Mesh& mesh, const Matrix4& world, int layer) const;
     void GatherParticles();

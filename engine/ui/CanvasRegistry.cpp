@@ -15,6 +15,18 @@ CanvasRegistry::CanvasRegistry(World& world) : world_(world) {
     RenderModule::Of(world).AddContributor(this);
 }
 
+void CanvasRegistry::ReserveLive(World&, const GameObject& prototype, size_t copies) {
+    size_t n = World::CountInTree<Canvas>(prototype) * copies;
+    if (n == 0) return;
+    // The draw order's lists follow the canvas list, so a refresh after the copies' enables does
+    // not grow them either.
+    size_t room = canvases_.capacity() + n;
+    canvases_.reserve(room);
+    entries_.reserve(room);
+    owned_.reserve(room);
+    drawOrder_.reserve(room);
+}
+
 void CanvasRegistry::Register(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
     orderValid_ = false;

@@ -41,6 +41,7 @@ public:
     /// What the last render stage drew, back to front; valid until the next one.
     const std::vector<UIDrawItem>& drawList() const { return drawList_; }
     void Contribute(RenderFrame& frame) override;
+    void ReserveLive(World& world, const GameObject& prototype, size_t copies) override;
 
 private:
     static constexpr int kMaxPath = 24;

@@ -21,17 +21,17 @@ void GameMusicPlayer::Describe(engine::FieldVisitor& v) {
 }
 
 void GameMusicPlayer::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &GameMusicPlayer::OnGameInitial));
-    EventManager::RegisterHandler(Handler(this, &GameMusicPlayer::OnGameReady));
-    EventManager::RegisterHandler(Handler(this, &GameMusicPlayer::OnGamePlaying));
-    EventManager::RegisterHandler(Handler(this, &GameMusicPlayer::OnMusicStatusChanged));
+    EventManager::RegisterHandler(HandlerOf<&GameMusicPlayer::OnGameInitial>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameMusicPlayer::OnGameReady>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameMusicPlayer::OnGamePlaying>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameMusicPlayer::OnMusicStatusChanged>(this));
 }
 
 void GameMusicPlayer::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &GameMusicPlayer::OnGameInitial));
-    EventManager::UnregisterHandler(Handler(this, &GameMusicPlayer::OnGameReady));
-    EventManager::UnregisterHandler(Handler(this, &GameMusicPlayer::OnGamePlaying));
-    EventManager::UnregisterHandler(Handler(this, &GameMusicPlayer::OnMusicStatusChanged));
+    EventManager::UnregisterHandler(HandlerOf<&GameMusicPlayer::OnGameInitial>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameMusicPlayer::OnGameReady>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameMusicPlayer::OnGamePlaying>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameMusicPlayer::OnMusicStatusChanged>(this));
 }
 
 void GameMusicPlayer::Start() {

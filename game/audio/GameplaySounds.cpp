@@ -47,23 +47,23 @@ void GameplaySounds::Awake() {
 }
 
 void GameplaySounds::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &GameplaySounds::OnCollectedHair));
-    EventManager::RegisterHandler(Handler(this, &GameplaySounds::OnMovePlayerVertical));
-    EventManager::RegisterHandler(Handler(this, &GameplaySounds::OnShaveHair));
-    EventManager::RegisterHandler(Handler(this, &GameplaySounds::OnLevelEndCameraReady));
-    EventManager::RegisterHandler(Handler(this, &GameplaySounds::OnGameWon));
-    EventManager::RegisterHandler(Handler(this, &GameplaySounds::OnGameFailed));
-    EventManager::RegisterHandler(Handler(this, &GameplaySounds::OnLevelUnloaded));
+    EventManager::RegisterHandler(HandlerOf<&GameplaySounds::OnCollectedHair>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameplaySounds::OnMovePlayerVertical>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameplaySounds::OnShaveHair>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameplaySounds::OnLevelEndCameraReady>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameplaySounds::OnGameWon>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameplaySounds::OnGameFailed>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameplaySounds::OnLevelUnloaded>(this));
 }
 
 void GameplaySounds::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &GameplaySounds::OnCollectedHair));
-    EventManager::UnregisterHandler(Handler(this, &GameplaySounds::OnMovePlayerVertical));
-    EventManager::UnregisterHandler(Handler(this, &GameplaySounds::OnShaveHair));
-    EventManager::UnregisterHandler(Handler(this, &GameplaySounds::OnLevelEndCameraReady));
-    EventManager::UnregisterHandler(Handler(this, &GameplaySounds::OnGameWon));
-    EventManager::UnregisterHandler(Handler(this, &GameplaySounds::OnGameFailed));
-    EventManager::UnregisterHandler(Handler(this, &GameplaySounds::OnLevelUnloaded));
+    EventManager::UnregisterHandler(HandlerOf<&GameplaySounds::OnCollectedHair>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameplaySounds::OnMovePlayerVertical>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameplaySounds::OnShaveHair>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameplaySounds::OnLevelEndCameraReady>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameplaySounds::OnGameWon>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameplaySounds::OnGameFailed>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameplaySounds::OnLevelUnloaded>(this));
 }
 
 float GameplaySounds::PickupPitch(int columnSize) const {

@@ -11,13 +11,13 @@ using GameStates::Events::GameFailedEvent;
 using GameStates::Events::GameWonEvent;
 
 void HapticManager::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &HapticManager::OnGameWon));
-    EventManager::RegisterHandler(Handler(this, &HapticManager::OnGameFailed));
+    EventManager::RegisterHandler(HandlerOf<&HapticManager::OnGameWon>(this));
+    EventManager::RegisterHandler(HandlerOf<&HapticManager::OnGameFailed>(this));
 }
 
 void HapticManager::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &HapticManager::OnGameWon));
-    EventManager::UnregisterHandler(Handler(this, &HapticManager::OnGameFailed));
+    EventManager::UnregisterHandler(HandlerOf<&HapticManager::OnGameWon>(this));
+    EventManager::UnregisterHandler(HandlerOf<&HapticManager::OnGameFailed>(this));
 }
 
 void HapticManager::OnGameWon(const GameWonEvent&) {}

@@ -51,6 +51,13 @@ public:
         if (auto* list = Existing<T>()) list->Handle(*eventData);
     }
 
+    /// Room for this many more handlers of the payload type in the current world, on top of the
+    /// room there is: receivers made ahead (a pool filled at load) then register without growing it.
+    template <class T>
+    static void ReserveHandlers(size_t more) {
+        if (engine::World::HasCurrent()) List<T>(engine::World::Current()).Reserve(more);
+    }
+
     /// Null switches tracing off. The tracer must outlive its installation.
     static void SetTracer(EventTracer* tracer) { tracer_ = tracer; }
     static EventTracer* Tracer() { return tracer_; }
@@ -154,6 +161,7 @@ public:
         }
     }
     size_t size() const { return handlers_.size(); }
+    void Reserve(size_t more) { handlers_.reserve(handlers_.capacity() + more); }
 
 private:
     void Clear() override { handlers_.clear(); }

@@ -123,14 +123,14 @@ void ForEachSaveWorthyEvent(Each each) {
 void SaveSystem::Initialize() {
     BaseSystem::Initialize();
     ForEachSaveWorthyEvent([this]<class E>() {
-        EventManager::RegisterHandler(Handler<E>(this, &SaveSystem::OnSaveWorthyEvent<E>));
+        EventManager::RegisterHandler(HandlerOf<&SaveSystem::OnSaveWorthyEvent<E>>(this));
     });
     if (hibritSave) StartPeriodicSave();
 }
 
 void SaveSystem::DeInitialize() {
     ForEachSaveWorthyEvent([this]<class E>() {
-        EventManager::UnregisterHandler(Handler<E>(this, &SaveSystem::OnSaveWorthyEvent<E>));
+        EventManager::UnregisterHandler(HandlerOf<&SaveSystem::OnSaveWorthyEvent<E>>(this));
     });
     BaseSystem::DeInitialize();
 }

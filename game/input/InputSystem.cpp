@@ -22,16 +22,16 @@ InputCanvas* InputSystem::inputCanvas() {
 
 void InputSystem::Initialize() {
     BaseSystem::Initialize();
-    EventManager::RegisterHandler(Handler(this, &InputSystem::OnLevelLoaded));
-    EventManager::RegisterHandler(Handler(this, &InputSystem::OnLevelUnloaded));
-    EventManager::RegisterHandler(Handler(this, &InputSystem::OnTutorialAppearingCompleted));
+    EventManager::RegisterHandler(HandlerOf<&InputSystem::OnLevelLoaded>(this));
+    EventManager::RegisterHandler(HandlerOf<&InputSystem::OnLevelUnloaded>(this));
+    EventManager::RegisterHandler(HandlerOf<&InputSystem::OnTutorialAppearingCompleted>(this));
 }
 
 void InputSystem::DeInitialize() {
     BaseSystem::DeInitialize();
-    EventManager::UnregisterHandler(Handler(this, &InputSystem::OnLevelLoaded));
-    EventManager::UnregisterHandler(Handler(this, &InputSystem::OnLevelUnloaded));
-    EventManager::UnregisterHandler(Handler(this, &InputSystem::OnTutorialAppearingCompleted));
+    EventManager::UnregisterHandler(HandlerOf<&InputSystem::OnLevelLoaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&InputSystem::OnLevelUnloaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&InputSystem::OnTutorialAppearingCompleted>(this));
 }
 
 void InputSystem::Start() {

@@ -46,23 +46,23 @@ void FrameworkSystem::DeInitialize() {
 }
 
 void FrameworkSystem::RegisterHandlers() {
-    EventManager::RegisterHandler(Handler(this, &FrameworkSystem::OnLevelLoaded));
-    EventManager::RegisterHandler(Handler(this, &FrameworkSystem::OnGameWon));
-    EventManager::RegisterHandler(Handler(this, &FrameworkSystem::OnGamePlaying));
-    EventManager::RegisterHandler(Handler(this, &FrameworkSystem::OnGameFailed));
-    EventManager::RegisterHandler(Handler(this, &FrameworkSystem::OnShowInterstitialAd));
-    EventManager::RegisterHandler(Handler(this, &FrameworkSystem::OnShowRewardedVideo));
-    EventManager::RegisterHandler(Handler(this, &FrameworkSystem::OnIsRewardedAdReady));
+    EventManager::RegisterHandler(HandlerOf<&FrameworkSystem::OnLevelLoaded>(this));
+    EventManager::RegisterHandler(HandlerOf<&FrameworkSystem::OnGameWon>(this));
+    EventManager::RegisterHandler(HandlerOf<&FrameworkSystem::OnGamePlaying>(this));
+    EventManager::RegisterHandler(HandlerOf<&FrameworkSystem::OnGameFailed>(this));
+    EventManager::RegisterHandler(HandlerOf<&FrameworkSystem::OnShowInterstitialAd>(this));
+    EventManager::RegisterHandler(HandlerOf<&FrameworkSystem::OnShowRewardedVideo>(this));
+    EventManager::RegisterHandler(HandlerOf<&FrameworkSystem::OnIsRewardedAdReady>(this));
 }
 
 void FrameworkSystem::UnregisterHandlers() {
-    EventManager::UnregisterHandler(Handler(this, &FrameworkSystem::OnLevelLoaded));
-    EventManager::UnregisterHandler(Handler(this, &FrameworkSystem::OnGameWon));
-    EventManager::UnregisterHandler(Handler(this, &FrameworkSystem::OnGamePlaying));
-    EventManager::UnregisterHandler(Handler(this, &FrameworkSystem::OnGameFailed));
-    EventManager::UnregisterHandler(Handler(this, &FrameworkSystem::OnShowInterstitialAd));
-    EventManager::UnregisterHandler(Handler(this, &FrameworkSystem::OnShowRewardedVideo));
-    EventManager::UnregisterHandler(Handler(this, &FrameworkSystem::OnIsRewardedAdReady));
+    EventManager::UnregisterHandler(HandlerOf<&FrameworkSystem::OnLevelLoaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&FrameworkSystem::OnGameWon>(this));
+    EventManager::UnregisterHandler(HandlerOf<&FrameworkSystem::OnGamePlaying>(this));
+    EventManager::UnregisterHandler(HandlerOf<&FrameworkSystem::OnGameFailed>(this));
+    EventManager::UnregisterHandler(HandlerOf<&FrameworkSystem::OnShowInterstitialAd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&FrameworkSystem::OnShowRewardedVideo>(this));
+    EventManager::UnregisterHandler(HandlerOf<&FrameworkSystem::OnIsRewardedAdReady>(this));
 }
 
 void FrameworkSystem::OnLevelLoaded(const Levels::Events::LevelLoadedEvent&) {

@@ -18,9 +18,13 @@ void RateUsHandler::Describe(engine::FieldVisitor& v) {
     v.Method<&RateUsHandler::TryToShow>("TryToShow");
 }
 
-void RateUsHandler::OnEnable() { EventManager::RegisterHandler(Handler(this, &RateUsHandler::OnRequestRateUs)); }
+void RateUsHandler::OnEnable() {
+    EventManager::RegisterHandler(HandlerOf<&RateUsHandler::OnRequestRateUs>(this));
+}
 
-void RateUsHandler::OnDisable() { EventManager::UnregisterHandler(Handler(this, &RateUsHandler::OnRequestRateUs)); }
+void RateUsHandler::OnDisable() {
+    EventManager::UnregisterHandler(HandlerOf<&RateUsHandler::OnRequestRateUs>(this));
+}
 
 void RateUsHandler::OnRequestRateUs(const RequestRateUsEvent&) { RequestRateUsPanel(); }
 

@@ -29,21 +29,21 @@ constexpr int kRetouchFrames = 20;
 
 LevelPlaythrough::LevelPlaythrough(engine::World& world, Runner runner)
     : world(world), runner(runner), pointer(world), bot(world, pointer) {
-    EventManager::RegisterHandler(Handler(this, &LevelPlaythrough::OnLevelLoaded));
-    EventManager::RegisterHandler(Handler(this, &LevelPlaythrough::OnWon));
-    EventManager::RegisterHandler(Handler(this, &LevelPlaythrough::OnFailed));
-    EventManager::RegisterHandler(Handler(this, &LevelPlaythrough::OnCut));
-    EventManager::RegisterHandler(Handler(this, &LevelPlaythrough::OnShave));
-    EventManager::RegisterHandler(Handler(this, &LevelPlaythrough::OnReachedLevelEnd));
+    EventManager::RegisterHandler(HandlerOf<&LevelPlaythrough::OnLevelLoaded>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelPlaythrough::OnWon>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelPlaythrough::OnFailed>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelPlaythrough::OnCut>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelPlaythrough::OnShave>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelPlaythrough::OnReachedLevelEnd>(this));
 }
 
 LevelPlaythrough::~LevelPlaythrough() {
-    EventManager::UnregisterHandler(Handler(this, &LevelPlaythrough::OnLevelLoaded));
-    EventManager::UnregisterHandler(Handler(this, &LevelPlaythrough::OnWon));
-    EventManager::UnregisterHandler(Handler(this, &LevelPlaythrough::OnFailed));
-    EventManager::UnregisterHandler(Handler(this, &LevelPlaythrough::OnCut));
-    EventManager::UnregisterHandler(Handler(this, &LevelPlaythrough::OnShave));
-    EventManager::UnregisterHandler(Handler(this, &LevelPlaythrough::OnReachedLevelEnd));
+    EventManager::UnregisterHandler(HandlerOf<&LevelPlaythrough::OnLevelLoaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelPlaythrough::OnWon>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelPlaythrough::OnFailed>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelPlaythrough::OnCut>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelPlaythrough::OnShave>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelPlaythrough::OnReachedLevelEnd>(this));
 }
 
 void LevelPlaythrough::OnLevelLoaded(const LevelLoadedEvent&) {

@@ -18,7 +18,11 @@ namespace Pellora {
 // are replaced in place as well as added and removed. So the index keeps the entry it saw at each
 // place, and a find first compares the list with that record (one pointer per entry, no strings)
 // and re-indexes when anything differs: an index never answers for an entry that has left the
-// list, and a new entry is found at once. Re-indexing allocates; a steady frame does not.
+// list, and a new entry is found at once. The record holds weak references, so an entry that
+// left cannot be freed and its address given to a newcomer that would then pass for it.
+// Known limit: the memory block of an entry made with make_shared stays reserved (its object is
+// gone) until the next find re-indexes.
+// Re-indexing allocates; a steady frame does not.
 // An entry's own key is authored data and taken as fixed while it sits in the list.
 template <class T>
 class AuthoredListIndex {
@@ -55,9 +59,18 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
+    struct Seen {
+        std::weak_ptr<T> owner;  // keeps the control block, so no newcomer can share it
+        const T* entry;
+    };
+    // The same pointer owned by the same control block: the very entry indexed.
+    static bool Same(const Seen& seen, const std::shared_ptr<T>& now) {
+        return seen.entry == now.get() && !seen.owner.owner_before(now) && !now.owner_before(seen.owner);
+    }
+
     void Sync(const List& list) {
         bool same = indexed_ && seen_.size() == list.size();
-        for (size_t i = 0; same && i < list.size(); ++i) same = seen_[i] == list[i].get();
+        for (size_t i = 0; same && i < list.size(); ++i) same = Same(seen_[i], list[i]);
         if (!same) Rebuild(list);
     }
 
@@ -68,7 +81,7 @@ private:
         seen_.reserve(list.size());
         for (size_t i = 0; i < list.size(); ++i) {
             const T* entry = list[i].get();
-            seen_.push_back(entry);
+            seen_.push_back({list[i], entry});
             if (!entry) {
                 engine::Log::Warningf("{}[{}] is empty; it is skipped", owner_, i);
                 continue;
@@ -86,7 +99,7 @@ private:
     TypeOf typeOf_;
     bool warnRepeatedKeys_;
     bool indexed_ = false;
-    std::vector<const T*> seen_;
+    std::vector<Seen> seen_;
     std::unordered_map<std::string, size_t, Hash, std::equal_to<>> byKey_;
     std::unordered_map<int, size_t> byType_;
 };

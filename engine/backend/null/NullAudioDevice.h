@@ -11,6 +11,11 @@ namespace engine {
 // real time given to Advance (for ever when looping), paused time not counted.
 class NullAudioDevice : public AudioDevice {
 public:
+    // The first sounds of a run take ready slots instead of growing the lists.
+    NullAudioDevice() {
+        voices_.reserve(kReservedVoices);
+        free_.reserve(kReservedVoices);
+    }
     VoiceId Play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) override;
     void SetParams(VoiceId voice, const VoiceParams& params) override;
     void SetPaused(VoiceId voice, bool paused) override;
@@ -38,6 +43,7 @@ private:
     const Voice* Find(VoiceId voice) const;
     void Release(Voice& v, uint32_t index);
 
+    static constexpr size_t kReservedVoices = 32;
     std::vector<Voice> voices_;
     std::vector<uint32_t> free_;
     int alive_ = 0;

@@ -18,15 +18,19 @@ constexpr int kMousePointer = InputTranslator::kMousePointer;
 // The insets of notched phones, in CSS pixels: the page keeps them in CSS variables read from
 // env(safe-area-inset-*).
 EM_JS(double, pellora_safe_inset, (int side), {
-    var names = ["--pellora-safe-left", "--pellora-safe-bottom", "--pellora-safe-right", "--pellora-safe-top"];
+    var names =
+        [ "--pellora-safe-left", "--pellora-safe-bottom", "--pellora-safe-right", "--pellora-safe-top" ];
     var v = getComputedStyle(document.documentElement).getPropertyValue(names[side]);
     var n = parseFloat(v);
     return isFinite(n) ? n : 0;
 });
 
+// The page's ?pixel-ratio=N, for measuring what a cap costs; 0 when not given.
+EM_JS(double, pellora_pixel_ratio_cap, (), { return Module.pelloraPixelRatioCap || 0; });
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto* canvas = static_cast<WebCanvas*>(user);
-    PointerEvent::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerEvent::Kind::Down
+    PointerEvent::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerEvent::Kind::Down
                               : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerEvent::Kind::Move
                                                                    : PointerEvent::Kind::Up;
     for (int i = 0; i < e->numTouches; ++i) {
@@ -126,7 +130,8 @@ void WebCanvas::UpdateSize(World& world) {
     emscripten_get_element_css_size(selector_.c_str(), &cssWidth_, &cssHeight_);
     cssWidth_ = std::max(cssWidth_, 1.0);
     cssHeight_ = std::max(cssHeight_, 1.0);
-    double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+    double cap = pellora_pixel_ratio_cap();
+    double ratio = std::min(emscripten_get_device_pixel_ratio(), cap > 0 ? cap : kMaxPixelRatio);
     pixelWidth_ = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
     pixelHeight_ = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
     emscripten_set_canvas_element_size(selector_.c_str(), pixelWidth_, pixelHeight_);
@@ -134,8 +139,10 @@ void WebCanvas::UpdateSize(World& world) {
     screen.SetSize(pixelWidth_, pixelHeight_);
     Platform::Of(world).settings().SetScreenSize(pixelWidth_, pixelHeight_);
     double k = pixelWidth_ / cssWidth_;
-    float left = static_cast<float>(pellora_safe_inset(0) * k), bottom = static_cast<float>(pellora_safe_inset(1) * k);
-    float right = static_cast<float>(pellora_safe_inset(2) * k), top = static_cast<float>(pellora_safe_inset(3) * k);
+    float left = static_cast<float>(pellora_safe_inset(0) * k),
+          bottom = static_cast<float>(pellora_safe_inset(1) * k);
+    float right = static_cast<float>(pellora_safe_inset(2) * k),
+          top = static_cast<float>(pellora_safe_inset(3) * k);
     if (left + right < pixelWidth_ && top + bottom < pixelHeight_)
         screen.SetSafeArea({left, bottom, pixelWidth_ - left - right, pixelHeight_ - top - bottom});
 }
@@ -157,9 +164,15 @@ void WebCanvas::Pump(World& world) {
             continue;
         }
         switch (p.kind) {
-            case PointerEvent::Kind::Down: events.InjectPointerDown(p.pointerId, p.position); break;
-            case PointerEvent::Kind::Move: events.InjectPointerMove(p.pointerId, p.position); break;
-            case PointerEvent::Kind::Up: events.InjectPointerUp(p.pointerId, p.position); break;
+            case PointerEvent::Kind::Down:
+                events.InjectPointerDown(p.pointerId, p.position);
+                break;
+            case PointerEvent::Kind::Move:
+                events.InjectPointerMove(p.pointerId, p.position);
+                break;
+            case PointerEvent::Kind::Up:
+                events.InjectPointerUp(p.pointerId, p.position);
+                break;
         }
     }
     pumping_.clear();

@@ -54,13 +54,13 @@ void CurrencyPanelHandler::OnEnable() {
             OnCurrencyUpdateFlow(currency, from, std::move(done));
         });
     if (currencyData->Sound()) sound = currencyData->Sound();
-    EventManager::RegisterHandler(Handler(this, &CurrencyPanelHandler::OnCurrencySpent));
-    EventManager::RegisterHandler(Handler(this, &CurrencyPanelHandler::OnIsCurrencyEnoughEvent));
+    EventManager::RegisterHandler(HandlerOf<&CurrencyPanelHandler::OnCurrencySpent>(this));
+    EventManager::RegisterHandler(HandlerOf<&CurrencyPanelHandler::OnIsCurrencyEnoughEvent>(this));
 }
 
 void CurrencyPanelHandler::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &CurrencyPanelHandler::OnCurrencySpent));
-    EventManager::UnregisterHandler(Handler(this, &CurrencyPanelHandler::OnIsCurrencyEnoughEvent));
+    EventManager::UnregisterHandler(HandlerOf<&CurrencyPanelHandler::OnCurrencySpent>(this));
+    EventManager::UnregisterHandler(HandlerOf<&CurrencyPanelHandler::OnIsCurrencyEnoughEvent>(this));
     if (!currencyData) return;
     currencyData->OnVisibleCurrencyUpdate.Unsubscribe(this);
     // Another tracking panel may have taken the flow since this one was enabled; it keeps it.

@@ -36,14 +36,14 @@ void LevelSystem::SetDefaults() {
 
 void LevelSystem::Initialize() {
     BaseSystem::Initialize();
-    EventManager::RegisterHandler(Handler(this, &LevelSystem::OnGameWon));
+    EventManager::RegisterHandler(HandlerOf<&LevelSystem::OnGameWon>(this));
 }
 
 void LevelSystem::DeInitialize() {
     StopAllRoutines();
     ReleaseLevelContent(true);
     BaseSystem::DeInitialize();
-    EventManager::UnregisterHandler(Handler(this, &LevelSystem::OnGameWon));
+    EventManager::UnregisterHandler(HandlerOf<&LevelSystem::OnGameWon>(this));
 }
 
 void LevelSystem::SetCurrentLevelNumberViaID(const std::string& levelId) {

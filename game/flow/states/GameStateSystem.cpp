@@ -56,12 +56,12 @@ void GameStateSystem::Initialize() {
     BaseSystem::Initialize();
     if (!gameStateHistory) gameStateHistory = std::make_shared<TypeNameStack>();
     InitializeState();
-    EventManager::RegisterHandler(Handler(this, &GameStateSystem::OnLevelLoaded));
+    EventManager::RegisterHandler(HandlerOf<&GameStateSystem::OnLevelLoaded>(this));
 }
 
 void GameStateSystem::DeInitialize() {
     BaseSystem::DeInitialize();
-    EventManager::UnregisterHandler(Handler(this, &GameStateSystem::OnLevelLoaded));
+    EventManager::UnregisterHandler(HandlerOf<&GameStateSystem::OnLevelLoaded>(this));
 }
 
 void GameStateSystem::PreSave() {

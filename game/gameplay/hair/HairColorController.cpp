@@ -22,8 +22,12 @@ void HairColorController::OnDestroy() {
     authoredColors.Restore();
 }
 
-void HairColorController::OnEnable() { EventManager::RegisterHandler(Handler(this, &HairColorController::OnCollectedHair)); }
-void HairColorController::OnDisable() { EventManager::UnregisterHandler(Handler(this, &HairColorController::OnCollectedHair)); }
+void HairColorController::OnEnable() {
+    EventManager::RegisterHandler(HandlerOf<&HairColorController::OnCollectedHair>(this));
+}
+void HairColorController::OnDisable() {
+    EventManager::UnregisterHandler(HandlerOf<&HairColorController::OnCollectedHair>(this));
+}
 
 void HairColorController::OnCollectedHair(const Events::CollectedHairEvent& e) {
     if (!e.collectedHair) return;

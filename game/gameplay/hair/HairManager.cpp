@@ -57,19 +57,19 @@ void HairManager::Describe(engine::FieldVisitor& v) {
 }
 
 void HairManager::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &HairManager::OnCollectedHair));
-    EventManager::RegisterHandler(Handler(this, &HairManager::OnCutHair));
-    EventManager::RegisterHandler(Handler(this, &HairManager::OnShaveHair));
-    EventManager::RegisterHandler(Handler(this, &HairManager::OnReachedLevelEnd));
-    EventManager::RegisterHandler(Handler(this, &HairManager::OnLevelEndCameraReady));
+    EventManager::RegisterHandler(HandlerOf<&HairManager::OnCollectedHair>(this));
+    EventManager::RegisterHandler(HandlerOf<&HairManager::OnCutHair>(this));
+    EventManager::RegisterHandler(HandlerOf<&HairManager::OnShaveHair>(this));
+    EventManager::RegisterHandler(HandlerOf<&HairManager::OnReachedLevelEnd>(this));
+    EventManager::RegisterHandler(HandlerOf<&HairManager::OnLevelEndCameraReady>(this));
 }
 
 void HairManager::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &HairManager::OnCollectedHair));
-    EventManager::UnregisterHandler(Handler(this, &HairManager::OnCutHair));
-    EventManager::UnregisterHandler(Handler(this, &HairManager::OnShaveHair));
-    EventManager::UnregisterHandler(Handler(this, &HairManager::OnReachedLevelEnd));
-    EventManager::UnregisterHandler(Handler(this, &HairManager::OnLevelEndCameraReady));
+    EventManager::UnregisterHandler(HandlerOf<&HairManager::OnCollectedHair>(this));
+    EventManager::UnregisterHandler(HandlerOf<&HairManager::OnCutHair>(this));
+    EventManager::UnregisterHandler(HandlerOf<&HairManager::OnShaveHair>(this));
+    EventManager::UnregisterHandler(HandlerOf<&HairManager::OnReachedLevelEnd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&HairManager::OnLevelEndCameraReady>(this));
 }
 
 void HairManager::Start() {

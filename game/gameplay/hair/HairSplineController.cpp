@@ -17,8 +17,12 @@ void HairSplineController::Describe(engine::FieldVisitor& v) {
     v("straightPointDistance", straightPointDistance);
 }
 
-void HairSplineController::OnEnable() { EventManager::RegisterHandler(Handler(this, &HairSplineController::AddSpiralStack)); }
-void HairSplineController::OnDisable() { EventManager::UnregisterHandler(Handler(this, &HairSplineController::AddSpiralStack)); }
+void HairSplineController::OnEnable() {
+    EventManager::RegisterHandler(HandlerOf<&HairSplineController::AddSpiralStack>(this));
+}
+void HairSplineController::OnDisable() {
+    EventManager::UnregisterHandler(HandlerOf<&HairSplineController::AddSpiralStack>(this));
+}
 
 void HairSplineController::AddSpiralStack(const Events::CollectedHairEvent&) {
     if (spline) (void)spline->pointCount();

@@ -22,15 +22,15 @@ void LevelEndBraid::Describe(engine::FieldVisitor& v) {
 }
 
 void LevelEndBraid::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &LevelEndBraid::OnReachedLevelEnd));
-    EventManager::RegisterHandler(Handler(this, &LevelEndBraid::OnHairColorChanged));
-    EventManager::RegisterHandler(Handler(this, &LevelEndBraid::OnLevelEndCameraReady));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndBraid::OnReachedLevelEnd>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndBraid::OnHairColorChanged>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndBraid::OnLevelEndCameraReady>(this));
 }
 
 void LevelEndBraid::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &LevelEndBraid::OnReachedLevelEnd));
-    EventManager::UnregisterHandler(Handler(this, &LevelEndBraid::OnHairColorChanged));
-    EventManager::UnregisterHandler(Handler(this, &LevelEndBraid::OnLevelEndCameraReady));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndBraid::OnReachedLevelEnd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndBraid::OnHairColorChanged>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndBraid::OnLevelEndCameraReady>(this));
 }
 
 void LevelEndBraid::Start() {

@@ -20,11 +20,11 @@ void LevelEndPlatformController::Describe(engine::FieldVisitor& v) {
 }
 
 void LevelEndPlatformController::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &LevelEndPlatformController::OnReachedLevelEnd));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndPlatformController::OnReachedLevelEnd>(this));
 }
 
 void LevelEndPlatformController::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &LevelEndPlatformController::OnReachedLevelEnd));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndPlatformController::OnReachedLevelEnd>(this));
 }
 
 void LevelEndPlatformController::Start() {
@@ -46,6 +46,7 @@ void LevelEndPlatformController::ReserveForLevel(int mostPieces) {
     long long missing = panels - static_cast<long long>(spawnedObjects.size());
     if (missing <= 0) return;
     Reserve(scorePanelTemplate.get(), static_cast<size_t>(missing));
+    LevelEndScorePanel::ReserveHandlers(static_cast<size_t>(missing));
     if (scorePanelParent)
         scorePanelParent->ReserveChildren(static_cast<size_t>(scorePanelParent->childCount()) + static_cast<size_t>(missing));
 }

@@ -23,13 +23,18 @@ void LevelEndScorePanel::Describe(engine::FieldVisitor& v) {
 }
 
 void LevelEndScorePanel::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &LevelEndScorePanel::OnReachedLevelEnd));
-    EventManager::RegisterHandler(Handler(this, &LevelEndScorePanel::OnGameWon));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndScorePanel::OnReachedLevelEnd>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndScorePanel::OnGameWon>(this));
+}
+
+void LevelEndScorePanel::ReserveHandlers(size_t panels) {
+    EventManager::ReserveHandlers<Events::ReachedLevelEndEvent>(panels);
+    EventManager::ReserveHandlers<GameWonEvent>(panels);
 }
 
 void LevelEndScorePanel::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &LevelEndScorePanel::OnReachedLevelEnd));
-    EventManager::UnregisterHandler(Handler(this, &LevelEndScorePanel::OnGameWon));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndScorePanel::OnReachedLevelEnd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndScorePanel::OnGameWon>(this));
 }
 
 void LevelEndScorePanel::SetScore(int newScore) {

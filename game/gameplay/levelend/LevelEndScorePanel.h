@@ -22,6 +22,9 @@ class LevelEndScorePanel : public engine::Component {
 public:
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
+    /// Room for the handlers of this many panels made ahead, so that their enables at the finish
+    /// allocate nothing.
+    static void ReserveHandlers(size_t panels);
     void OnDisable() override;
 
     /// Shows the score in decimal.

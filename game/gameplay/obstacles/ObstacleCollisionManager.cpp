@@ -26,17 +26,17 @@ void ObstacleCollisionManager::Describe(engine::FieldVisitor& v) {
 
 void ObstacleCollisionManager::OnEnable() {
     recentlyHitVerticalObjects.reserve(8);
-    EventManager::RegisterHandler(Handler(this, &ObstacleCollisionManager::OnHitVerticalObstacle));
-    EventManager::RegisterHandler(Handler(this, &ObstacleCollisionManager::OnHitHorizontalObstacle));
-    EventManager::RegisterHandler(Handler(this, &ObstacleCollisionManager::OnPassedHorizontalObstacle));
-    EventManager::RegisterHandler(Handler(this, &ObstacleCollisionManager::OnNoHairLeft));
+    EventManager::RegisterHandler(HandlerOf<&ObstacleCollisionManager::OnHitVerticalObstacle>(this));
+    EventManager::RegisterHandler(HandlerOf<&ObstacleCollisionManager::OnHitHorizontalObstacle>(this));
+    EventManager::RegisterHandler(HandlerOf<&ObstacleCollisionManager::OnPassedHorizontalObstacle>(this));
+    EventManager::RegisterHandler(HandlerOf<&ObstacleCollisionManager::OnNoHairLeft>(this));
 }
 
 void ObstacleCollisionManager::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &ObstacleCollisionManager::OnHitVerticalObstacle));
-    EventManager::UnregisterHandler(Handler(this, &ObstacleCollisionManager::OnHitHorizontalObstacle));
-    EventManager::UnregisterHandler(Handler(this, &ObstacleCollisionManager::OnPassedHorizontalObstacle));
-    EventManager::UnregisterHandler(Handler(this, &ObstacleCollisionManager::OnNoHairLeft));
+    EventManager::UnregisterHandler(HandlerOf<&ObstacleCollisionManager::OnHitVerticalObstacle>(this));
+    EventManager::UnregisterHandler(HandlerOf<&ObstacleCollisionManager::OnHitHorizontalObstacle>(this));
+    EventManager::UnregisterHandler(HandlerOf<&ObstacleCollisionManager::OnPassedHorizontalObstacle>(this));
+    EventManager::UnregisterHandler(HandlerOf<&ObstacleCollisionManager::OnNoHairLeft>(this));
 }
 
 // A hit during the cool-down is not remembered for later.

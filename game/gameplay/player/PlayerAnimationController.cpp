@@ -15,13 +15,13 @@ void PlayerAnimationController::Describe(engine::FieldVisitor& v) {
 }
 
 void PlayerAnimationController::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &PlayerAnimationController::OnReachedLevelEnd));
-    EventManager::RegisterHandler(Handler(this, &PlayerAnimationController::OnNoHairLeft));
+    EventManager::RegisterHandler(HandlerOf<&PlayerAnimationController::OnReachedLevelEnd>(this));
+    EventManager::RegisterHandler(HandlerOf<&PlayerAnimationController::OnNoHairLeft>(this));
 }
 
 void PlayerAnimationController::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &PlayerAnimationController::OnReachedLevelEnd));
-    EventManager::UnregisterHandler(Handler(this, &PlayerAnimationController::OnNoHairLeft));
+    EventManager::UnregisterHandler(HandlerOf<&PlayerAnimationController::OnReachedLevelEnd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&PlayerAnimationController::OnNoHairLeft>(this));
 }
 
 void PlayerAnimationController::OnReachedLevelEnd(const Events::ReachedLevelEndEvent&) { Set(LevelSuccessParameter); }

@@ -56,21 +56,21 @@ void PlayerController::Describe(engine::FieldVisitor& v) {
 }
 
 void PlayerController::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &PlayerController::OnFirstInputGiven));
-    EventManager::RegisterHandler(Handler(this, &PlayerController::OnMovePlayerVertical));
-    EventManager::RegisterHandler(Handler(this, &PlayerController::OnShaveHair));
-    EventManager::RegisterHandler(Handler(this, &PlayerController::OnReachedLevelEnd));
-    EventManager::RegisterHandler(Handler(this, &PlayerController::OnLevelEndCameraReady));
-    EventManager::RegisterHandler(Handler(this, &PlayerController::OnGameFailed));
+    EventManager::RegisterHandler(HandlerOf<&PlayerController::OnFirstInputGiven>(this));
+    EventManager::RegisterHandler(HandlerOf<&PlayerController::OnMovePlayerVertical>(this));
+    EventManager::RegisterHandler(HandlerOf<&PlayerController::OnShaveHair>(this));
+    EventManager::RegisterHandler(HandlerOf<&PlayerController::OnReachedLevelEnd>(this));
+    EventManager::RegisterHandler(HandlerOf<&PlayerController::OnLevelEndCameraReady>(this));
+    EventManager::RegisterHandler(HandlerOf<&PlayerController::OnGameFailed>(this));
 }
 
 void PlayerController::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &PlayerController::OnFirstInputGiven));
-    EventManager::UnregisterHandler(Handler(this, &PlayerController::OnMovePlayerVertical));
-    EventManager::UnregisterHandler(Handler(this, &PlayerController::OnShaveHair));
-    EventManager::UnregisterHandler(Handler(this, &PlayerController::OnReachedLevelEnd));
-    EventManager::UnregisterHandler(Handler(this, &PlayerController::OnLevelEndCameraReady));
-    EventManager::UnregisterHandler(Handler(this, &PlayerController::OnGameFailed));
+    EventManager::UnregisterHandler(HandlerOf<&PlayerController::OnFirstInputGiven>(this));
+    EventManager::UnregisterHandler(HandlerOf<&PlayerController::OnMovePlayerVertical>(this));
+    EventManager::UnregisterHandler(HandlerOf<&PlayerController::OnShaveHair>(this));
+    EventManager::UnregisterHandler(HandlerOf<&PlayerController::OnReachedLevelEnd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&PlayerController::OnLevelEndCameraReady>(this));
+    EventManager::UnregisterHandler(HandlerOf<&PlayerController::OnGameFailed>(this));
 }
 
 void PlayerController::Start() {

@@ -19,13 +19,13 @@ void AudioManager::Describe(engine::FieldVisitor& v) {
 }
 
 void AudioManager::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &AudioManager::OnCutHair));
-    EventManager::RegisterHandler(Handler(this, &AudioManager::OnShaveHair));
+    EventManager::RegisterHandler(HandlerOf<&AudioManager::OnCutHair>(this));
+    EventManager::RegisterHandler(HandlerOf<&AudioManager::OnShaveHair>(this));
 }
 
 void AudioManager::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &AudioManager::OnCutHair));
-    EventManager::UnregisterHandler(Handler(this, &AudioManager::OnShaveHair));
+    EventManager::UnregisterHandler(HandlerOf<&AudioManager::OnCutHair>(this));
+    EventManager::UnregisterHandler(HandlerOf<&AudioManager::OnShaveHair>(this));
 }
 
 void AudioManager::Start() { soundSystem = Orvo::GetSystem<SoundSystem>(); }

@@ -36,17 +36,17 @@ void CameraController::Describe(engine::FieldVisitor& v) {
 }
 
 void CameraController::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &CameraController::OnLevelLoaded));
-    EventManager::RegisterHandler(Handler(this, &CameraController::OnReahedLevelEnd));
-    EventManager::RegisterHandler(Handler(this, &CameraController::OnMovePlayerVertical));
-    EventManager::RegisterHandler(Handler(this, &CameraController::OnShaveHair));
+    EventManager::RegisterHandler(HandlerOf<&CameraController::OnLevelLoaded>(this));
+    EventManager::RegisterHandler(HandlerOf<&CameraController::OnReahedLevelEnd>(this));
+    EventManager::RegisterHandler(HandlerOf<&CameraController::OnMovePlayerVertical>(this));
+    EventManager::RegisterHandler(HandlerOf<&CameraController::OnShaveHair>(this));
 }
 
 void CameraController::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &CameraController::OnLevelLoaded));
-    EventManager::UnregisterHandler(Handler(this, &CameraController::OnReahedLevelEnd));
-    EventManager::UnregisterHandler(Handler(this, &CameraController::OnMovePlayerVertical));
-    EventManager::UnregisterHandler(Handler(this, &CameraController::OnShaveHair));
+    EventManager::UnregisterHandler(HandlerOf<&CameraController::OnLevelLoaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&CameraController::OnReahedLevelEnd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&CameraController::OnMovePlayerVertical>(this));
+    EventManager::UnregisterHandler(HandlerOf<&CameraController::OnShaveHair>(this));
 }
 
 void CameraController::Update() {

@@ -15,11 +15,11 @@ void EnvironmentFogController::Describe(engine::FieldVisitor& v) {
 }
 
 void EnvironmentFogController::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &EnvironmentFogController::OnLevelEndCameraReady));
+    EventManager::RegisterHandler(HandlerOf<&EnvironmentFogController::OnLevelEndCameraReady>(this));
 }
 
 void EnvironmentFogController::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &EnvironmentFogController::OnLevelEndCameraReady));
+    EventManager::UnregisterHandler(HandlerOf<&EnvironmentFogController::OnLevelEndCameraReady>(this));
 }
 
 void EnvironmentFogController::OnLevelEndCameraReady(const Events::LevelEndCameraReadyEvent&) {

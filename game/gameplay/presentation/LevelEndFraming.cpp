@@ -34,10 +34,10 @@ void LevelEndFraming::Describe(engine::FieldVisitor& v) {
 }
 
 void LevelEndFraming::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &LevelEndFraming::OnReachedLevelEnd));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndFraming::OnReachedLevelEnd>(this));
 }
 void LevelEndFraming::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &LevelEndFraming::OnReachedLevelEnd));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndFraming::OnReachedLevelEnd>(this));
 }
 
 void LevelEndFraming::OnReachedLevelEnd(const Events::ReachedLevelEndEvent& e) {

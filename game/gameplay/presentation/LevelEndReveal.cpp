@@ -17,11 +17,11 @@ void LevelEndReveal::Describe(engine::FieldVisitor& v) {
 }
 
 void LevelEndReveal::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &LevelEndReveal::OnReachedLevelEnd));
+    EventManager::RegisterHandler(HandlerOf<&LevelEndReveal::OnReachedLevelEnd>(this));
 }
 
 void LevelEndReveal::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &LevelEndReveal::OnReachedLevelEnd));
+    EventManager::UnregisterHandler(HandlerOf<&LevelEndReveal::OnReachedLevelEnd>(this));
 }
 
 void LevelEndReveal::LateUpdate() {

@@ -21,13 +21,13 @@ void LevelPanel::Describe(engine::FieldVisitor& v) {
 }
 
 void LevelPanel::OnEnable() {
-    EventManager::RegisterHandler(Handler(this, &LevelPanel::OnLevelLoaded));
-    EventManager::RegisterHandler(Handler(this, &LevelPanel::OnReachedLevelEnd));
+    EventManager::RegisterHandler(HandlerOf<&LevelPanel::OnLevelLoaded>(this));
+    EventManager::RegisterHandler(HandlerOf<&LevelPanel::OnReachedLevelEnd>(this));
 }
 
 void LevelPanel::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &LevelPanel::OnLevelLoaded));
-    EventManager::UnregisterHandler(Handler(this, &LevelPanel::OnReachedLevelEnd));
+    EventManager::UnregisterHandler(HandlerOf<&LevelPanel::OnLevelLoaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&LevelPanel::OnReachedLevelEnd>(this));
 }
 
 void LevelPanel::SetShown(bool shown) {

@@ -19,14 +19,14 @@ void RestartButton::Describe(engine::FieldVisitor& v) {
 void RestartButton::OnEnable() {
     canRestart = true;
     SetLevelEnded(false);
-    EventManager::RegisterHandler(Handler(this, &RestartButton::OnReachedLevelEnd));
-    EventManager::RegisterHandler(Handler(this, &RestartButton::OnLevelLoaded));
+    EventManager::RegisterHandler(HandlerOf<&RestartButton::OnReachedLevelEnd>(this));
+    EventManager::RegisterHandler(HandlerOf<&RestartButton::OnLevelLoaded>(this));
 }
 
 void RestartButton::OnDisable() {
     canRestart = false;
-    EventManager::UnregisterHandler(Handler(this, &RestartButton::OnReachedLevelEnd));
-    EventManager::UnregisterHandler(Handler(this, &RestartButton::OnLevelLoaded));
+    EventManager::UnregisterHandler(HandlerOf<&RestartButton::OnReachedLevelEnd>(this));
+    EventManager::UnregisterHandler(HandlerOf<&RestartButton::OnLevelLoaded>(this));
 }
 
 void RestartButton::OnReachedLevelEnd(const GamePlay::Events::ReachedLevelEndEvent&) {

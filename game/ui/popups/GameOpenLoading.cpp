@@ -33,13 +33,13 @@ void GameOpenLoading::OnEnable() {
                             gameObject()->name());
     ChangeValue(0);
     StartRoutine(Progress());
-    EventManager::RegisterHandler(Handler(this, &GameOpenLoading::OnGameSceneLoaded));
-    EventManager::RegisterHandler(Handler(this, &GameOpenLoading::OnSetPercentage));
+    EventManager::RegisterHandler(HandlerOf<&GameOpenLoading::OnGameSceneLoaded>(this));
+    EventManager::RegisterHandler(HandlerOf<&GameOpenLoading::OnSetPercentage>(this));
 }
 
 void GameOpenLoading::OnDisable() {
-    EventManager::UnregisterHandler(Handler(this, &GameOpenLoading::OnGameSceneLoaded));
-    EventManager::UnregisterHandler(Handler(this, &GameOpenLoading::OnSetPercentage));
+    EventManager::UnregisterHandler(HandlerOf<&GameOpenLoading::OnGameSceneLoaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&GameOpenLoading::OnSetPercentage>(this));
 }
 
 void GameOpenLoading::ChangeValue(float value) {

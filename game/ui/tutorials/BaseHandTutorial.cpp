@@ -39,15 +39,15 @@ void BaseHandTutorial::Initialize() {
         engine::Log::Errorf("Hand tutorial '{}' ({}): handRectTransform or handImage is not set; the hand does not move",
                             gameObject()->name(), Type().fullName);
     SetDefaults();
-    EventManager::RegisterHandler(Handler(this, &BaseHandTutorial::OnLevelLoaded));
-    EventManager::RegisterHandler(Handler(this, &BaseHandTutorial::OnLevelUnloaded));
+    EventManager::RegisterHandler(HandlerOf<&BaseHandTutorial::OnLevelLoaded>(this));
+    EventManager::RegisterHandler(HandlerOf<&BaseHandTutorial::OnLevelUnloaded>(this));
 }
 
 void BaseHandTutorial::OnDestroy() {
     BaseWindow::OnDestroy();
-    EventManager::UnregisterHandler(Handler(this, &BaseHandTutorial::OnLevelLoaded));
-    EventManager::UnregisterHandler(Handler(this, &BaseHandTutorial::OnLevelUnloaded));
-    EventManager::UnregisterHandler(Handler(this, &BaseHandTutorial::OnFirstInput));
+    EventManager::UnregisterHandler(HandlerOf<&BaseHandTutorial::OnLevelLoaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&BaseHandTutorial::OnLevelUnloaded>(this));
+    EventManager::UnregisterHandler(HandlerOf<&BaseHandTutorial::OnFirstInput>(this));
 }
 
 void BaseHandTutorial::SetDefaults() {
@@ -67,16 +67,16 @@ void BaseHandTutorial::OnDespawned() {
 void BaseHandTutorial::OnPointerDown(const engine::PointerEventData&) {}
 
 void BaseHandTutorial::OnLevelLoaded(const LevelLoadedEvent&) {
-    EventManager::RegisterHandler(Handler(this, &BaseHandTutorial::OnFirstInput));
+    EventManager::RegisterHandler(HandlerOf<&BaseHandTutorial::OnFirstInput>(this));
 }
 
 void BaseHandTutorial::OnLevelUnloaded(const LevelUnloadedEvent&) {
-    EventManager::UnregisterHandler(Handler(this, &BaseHandTutorial::OnFirstInput));
+    EventManager::UnregisterHandler(HandlerOf<&BaseHandTutorial::OnFirstInput>(this));
 }
 
 void BaseHandTutorial::OnPreAppear() {
     BaseWindow::OnPreAppear();
-    EventManager::RegisterHandler(Handler(this, &BaseHandTutorial::OnFirstInput));
+    EventManager::RegisterHandler(HandlerOf<&BaseHandTutorial::OnFirstInput>(this));
 }
 
 void BaseHandTutorial::OnAppearingComplete() {
@@ -102,7 +102,7 @@ void BaseHandTutorial::OnFirstInput(const FirstInputEvent&) {
     KillTaggedTweens();
     Disappear(std::nullopt, std::nullopt, false);
     Orvo::GetSystem<GameStates::GameStateSystem>()->StartGame();
-    EventManager::UnregisterHandler(Handler(this, &BaseHandTutorial::OnFirstInput));
+    EventManager::UnregisterHandler(HandlerOf<&BaseHandTutorial::OnFirstInput>(this));
 }
 
 void BaseHandTutorial::OnDisappearingComplete() {

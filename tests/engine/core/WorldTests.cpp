@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,60 @@ TEST(WorldState, BelongsToOneWorld) {
     EXPECT_EQ(seenThere, nullptr);
     EXPECT_EQ(&World::Current(), &first.world);
     EXPECT_EQ(first.world.State<Counter>().value, 3);
+}
+
+// Spends a known time in one stage, so that the profile must charge it to that stage.
+struct SlowTweens : WorldModule {
+    explicit SlowTweens(World&) {}
+    void Tweens(World&) override {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+};
+
+TEST(FrameProfile, ChargesEachStageItsOwnTimeWhileInstalled) {
+    testing_support::TestWorld tw;
+    tw.world.Module<SlowTweens>();
+    FrameProfile profile;
+    tw.world.SetFrameProfile(&profile);
+    tw.Tick(3);
+    EXPECT_EQ(profile.frames, 3);
+    EXPECT_GE(profile[FrameStage::Tweens], 6'000'000);
+    for (size_t i = 0; i < FrameProfile::kStages; ++i) EXPECT_GE(profile.nanoseconds[i], 0) << i;
+    tw.world.SetFrameProfile(nullptr);
+    FrameProfile before = profile;
+    tw.Tick(2);
+    EXPECT_EQ(profile.frames, 3);
+    EXPECT_EQ(profile.nanoseconds, before.nanoseconds);
+}
+
+struct Marker : Component {
+    ENGINE_OBJECT(Marker, Component, "tests.world.Marker")
+};
+
+struct SeesReservations : WorldModule {
+    explicit SeesReservations(World&) {}
+    void ReserveLive(World&, const GameObject& prototype, size_t copies) override {
+        seen.push_back({World::CountInTree<Marker>(prototype), copies});
+    }
+    std::vector<std::pair<size_t, size_t>> seen;
+};
+
+// Room made for copies made ahead reaches every module with the prototype, whose subtree is
+// counted inactive parts included; no copies, no call.
+TEST(WorldModules, HearOfRoomMadeForCopiesMadeAhead) {
+    testing_support::TestWorld tw;
+    auto& module = tw.world.Module<SeesReservations>();
+    GameObject* root = tw.world.CreateGameObject("Prototype");
+    root->AddComponent<Marker>();
+    GameObject* child = tw.world.CreateGameObject("Hidden");
+    child->transform()->SetParent(root->transform(), false);
+    child->AddComponent<Marker>();
+    child->SetActive(false);
+    tw.world.ReserveLive(*root, 4);
+    tw.world.ReserveLive(*root, 0);
+    EXPECT_EQ(module.seen, (std::vector<std::pair<size_t, size_t>>{{2, 4}}));
 }
 
 }  // namespace

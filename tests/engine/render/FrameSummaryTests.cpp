@@ -159,31 +159,36 @@ TEST_F(FrameSummaryTest, ParticlesOfASystemAreOneDrawAndUIAddsItsOwnCounts) {
 }
 
 // The camera sits at the origin looking along +Z (60 degrees high) on a 1080 x 1920 screen.
-TEST_F(FrameSummaryTest, RenderersNoCameraSeesAreLeftOutAndFarRoundShapesDrawWithFewerTriangles) {
+TEST_F(FrameSummaryTest, RenderersNoCameraSeesAreLeftOutAndRoundShapesDrawWithFewerTrianglesTheSmallerTheyLook) {
     struct Case {
         const char* what;
         PrimitiveType shape;
         Vector3 position;
-        float scale;
+        Vector3 scale;
         const char* drawnAs;  // null: not drawn
     };
     const Case cases[] = {
-        {"in front, near", PrimitiveType::Sphere, {0, 0, 5}, 1, "Sphere"},
-        {"behind the camera", PrimitiveType::Sphere, {0, 0, -5}, 1, nullptr},
-        {"off to the side", PrimitiveType::Cylinder, {40, 0, 10}, 1, nullptr},
-        {"beyond the far plane", PrimitiveType::Cube, {0, 0, 1200}, 1, nullptr},
-        {"straddling the left edge", PrimitiveType::Cube, {-3.8f, 0, 10}, 2, "Cube"},
-        {"far: a few pixels across", PrimitiveType::Sphere, {0, 0, 150}, 1, "Sphere (low)"},
-        {"far cylinder", PrimitiveType::Cylinder, {0, 0, 150}, 1, "Cylinder (low)"},
-        {"far cube: no low-detail shape", PrimitiveType::Cube, {0, 0, 150}, 1, "Cube"},
-        {"far and large", PrimitiveType::Sphere, {0, 0, 150}, 30, "Sphere"},
-        {"smaller than a pixel", PrimitiveType::Sphere, {0, 0, 900}, 0.1f, nullptr},
+        {"in front, near", PrimitiveType::Sphere, {0, 0, 5}, Vector3{1}, "Sphere"},
+        {"behind the camera", PrimitiveType::Sphere, {0, 0, -5}, Vector3{1}, nullptr},
+        {"off to the side", PrimitiveType::Cylinder, {40, 0, 10}, Vector3{1}, nullptr},
+        {"beyond the far plane", PrimitiveType::Cube, {0, 0, 1200}, Vector3{1}, nullptr},
+        {"straddling the left edge", PrimitiveType::Cube, {-3.8f, 0, 10}, Vector3{2}, "Cube"},
+        {"middle distance: tens of pixels across", PrimitiveType::Sphere, {0, 0, 50}, Vector3{1}, "Sphere (medium)"},
+        {"middle-distance capsule", PrimitiveType::Capsule, {0, 0, 70}, Vector3{1}, "Capsule (medium)"},
+        {"far: a few pixels across", PrimitiveType::Sphere, {0, 0, 150}, Vector3{1}, "Sphere (low)"},
+        {"near cylinder", PrimitiveType::Cylinder, {0, 0, 30}, Vector3{1}, "Cylinder"},
+        {"the same, flattened to a disc: sized by its extent", PrimitiveType::Cylinder, {0, 0, 30}, {1, 0.05f, 1},
+         "Cylinder (medium)"},
+        {"far cylinder", PrimitiveType::Cylinder, {0, 0, 150}, Vector3{1}, "Cylinder (low)"},
+        {"far cube: no low-detail shape", PrimitiveType::Cube, {0, 0, 150}, Vector3{1}, "Cube"},
+        {"far and large", PrimitiveType::Sphere, {0, 0, 150}, Vector3{30}, "Sphere"},
+        {"smaller than a pixel", PrimitiveType::Sphere, {0, 0, 900}, Vector3{0.1f}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MeshRenderer* r = Add(c.shape, red);
         r->transform()->SetPosition(c.position);
-        r->transform()->SetLocalScale(Vector3{c.scale});
+        r->transform()->SetLocalScale(c.scale);
         const FrameSummary& s = Render();
         const RenderFrame& frame = RenderModule::Of(tw.world).frame();
         if (!c.drawnAs) {

@@ -113,16 +113,23 @@ TEST(CurrencyParticleFlow, TheIconsFlyIntoTheTargetWhichPunchesOnArrivalAndSettl
     for (int i = 0; i < 4; ++i)
         EXPECT_LT(glm::length(icon(i)->position() - goal) / distance, 0.05f) << "icon " << i;
 
-    w.TickSeconds(0.04f);
+    for (int f = 0; f < 4 && completed == 0; ++f) w.Tick();
     ASSERT_EQ(completed, 1);
     const float turnedAt = target->localEulerAngles().z;
     EXPECT_GT(turnedAt, 1) << "the target's own tween ran until the arrival";
-    float widest = 0;
-    for (int f = 0; f < 18; ++f) {
+    // Frame by frame the punch is one of 1.25 over 0.3 s, 4 vibrations, elasticity 1 from the same
+    // scale, started now; the target's took its first step in the frame of the arrival.
+    engine::RectTransform* reference = engine::ui::CreateUIObject("Reference", w.canvas->transform());
+    reference->SetLocalScale(engine::Vector3{0.8f});
+    engine::TweenManager::Current().PunchScale(reference, engine::Vector3{1.25f}, 0.3f, 4, 1);
+    float widest = 0, punched = target->localScale().x;
+    for (int f = 0; f < 17; ++f) {
         w.Tick();
-        widest = std::max(widest, std::abs(target->localScale().x - 0.8f));
+        EXPECT_NEAR(punched, reference->localScale().x, 1e-4f) << "step " << f;
+        widest = std::max(widest, std::abs(punched - 0.8f));
+        punched = target->localScale().x;
     }
-    EXPECT_NEAR(widest, 1.25f, 0.15f) << "the target punches by 1.25";
+    EXPECT_GT(widest, 0.5f) << "the target punches";
     w.TickSeconds(0.3f);
     EXPECT_NEAR(target->localScale().x, 1, 1e-4f) << "and settles at 1";
     EXPECT_FLOAT_EQ(target->localEulerAngles().z, turnedAt) << "its own tween was killed";

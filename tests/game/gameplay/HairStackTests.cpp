@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "RunnerTestWorld.h"
+#include "TurnWatch.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
 
@@ -205,27 +206,30 @@ TEST_F(HairTest, ACollectPulsesEveryPieceByTheScaleFactorFromTheLowestUp) {
             << "ripple from piece " << i + 1 << " to " << i;
 }
 
-// The level-end spins of the model and of the column turn 360 x the rotate factor after the
-// delay; a factor of 1.25 ends a quarter turn on, which no other multiple does.
+// The level-end spins of the model and of the column turn through 360 x the rotate factor in all
+// (whole turns included), from the end of the delay over the descent's duration.
 TEST_F(HairTest, TheLevelEndSpinsOfTheModelAndTheColumnTurn360TimesTheRotateFactor) {
-    RunnerWorld w(3);
-    w.settings->levelEndRotateFactor = 1.25f;
-    auto yaw = [](engine::Transform* t) {
-        float y = std::fmod(t->eulerAngles().y, 360.0f);
-        return y < 0 ? y + 360 : y;
-    };
-    struct Spinning {
-        const char* what;
-        engine::Transform* t;
-    } spinning[] = {{"the model", w.model}, {"the column", w.hair->transform()}};
-    float before[2] = {yaw(w.model), yaw(w.hair->transform())};
-    EventManager::Send(LevelEndCameraReadyEvent::Create());
-    w.TickSeconds(w.settings->levelEndDelay - 0.05f);
-    for (int k = 0; k < 2; ++k)
-        EXPECT_NEAR(yaw(spinning[k].t), before[k], 1e-3f) << spinning[k].what << ": delay";
-    w.TickSeconds(w.settings->levelEndDownDuration + 0.15f);
-    for (int k = 0; k < 2; ++k) {
-        EXPECT_NEAR(yaw(spinning[k].t), std::fmod(before[k] + 90, 360.0f), 0.05f) << spinning[k].what;
-        EXPECT_FALSE(engine::TweenManager::Current().IsTweening(spinning[k].t)) << spinning[k].what;
+    for (float factor : {1.25f, 2.0f, 0.5f}) {
+        SCOPED_TRACE(factor);
+        RunnerWorld w(3);
+        w.settings->levelEndRotateFactor = factor;
+        w.settings->levelEndDelay = 0.25f;
+        w.settings->levelEndDownDuration = 1.5f;
+        struct Spinning {
+            const char* what;
+            TurnWatch watch;
+        } spinning[] = {{"the model", TurnWatch(w.model)}, {"the column", TurnWatch(w.hair->transform())}};
+        EventManager::Send(LevelEndCameraReadyEvent::Create());
+        for (int f = 1; f <= 120; ++f) {
+            w.Tick();
+            for (Spinning& s : spinning) s.watch.Frame(static_cast<float>(f) / 60);
+        }
+        for (const Spinning& s : spinning) {
+            SCOPED_TRACE(s.what);
+            EXPECT_NEAR(std::abs(s.watch.turned), 360 * factor, 0.05f);
+            EXPECT_NEAR(s.watch.started, 0.25f + 1.0f / 60, 1.5f / 60) << "after the delay";
+            EXPECT_NEAR(s.watch.stopped, 0.25f + 1.5f, 1.5f / 60) << "over the descent";
+            EXPECT_FALSE(engine::TweenManager::Current().IsTweening(s.watch.t));
+        }
     }
 }

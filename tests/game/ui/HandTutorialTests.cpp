@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "UiGameWorld.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Animation.h"
@@ -15,6 +19,36 @@ using Pellora::EventManager;
 using Pellora::Handler;
 
 namespace {
+
+// A window nested in a tutorial that notes the delay and duration it is asked to disappear with.
+struct NestedRecorder : engine::Component, Pellora::Systems::Windows::IWindow {
+    ENGINE_OBJECT(NestedRecorder, engine::Component, "Tests.NestedRecorder")
+public:
+    std::vector<std::pair<std::optional<float>, std::optional<float>>> disappears;
+    engine::CanvasRenderMode CameraRenderMode() const override {
+        return engine::CanvasRenderMode::ScreenSpaceOverlay;
+    }
+    bool IsInitialized() const override { return true; }
+    bool IsVisible() const override { return false; }
+    bool IsAppearing() const override { return false; }
+    bool IsDisappearing() const override { return false; }
+    engine::CanvasGroup* CanvasGroup() override { return nullptr; }
+    engine::Canvas* Canvas() override { return nullptr; }
+    engine::RectTransform* RectTransform() override {
+        return dynamic_cast<engine::RectTransform*>(transform());
+    }
+    const std::vector<Pellora::Systems::Windows::WindowRef>& Windows() override { return none; }
+    void SetActive(bool) override {}
+    void SetInteractible(bool) override {}
+    void Appear(std::optional<float>, std::optional<float>) override {}
+    void Disappear(std::optional<float> delay, std::optional<float> duration, bool) override {
+        disappears.emplace_back(delay, duration);
+    }
+    engine::Component* WindowComponent() override { return this; }
+
+private:
+    std::vector<Pellora::Systems::Windows::WindowRef> none;
+};
 
 struct TutorialWorld : UiGameWorld {
     int appeared = 0;
@@ -46,6 +80,8 @@ void ExpectNear(engine::Vector2 a, engine::Vector2 b, float tolerance = 0.5f) {
 }
 
 }  // namespace
+
+ENGINE_REGISTER(NestedRecorder)
 
 TEST(HandTutorial, TheSwipeHandIsInvisibleUntilItHasAppearedThenFadesInAndSweeps) {
     TutorialWorld w;
@@ -226,4 +262,66 @@ TEST(HandTutorial, TheTapHandRepeatsWithAPauseBetweenPasses) {
     for (size_t i = 1; i < hidden.size(); ++i)
         EXPECT_NEAR(hidden[i], 0.7f * 60, 2) << "pause before pass " << i + 1;
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_NEAR(shown[i], shown[0], 1) << "pass " << i + 1;
+}
+
+// Every pass of the tap hand, the later ones as the first: the ring starts from nothing when the
+// hand comes in, grows to full size as the hand lifts, shows fully and fades out over 0.25 s.
+TEST(HandTutorial, EveryPassOfTheTapHandPressesAndGrowsTheRingFromNothing) {
+    TutorialWorld w;
+    auto* t = w.tutorials()->ForceGet<TapHandTutorial>();
+    ASSERT_NE(t, nullptr);
+    t->delayBetweenLoops = 0.4f;
+    t->Appear();
+    w.UntilVisible(t);
+    struct Pass {
+        float ringAtStart = -1, lowestHand = 2, widestRing = 0, brightestRing = 0;
+        int lastFullRing = -1, ringGoneAt = -1;
+    };
+    std::vector<Pass> passes;
+    bool handShown = false;
+    for (int f = 0; f < 60 * 14 && passes.size() < 4; ++f) {
+        w.Tick();
+        float hand = t->handImage->color.a, ring = t->tapImage->color.a;
+        if (hand > 0 && !handShown) passes.push_back({t->tapRectTransform->localScale().x});
+        handShown = hand > 0;
+        if (passes.empty()) continue;
+        Pass& p = passes.back();
+        p.lowestHand = std::min(p.lowestHand, t->handRectTransform->localScale().x);
+        p.widestRing = std::max(p.widestRing, t->tapRectTransform->localScale().x);
+        p.brightestRing = std::max(p.brightestRing, ring);
+        if (ring >= 1 - 1e-4f) p.lastFullRing = f;
+        if (p.lastFullRing >= 0 && p.ringGoneAt < 0 && ring <= 1e-4f) p.ringGoneAt = f;
+    }
+    ASSERT_EQ(passes.size(), 4u);
+    passes.pop_back();  // the fourth only marks the end of the third
+    for (size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "pass " << i + 1);
+        const Pass& p = passes[i];
+        EXPECT_NEAR(p.ringAtStart, 0, 1e-4f);
+        EXPECT_NEAR(p.lowestHand, 0.8f, 1e-3f);
+        EXPECT_NEAR(p.widestRing, 1, 1e-3f);
+        EXPECT_NEAR(p.brightestRing, 1, 1e-4f);
+        EXPECT_NEAR(p.ringGoneAt - p.lastFullRing, 0.25f * 60, 1.5f) << "the ring's fade-out";
+    }
+}
+
+// Hiding a tutorial hands the delay and the duration it was given, absent or not, to what is
+// nested in it.
+TEST(HandTutorial, HidingATutorialPassesItsDelayAndDurationOn) {
+    using Times = std::pair<std::optional<float>, std::optional<float>>;
+    for (const Times& times : {Times{std::nullopt, std::nullopt}, Times{0.4f, std::nullopt},
+                               Times{std::nullopt, 0.7f}, Times{0.4f, 0.7f}, Times{0.0f, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << times.first.value_or(-1) << ", " << times.second.value_or(-1));
+        TutorialWorld w;
+        auto* t = w.tutorials()->ForceGet<SwipeHandTutorial>();
+        ASSERT_NE(t, nullptr);
+        auto* nested = engine::ui::CreateUIObject("Nested", t->transform())
+                           ->gameObject()
+                           ->AddComponent<NestedRecorder>();
+        t->Appear();
+        w.UntilVisible(t);
+        w.tutorials()->Hide<SwipeHandTutorial>(times.first, times.second);
+        w.Tick(2);
+        EXPECT_EQ(nested->disappears, std::vector<Times>{times});
+    }
 }

@@ -57,6 +57,21 @@ TEST(AuthoredListIndex, AFindAfterTheListChangedAnswersFromTheListAsItIsNow) {
          {"-", "b@0", "c@1", "-"},
          {{1, -1}, {2, 0}}},
         {"an entry emptied", [](List& l) { l[1] = nullptr; }, {"a@0", "-", "c@2", "-"}, {{2, 2}}},
+        // The old entry is freed first, so the heap may hand its address to the new one.
+        {"an entry freed, then a new one put in its place",
+         [](List& l) {
+             l[1] = nullptr;
+             l[1] = Make("d", 3);
+         },
+         {"a@0", "-", "c@2", "d@1"},
+         {{2, 2}, {3, 1}}},
+        {"every entry freed, then the list filled anew",
+         [](List& l) {
+             l.clear();
+             l = {Make("b", 3), Make("a", 2), Make("d", 1)};
+         },
+         {"a@1", "b@0", "-", "d@2"},
+         {{1, 2}, {2, 1}, {3, 0}}},
         {"a duplicate put first",
          [](List& l) { l.insert(l.begin(), Make("b", 5)); },
          {"a@1", "b@0", "c@3", "-"},

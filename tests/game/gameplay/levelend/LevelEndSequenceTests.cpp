@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
-#include <cmath>
-
+#include "../TurnWatch.h"
 #include "LevelEndWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
@@ -150,18 +150,29 @@ TEST(LevelEndSequence, WithoutTheReadyEventTheLevelIsNeverWon) {
     EXPECT_FALSE(lw.Object("LevelEnd/Braid/Model")->activeSelf());
 }
 
-// The braid spins 360 x the rotate factor over its descent: 1.25 ends a quarter turn on.
+// The braid turns through 360 x the rotate factor in all (whole turns included) over its descent,
+// which starts with it shown, the delay after the camera is ready.
 TEST(LevelEndSequence, TheBraidSpins360TimesTheRotateFactorOverItsDescent) {
-    LevelEndWorld lw(3);
-    lw.settings->levelEndRotateFactor = 1.25f;
-    engine::Transform* model = lw.Object("LevelEnd/Braid/Model")->transform();
-    float before = model->eulerAngles().y;
-    lw.ReachEnd(1.0f / 60);
-    ASSERT_TRUE([&] {
-        for (int i = 0; i < 600 && !lw.states->IsGameWon(); ++i) lw.w.Tick();
-        return lw.states->IsGameWon();
-    }());
-    lw.w.TickSeconds(0.1f);
-    float yaw = std::fmod(model->eulerAngles().y - before + 720, 360.0f);
-    EXPECT_NEAR(yaw, 90, 0.05f);
+    for (float factor : {1.25f, 2.0f}) {
+        SCOPED_TRACE(factor);
+        LevelEndWorld lw(3);
+        lw.settings->levelEndRotateFactor = factor;
+        engine::GameObject* model = lw.Object("LevelEnd/Braid/Model");
+        gameplay_tests::TurnWatch watch(model->transform());
+        lw.ReachEnd(1.0f / 60);
+        float readyAt = -1, shownAt = -1;
+        for (int f = 1; f <= 600 && !lw.states->IsGameWon(); ++f) {
+            lw.w.Tick();
+            float now = static_cast<float>(f) / 60;
+            watch.Frame(now);
+            if (readyAt < 0 && lw.readyEvents > 0) readyAt = now;
+            if (shownAt < 0 && model->activeSelf()) shownAt = now;
+        }
+        ASSERT_TRUE(lw.states->IsGameWon());
+        ASSERT_GT(readyAt, 0);
+        EXPECT_NEAR(std::abs(watch.turned), 360 * factor, 0.05f);
+        EXPECT_NEAR(shownAt, readyAt + lw.settings->levelEndDelay, 1.5f / 60);
+        EXPECT_NEAR(watch.started, shownAt, 1.5f / 60) << "it turns from when it shows";
+        EXPECT_NEAR(watch.stopped - watch.started, lw.settings->levelEndDownDuration, 2.5f / 60);
+    }
 }
