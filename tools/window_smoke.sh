@@ -22,11 +22,20 @@ log=$work/run.log
 
 # An ASan build checks for leaks at exit: what system libraries keep is not ours to free.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Mesa's software driver is unloaded when the display closes, before that check: what it keeps for
+# the life of the process is then reported from an unknown module, which no suppression can name.
+# Loaded with the program, it stays loaded to the end.
+preload=()
+if ldd "$bin" 2>/dev/null | grep -q libasan; then
+    driver=$(ls /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
+    [ -n "$driver" ] && preload=(env "LD_PRELOAD=$driver${LD_PRELOAD:+:$LD_PRELOAD}"
+        "ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
+fi
 # llvmpipe: the picture must not depend on a GPU; the dummy audio driver keeps ALSA quiet.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$bin" --frames "$frames" --screenshot "$shot" --stats --data-dir "$work/data" "$@" >"$log" 2>&1 || status=$?
+    "${preload[@]}" "$bin" --frames "$frames" --screenshot "$shot" --stats --data-dir "$work/data" "$@" >"$log" 2>&1 || status=$?
 cat "$log"
 
 [ "$status" -eq 0 ] || fail "pellora exited with $status"

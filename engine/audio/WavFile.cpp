@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string_view>
+
+#include "engine/content/Content.h"
 
 namespace engine {
 namespace {
@@ -66,10 +66,11 @@ PcmData DecodeWav(std::span<const uint8_t> bytes) {
 }
 
 PcmData ReadWavFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Fail("cannot open the file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return DecodeWav(bytes);
+    // As any content file: never a FIFO or a device (which could block or never end), never more
+    // than the size limit.
+    std::string bytes, why;
+    if (!Content::ReadFileText(file, ContentLimits::kMaxFileBytes, bytes, why)) Fail(why);
+    return DecodeWav(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace engine

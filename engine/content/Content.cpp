@@ -36,8 +36,20 @@ std::unordered_map<std::string, FileLoader>& FileLoaders() {
 std::atomic<ContentFileCache*> g_fileCache{nullptr};
 
 std::string SizeText(std::uintmax_t bytes) {
-    if (bytes >= (1u << 20)) return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / (1u << 20));
+    constexpr std::uintmax_t mib = 1u << 20;
+    if (bytes >= mib && bytes % mib == 0) return fmt::format("{} MiB", bytes / mib);
+    if (bytes >= mib) return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / mib);
     return fmt::format("{} bytes", bytes);
+}
+
+// A size over `limit` as a person can tell it from the limit: a file one byte too large is not
+// "16.0 MiB; at most 16 MiB".
+std::string SizeOverLimitText(std::uintmax_t bytes, std::uintmax_t limit) {
+    std::string shown = SizeText(bytes);
+    if (bytes >= (1u << 20) &&
+        shown.substr(0, shown.find(' ')) == fmt::format("{:.1f}", static_cast<double>(limit) / (1u << 20)))
+        return fmt::format("{} bytes", bytes);
+    return shown;
 }
 
 const char* FileKindName(mode_t mode) {
@@ -51,12 +63,12 @@ const char* FileKindName(mode_t mode) {
 
 bool CheckStat(const struct stat& st, std::uintmax_t limit, std::string& why) {
     if (!S_ISREG(st.st_mode)) {
-        why = std::string("is ") + FileKindName(st.st_mode) + "; content is read only from regular files";
+        why = std::string("is ") + FileKindName(st.st_mode) + "; only regular files are read";
         return false;
     }
     if (static_cast<std::uintmax_t>(st.st_size) > limit) {
-        why = fmt::format("is {}; content files of this kind may be at most {}",
-                          SizeText(static_cast<std::uintmax_t>(st.st_size)), SizeText(limit));
+        why = fmt::format("is {}; files of this kind may be at most {}",
+                          SizeOverLimitText(static_cast<std::uintmax_t>(st.st_size), limit), SizeText(limit));
         return false;
     }
     return true;
@@ -277,7 +289,7 @@ bool Content::ReadJsonFile(const std::string& file, std::string& text, std::stri
 bool Content::CheckFile(const std::string& file, std::uintmax_t limit, std::string& why) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-        why = "cannot be read";
+        why = errno == ENOENT || errno == ENOTDIR ? "does not exist" : "cannot be read";
         return false;
     }
     return CheckStat(st, limit, why);
@@ -311,7 +323,7 @@ bool Content::ReadFileText(const std::string& file, std::uintmax_t limit, std::s
         if (n == 0) break;
         text.append(buffer, static_cast<size_t>(n));
         if (text.size() > limit) {  // grew while being read
-            why = fmt::format("is more than {}; content files of this kind may be at most that", SizeText(limit));
+            why = fmt::format("is more than {}; files of this kind may be at most that", SizeText(limit));
             ::close(fd);
             return false;
         }

@@ -1,12 +1,13 @@
 #include "engine/render/Sprite.h"
 
+#include <fmt/format.h>
+
 #include <any>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -30,25 +31,32 @@ struct Decoded {
 constexpr uint32_t kMaxImageSide = 4096;
 
 Decoded DecodePng(const std::string& file) {
+    // Read once, as any content file: never a FIFO or a device, never more than the size limit.
+    std::string bytes, why;
+    if (!Content::ReadFileText(file, ContentLimits::kMaxFileBytes, bytes, why)) throw std::runtime_error(why);
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        throw std::runtime_error("too large");
+    auto data = reinterpret_cast<const unsigned char*>(bytes.data());
+    int length = static_cast<int>(bytes.size());
     Decoded d;
     int channels = 0;
     // The header first: the size is refused before a single pixel is decoded.
-    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-        unsigned char h[24];
-        size_t got = std::fread(h, 1, sizeof h, f);
-        std::fclose(f);
+    unsigned char h[24];
+    if (bytes.size() >= sizeof h) {
+        std::memcpy(h, data, sizeof h);
         auto be = [&](int at) {
             return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) | h[at + 3];
         };
-        if (got == sizeof h && std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0 &&
+        if (std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0 &&
             (be(16) > kMaxImageSide || be(20) > kMaxImageSide))
             throw std::runtime_error(fmt::format("the image is {} x {} pixels; images may be at most {} on a side",
                                                  be(16), be(20), kMaxImageSide));
     }
-    unsigned char* data = stbi_load(file.c_str(), &d.width, &d.height, &channels, 4);
-    if (!data) throw std::runtime_error(std::string("not a readable PNG image (") + stbi_failure_reason() + ")");
-    d.rgba.assign(data, data + static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
-    stbi_image_free(data);
+    unsigned char* pixels = stbi_load_from_memory(data, length, &d.width, &d.height, &channels, 4);
+    if (!pixels)
+        throw std::runtime_error(std::string("not a readable PNG image (") + stbi_failure_reason() + ")");
+    d.rgba.assign(pixels, pixels + static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
+    stbi_image_free(pixels);
     return d;
 }
 

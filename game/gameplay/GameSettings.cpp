@@ -85,7 +85,7 @@ void GameSettings::CheckInvariants(const std::string& file) const {
     };
     std::vector<engine::DeclaredField> fields = engine::DeclaredFields(const_cast<GameSettings&>(*this));
     for (const Range& r : Ranges()) {
-        double value = 0;
+        double value = 0, min = r.min, max = r.max;
         std::string shown;  // as the file would say it
         for (const engine::DeclaredField& f : fields) {
             if (std::string_view(f.name) != r.field) continue;
@@ -93,12 +93,16 @@ void GameSettings::CheckInvariants(const std::string& file) const {
                 float v = *static_cast<const float*>(f.value);
                 value = v;
                 shown = fmt::format("{}", v);
+                // The bounds as a float field holds them: 0.01 written in the file is read as
+                // 0.0099999998, which is the bound, not below it.
+                min = static_cast<float>(r.min);
+                max = static_cast<float>(r.max);
             } else {
                 value = static_cast<double>(f.type->intGet(f.value));
                 shown = fmt::format("{}", f.type->intGet(f.value));
             }
         }
-        if (!(value >= r.min && value <= r.max))  // NaN fails too
+        if (!(value >= min && value <= max))  // NaN fails too
             fail(r.field, fmt::format("must be from {} to {}{}{}, is {}", r.min, r.max, *r.unit ? " " : "", r.unit, shown));
     }
     if (playerCameraFollowZMax < playerCameraFollowZMin)

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "engine/backend/gl/Gl.h"
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -17,19 +16,26 @@ namespace {
 constexpr int kPadding = 1;
 constexpr int kWhiteBlock = 4;
 
-bool ReadFile(const std::string& file, std::vector<unsigned char>& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+// A font is content like any other: a FIFO or a device in its place would block the window's
+// start, a huge file would be read whole.
+bool ReadFile(const std::string& file, std::vector<unsigned char>& out, std::string& why) {
+    std::string text;
+    if (!Content::ReadFileText(file, ContentLimits::kMaxFileBytes, text, why)) return false;
+    if (text.empty()) {
+        why = "is empty";
+        return false;
+    }
+    out.assign(text.begin(), text.end());
+    return true;
 }
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(std::vector<std::string> fontFiles) {
     for (const std::string& f : fontFiles) {
         std::vector<unsigned char> data;
-        if (!ReadFile(f, data)) {
-            Log::Warningf("Text: font file '{}' is missing or empty", f);
+        std::string why;
+        if (!ReadFile(f, data, why)) {
+            Log::Warningf("Text: font file '{}' {}", Content::Printable(f), why);
             continue;
         }
         auto info = std::make_unique<stbtt_fontinfo>();

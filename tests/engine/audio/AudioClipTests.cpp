@@ -105,7 +105,7 @@ TEST(AudioClipLoading, ABrokenFileIsLoggedWithItsNameAndGivesNoClip) {
     EXPECT_EQ(AudioClip::Load(file), nullptr);
     EXPECT_TRUE(tw.log.Contains(LogType::Error, "AudioClip '" + file + "': no format chunk"));
     EXPECT_EQ(AudioClip::Load(file + ".missing"), nullptr);
-    EXPECT_TRUE(tw.log.Contains(LogType::Error, "cannot open the file"));
+    EXPECT_TRUE(tw.log.Contains(LogType::Error, "AudioClip '" + file + ".missing': does not exist"));
     std::remove(file.c_str());
 }
 

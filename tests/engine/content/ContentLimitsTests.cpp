@@ -9,9 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Content.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
+#include "engine/render/Sprite.h"
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
 
@@ -120,6 +122,7 @@ TEST_F(ContentLimitsTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
     std::filesystem::create_directories(root.path / "t");
     ASSERT_EQ(::mkfifo((root.path / "t/Fifo.json").c_str(), 0644), 0);
     ASSERT_EQ(::mkfifo((root.path / "t/Fifo.png").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((root.path / "t/Fifo.wav").c_str(), 0644), 0);
     std::filesystem::create_directories(root.path / "t/Folder.json");
     // Sparse: large on paper, nothing written.
     {
@@ -131,16 +134,24 @@ TEST_F(ContentLimitsTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
         const char* message;
     };
     const Case cases[] = {
-        {"t/Fifo.json", "t/Fifo.json: 't/Fifo.json' is a FIFO; content is read only from regular files"},
-        {"t/Folder.json", "t/Folder.json: 't/Folder.json' is a folder; content is read only from regular files"},
-        {"t/Large.json", "t/Large.json: 't/Large.json' is 16.0 MiB; content files of this kind may be at most 16.0 MiB"},
-        {"t/Fifo.png", "t/Fifo.png: cannot read: is a FIFO; content is read only from regular files"},
+        {"t/Fifo.json", "t/Fifo.json: 't/Fifo.json' is a FIFO; only regular files are read"},
+        {"t/Folder.json", "t/Folder.json: 't/Folder.json' is a folder; only regular files are read"},
+        {"t/Large.json",
+         "t/Large.json: 't/Large.json' is 16777217 bytes; files of this kind may be at most 16 MiB"},
+        {"t/Fifo.png", "t/Fifo.png: cannot read: is a FIFO; only regular files are read"},
+        {"t/Fifo.wav", "t/Fifo.wav: cannot read: is a FIFO; only regular files are read"},
     };
     for (const Case& c : cases) {
         tw.log.Clear();
         EXPECT_FALSE(content.LoadAsset(c.path, Object::StaticType())) << c.path;
         EXPECT_TRUE(Logged(c.message)) << c.path << "\n" << LogText();
     }
+    // Loaded by file name, past the content's own checks: refused by the decoders the same way.
+    tw.log.Clear();
+    EXPECT_FALSE(Sprite::Load((root.path / "t/Fifo.png").string()));
+    EXPECT_FALSE(AudioClip::Load((root.path / "t/Fifo.wav").string()));
+    EXPECT_TRUE(Logged("Fifo.png': is a FIFO")) << LogText();
+    EXPECT_TRUE(Logged("Fifo.wav': is a FIFO")) << LogText();
     // Referenced from a scene loaded ahead on the loader's thread: refused there too, not waited on.
     Write("t/Scene.json", R"({"objects":[{"template":"t/Fifo.json"}]})");
     tw.log.Clear();
@@ -180,6 +191,37 @@ TEST_F(ContentLimitsTest, AControlCharacterInAPathIsEscapedInTheMessage) {
     tw.log.Clear();
     EXPECT_FALSE(content.LoadTemplate(path));
     EXPECT_TRUE(Logged("'t/A\\u0000B.json' contains a control character")) << LogText();
+}
+
+TEST_F(ContentLimitsTest, ControlCharactersInKeysAreEscapedInTheWholeMessage) {
+    // A NUL once cut the message off where it was passed on (and said which file referenced it);
+    // a line break or an escape sequence would write a line of their own to the terminal.
+    struct Case {
+        const char* key;  ///< as JSON writes it
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"x\\u0000y", "x\\u0000y"},
+        {"x\\u001b[2Jy", "x\\u001b[2Jy"},
+        {"x\\ny", "x\\u000ay"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld other;  // each case parses anew
+        Content& fresh = Content::Of(other.world);
+        fresh.SetRoot(root.path.string());
+        Write("t/Bad.json", std::string("{\"name\":\"b\",\"") + c.key + "\":1}");
+        Write("t/User.json", R"({"name":"u","children":[{"template":"t/Bad.json"}]})");
+        EXPECT_FALSE(fresh.LoadTemplate("t/User.json")) << c.key;
+        std::string all;
+        for (auto& e : other.log.entries) all += e.message + "\n";
+        EXPECT_NE(all.find(std::string("t/Bad.json: /") + c.shown + ": unknown key '" + c.shown + "'"),
+                  std::string::npos)
+            << c.key << "\n"
+            << all;
+        EXPECT_NE(all.find("(referenced at t/User.json: /children/0/template)"), std::string::npos)
+            << c.key << "\n"
+            << all;
+    }
 }
 
 TEST_F(ContentLimitsTest, UnderASharedCacheEachFileIsReadOnceForEveryWorld) {

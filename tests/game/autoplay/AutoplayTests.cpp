@@ -174,9 +174,9 @@ TEST(PointerRecordingTest, OnlyARegularFileOfBoundedSizeIsRead) {
         const char* why;
     };
     const Case cases[] = {
-        {"/dev/zero", "'/dev/zero' is a character device; content is read only from regular files"},
-        {fifo, "is a FIFO; content is read only from regular files"},
-        {large, "is 16.0 MiB; content files of this kind may be at most 16.0 MiB"},
+        {"/dev/zero", "'/dev/zero' is a character device; only regular files are read"},
+        {fifo, "is a FIFO; only regular files are read"},
+        {large, "is 16777217 bytes; files of this kind may be at most 16 MiB"},
         {w.dataDir, "is a folder"},
     };
     for (const Case& c : cases) {

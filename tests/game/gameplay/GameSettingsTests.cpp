@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "../framework/FrameworkTestWorld.h"
 #include "engine/content/Content.h"
+#include "engine/content/FieldJson.h"
 #include "game/gameplay/GameSettings.h"
 
 using Pellora::GamePlay::GameSettings;
@@ -86,4 +86,31 @@ TEST_F(GameSettingsTest, ABrokenInvariantIsRefusedWithTheFileAndTheField) {
     // Fixed, the same file loads.
     std::string path = Write(Shipped()["fields"]);
     EXPECT_TRUE(content.LoadAsset<GameSettings>(path));
+}
+
+TEST_F(GameSettingsTest, EveryValueAtEitherEndOfItsRangeLoads) {
+    // The bounds as a designer writes them: 0.01 in the file is read as a float just under 0.01.
+    for (bool atMax : {false, true}) {
+        nlohmann::json fields = Shipped()["fields"];
+        GameSettings kinds;
+        for (const engine::DeclaredField& f : engine::DeclaredFields(kinds))
+            for (const GameSettings::Range& r : GameSettings::Ranges()) {
+                if (std::string_view(f.name) != r.field) continue;
+                double v = atMax ? r.max : r.min;
+                if (f.type->kind == engine::FieldType::Kind::Int)
+                    fields[r.field] = static_cast<long long>(v);
+                else
+                    fields[r.field] = v;
+            }
+        fields["playerCameraFollowZMax"] = fields["playerCameraFollowZMin"];
+        framework_tests::FrameworkTestWorld fresh;  // each case loads anew
+        std::filesystem::create_directories(fresh.dataDir + "/content/assets");
+        std::ofstream(fresh.dataDir + "/content/assets/GameSettings.json")
+            << nlohmann::json{{"type", "Pellora.GamePlay.GameSettings"}, {"fields", fields}}.dump();
+        engine::Content& c = engine::Content::Of(fresh.world);
+        c.SetRoot(fresh.dataDir + "/content");
+        EXPECT_TRUE(c.LoadAsset<GameSettings>("assets/GameSettings.json"))
+            << (atMax ? "max: " : "min: ")
+            << (fresh.log.entries.empty() ? "" : fresh.log.entries.back().message);
+    }
 }

@@ -125,13 +125,14 @@ TEST(ContentValidator, AFileThatIsNotARegularFileOrIsTooLargeIsReportedByName) {
     };
     const Case cases[] = {
         {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
-         "assets/GameSettings.json: /: 'assets/GameSettings.json' is a FIFO; content is read only from regular files"},
-        {"1 GiB", [](const fs::path& f) {
+         "assets/GameSettings.json: /: 'assets/GameSettings.json' is a FIFO; only regular files are read"},
+        {"1 GiB",
+         [](const fs::path& f) {
              std::ofstream(f) << "{}";
              fs::resize_file(f, std::uintmax_t{1} << 30);  // sparse: nothing is written
          },
-         "assets/GameSettings.json: /: 'assets/GameSettings.json' is 1024.0 MiB; content files of this kind may be "
-         "at most 16.0 MiB"},
+         "assets/GameSettings.json: /: 'assets/GameSettings.json' is 1024 MiB; files of this kind may be "
+         "at most 16 MiB"},
     };
     for (const Case& c : cases) {
         ContentCopy content("");
