@@ -24,7 +24,9 @@ ENGINE_REGISTER(SaveSystem)
 
 namespace {
 
-engine::PreferenceStore& Prefs() { return engine::Platform::Current().prefs(); }
+engine::PreferenceStore& Prefs() {
+    return engine::Platform::Current().prefs();
+}
 
 std::string Upper(std::string_view s) {
     std::string out(s);
@@ -60,17 +62,24 @@ struct CopyVisitor : SavedFields {
         if (mode == Copy::Load) return LoadField(key, f);
         using K = SavedField::Kind;
         switch (f.kind) {
-            case K::Int: return Store(key, *static_cast<int*>(f.slot));
-            case K::Bool: return Store(key, *static_cast<bool*>(f.slot));
-            case K::Double: return Store(key, *static_cast<double*>(f.slot));
-            case K::TypeStack: return Store(key, *static_cast<std::shared_ptr<TypeNameStack>*>(f.slot));
-            case K::Record: return Store(key, f.getRecord(f.slot));
+            case K::Int:
+                return Store(key, *static_cast<int*>(f.slot));
+            case K::Bool:
+                return Store(key, *static_cast<bool*>(f.slot));
+            case K::Double:
+                return Store(key, *static_cast<double*>(f.slot));
+            case K::TypeStack:
+                return Store(key, *static_cast<std::shared_ptr<TypeNameStack>*>(f.slot));
+            case K::Record:
+                return Store(key, f.getRecord(f.slot));
         }
     }
     template <class T>
     void Store(const char* key, T value) {
-        if (mode == Copy::Defaults) save.SetDefault(key, std::move(value));
-        else save.Set(key, std::move(value));
+        if (mode == Copy::Defaults)
+            save.SetDefault(key, std::move(value));
+        else
+            save.Set(key, std::move(value));
     }
     void LoadField(const char* key, const SavedField& f) {
         const SaveValue* stored = save.Data().Find(key);
@@ -79,20 +88,28 @@ struct CopyVisitor : SavedFields {
         bool ok = false;
         const char* expected = "";
         switch (f.kind) {
-            case K::Int: ok = Assign<int>(*stored, f.slot), expected = "int"; break;
-            case K::Bool: ok = Assign<bool>(*stored, f.slot), expected = "bool"; break;
-            case K::Double: ok = Assign<double>(*stored, f.slot), expected = "double"; break;
+            case K::Int:
+                ok = Assign<int>(*stored, f.slot), expected = "int";
+                break;
+            case K::Bool:
+                ok = Assign<bool>(*stored, f.slot), expected = "bool";
+                break;
+            case K::Double:
+                ok = Assign<double>(*stored, f.slot), expected = "double";
+                break;
             case K::TypeStack:
                 ok = Assign<std::shared_ptr<TypeNameStack>>(*stored, f.slot), expected = "type stack";
                 break;
             case K::Record:
-                if (const auto* r = std::get_if<std::shared_ptr<engine::Object>>(stored)) ok = f.setRecord(f.slot, *r);
+                if (const auto* r = std::get_if<std::shared_ptr<engine::Object>>(stored))
+                    ok = f.setRecord(f.slot, *r);
                 expected = f.recordType->fullName.c_str();
                 break;
         }
         if (!ok)
-            engine::Log::Warningf("Loading error: '{}' holds a {} value where {} expects a {}; the field keeps its value.",
-                                  key, SaveValueKindName(*stored), typeName, expected);
+            engine::Log::Warningf(
+                "Loading error: '{}' holds a {} value where {} expects a {}; the field keeps its value.", key,
+                SaveValueKindName(*stored), typeName, expected);
     }
     template <class T>
     static bool Assign(const SaveValue& stored, void* slot) {
@@ -148,7 +165,9 @@ void SaveSystem::OnApplicationPause(bool paused) {
 
 // ---------------------------------------------------------------- storage
 
-std::string SaveSystem::SaveFullPath() { return engine::DataFolder::Join(engine::DataFolder::Resolve(), kFileName); }
+std::string SaveSystem::SaveFullPath() {
+    return engine::DataFolder::Join(engine::DataFolder::Resolve(), kFileName);
+}
 
 std::string SaveSystem::SavePrefsBackupKey() {
     return engine::Platform::Current().settings().productName() + "_BACKUP";
@@ -263,7 +282,8 @@ void SaveSystem::MoveAsideUnreadableStorage() {
         for (int i = 1; Prefs().HasKey(aside) && i < engine::AtomicFile::kMaxSetAside; ++i)
             aside = fmt::format("{}_CORRUPT_{}", key, i);
         Prefs().SetString(aside, Prefs().GetString(key));
-        engine::Log::Warning(fmt::format("Kept the unreadable backup '{}' under '{}' in the preference store", key, aside));
+        engine::Log::Warning(
+            fmt::format("Kept the unreadable backup '{}' under '{}' in the preference store", key, aside));
         backupUnreadable = false;
     }
 }
@@ -273,7 +293,9 @@ bool SaveSystem::HasSave() {
     return std::filesystem::exists(SaveFullPath(), ec);
 }
 
-bool SaveSystem::HasBackup() { return Prefs().HasKey(SavePrefsBackupKey()); }
+bool SaveSystem::HasBackup() {
+    return Prefs().HasKey(SavePrefsBackupKey());
+}
 
 void SaveSystem::DeleteSave() {
     std::string path = SaveFullPath();
@@ -366,13 +388,15 @@ void SaveSystem::Save(ISavable* source, std::string_view typeName) {
 void SaveSystem::LoadAll() {
     auto& list = SavablesOf(world()).list;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].alive()) Load(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
+        if (list[i].alive())
+            Load(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
 }
 
 void SaveSystem::SaveAll() {
     auto& list = SavablesOf(world()).list;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].alive()) Save(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
+        if (list[i].alive())
+            Save(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
 }
 
 // ---------------------------------------------------------------- periodic save
@@ -413,3 +437,14 @@ engine::Routine SaveSystem::SaveAtEndOfFrame() {
 }
 
 }  // namespace Pellora::Systems
+
+namespace Pellora {
+
+void KeepSavedAtLeast(int& value, int least, const char* key) {
+    if (value >= least) return;
+    engine::Log::Warningf("{}: '{}' is {}, below {}; {} is used", Systems::SaveSystem::kFileName, key, value,
+                          least, least);
+    value = least;
+}
+
+}  // namespace Pellora

@@ -63,4 +63,9 @@ inline void IncrementSaturating(int& counter) {
     if (counter < std::numeric_limits<int>::max()) ++counter;
 }
 
+/// A saved count below what the game can use (a level number under 1, a negative tally) is
+/// replaced by `least`, with a warning naming the key: a hand-edited or corrupt save must not
+/// reach the level lines and the analytics reports as it stands.
+void KeepSavedAtLeast(int& value, int least, const char* key);
+
 }  // namespace Pellora

@@ -28,6 +28,12 @@ void LevelSystem::DescribeSaved(SavedFields& f) {
     f("Orvo.Level.HighestLevelNumber", highestLevelNumber);
 }
 
+void LevelSystem::PostLoad() {
+    BaseSystem::PostLoad();
+    KeepSavedAtLeast(currentLevelNumber, 1, "Orvo.Level.CurrentLevelNumber");
+    KeepSavedAtLeast(highestLevelNumber, 1, "Orvo.Level.HighestLevelNumber");
+}
+
 void LevelSystem::SetDefaults() {
     BaseSystem::SetDefaults();
     currentLevelNumber = 1;
@@ -76,9 +82,10 @@ void LevelSystem::SetLevel() {
             return;
         }
         if (static_cast<size_t>(index) >= count)
-            throw engine::Error(fmt::format("LevelSystem: the level list '{}' has {} level(s); falling back to level "
-                                            "index {} needs at least {}",
-                                            allLeves->contentPath(), count, LOOP_LEVEL_INDEX, LOOP_LEVEL_INDEX + 1));
+            throw engine::Error(
+                fmt::format("LevelSystem: the level list '{}' has {} level(s); falling back to level "
+                            "index {} needs at least {}",
+                            allLeves->contentPath(), count, LOOP_LEVEL_INDEX, LOOP_LEVEL_INDEX + 1));
     }
     // Why the first template that failed could not be loaded: when none can, it is most likely a
     // file they all share, and the line that stops the game names it.
@@ -90,12 +97,14 @@ void LevelSystem::SetLevel() {
     for (size_t tried = 1; tried < count && !currentLevel; ++tried) {
         int next = index >= static_cast<int>(count) - 1 ? LOOP_LEVEL_INDEX : index + 1;
         if (allLeves->Levels[static_cast<size_t>(index)])
-            engine::Log::Errorf("LevelSystem: the template of entry {} of the level list '{}' could not be loaded; "
-                                "going on with entry {}",
-                                index, allLeves->contentPath(), next);
+            engine::Log::Errorf(
+                "LevelSystem: the template of entry {} of the level list '{}' could not be loaded; "
+                "going on with entry {}",
+                index, allLeves->contentPath(), next);
         else
-            engine::Log::Errorf("LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}", index,
-                                allLeves->contentPath(), next);
+            engine::Log::Errorf(
+                "LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}", index,
+                allLeves->contentPath(), next);
         index = next;
         currentLevel = PlayableLevel(static_cast<size_t>(index), firstError.empty() ? &firstError : nullptr);
     }
@@ -142,7 +151,8 @@ void LevelSystem::SetLevelContoller() {
             if (auto* component = dynamic_cast<engine::Component*>(c); component && component->enabled())
                 _levelControllers.emplace_back(c);
     }
-    if (!currentLevel) throw engine::Error("LevelSystem: there is no current level to choose a level controller for");
+    if (!currentLevel)
+        throw engine::Error("LevelSystem: there is no current level to choose a level controller for");
     const engine::TypeInfo* wanted = currentLevel->LevelControllerType();
     currentLevelController = LevelControllerRef();
     for (const LevelControllerRef& c : _levelControllers) {
@@ -154,7 +164,8 @@ void LevelSystem::SetLevelContoller() {
 }
 
 void LevelSystem::LoadLevel() {
-    if (currentLevelController) currentLevelController->LoadLevel(currentLevel.get(), previousLevelController.get());
+    if (currentLevelController)
+        currentLevelController->LoadLevel(currentLevel.get(), previousLevelController.get());
 }
 
 void LevelSystem::LevelLoaded(ILevel* level, std::any levelRef) {
@@ -170,11 +181,15 @@ void LevelSystem::LevelUnLoaded() {
 
 void LevelSystem::IncreaseLevel() {
     int count = allLeves ? static_cast<int>(allLeves->Levels.size()) : 0;
-    if (currentLevelNumber >= count - 1) currentLevelNumber = LOOP_LEVEL_INDEX;
-    else ++currentLevelNumber;
+    if (currentLevelNumber >= count - 1)
+        currentLevelNumber = LOOP_LEVEL_INDEX;
+    else
+        ++currentLevelNumber;
     IncrementSaturating(highestLevelNumber);
 }
 
-void LevelSystem::OnGameWon(const GameStates::Events::GameWonEvent&) { IncreaseLevel(); }
+void LevelSystem::OnGameWon(const GameStates::Events::GameWonEvent&) {
+    IncreaseLevel();
+}
 
 }  // namespace Pellora::Systems::Levels

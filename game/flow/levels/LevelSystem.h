@@ -29,6 +29,7 @@ public:
     LevelSystem(const LevelSystem& o) : BaseSystem(o), allLeves(o.allLeves) {}
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
+    void PostLoad() override;
     void SetDefaults() override;
     void Initialize() override;
     void DeInitialize() override;

@@ -16,8 +16,8 @@ ENGINE_REGISTER(GameStateSystem)
 
 namespace {
 // The shared scheduler belongs to no component: the routine holds the service weakly.
-engine::Routine DelayedMove(engine::Ref<GameStateSystem> system, const engine::TypeInfo* nextState, bool force,
-                            float delay) {
+engine::Routine DelayedMove(engine::Ref<GameStateSystem> system, const engine::TypeInfo* nextState,
+                            bool force, float delay) {
     co_await engine::Wait::Seconds(delay);
     if (system) system->MoveToStateInstantly(*nextState, force);
 }
@@ -50,6 +50,13 @@ void GameStateSystem::DescribeSaved(SavedFields& f) {
     f("Orvo.Game.GamesFailed", gamesFailed);
     f("Orvo.Game.IsNewUser", isNewUser);
     f("Orvo.Game.History", gameStateHistory);
+}
+
+void GameStateSystem::PostLoad() {
+    BaseSystem::PostLoad();
+    KeepSavedAtLeast(gamesStarted, 0, "Orvo.Game.GamesStarted");
+    KeepSavedAtLeast(gamesWon, 0, "Orvo.Game.GamesWon");
+    KeepSavedAtLeast(gamesFailed, 0, "Orvo.Game.GamesFailed");
 }
 
 void GameStateSystem::Initialize() {
@@ -93,23 +100,30 @@ void GameStateSystem::InitializeState() {
             engine::Log::Info("Loaded current state from history.");
         } else {
             // A save from another build: start as on a fresh run.
-            engine::Log::Warningf("GameStateSystem: the saved state '{}' is not a game state type; starting in the "
-                                  "initial state",
-                                  saved);
+            engine::Log::Warningf(
+                "GameStateSystem: the saved state '{}' is not a game state type; starting in the "
+                "initial state",
+                saved);
         }
     }
     engine::Log::Info(fmt::format("Current state: {}", StateText(CurrentGameState())));
     CurrentGameState()->StartState();
 }
 
-bool GameStateSystem::IsIn(const engine::TypeInfo& type) { return CurrentGameState()->Type().IsA(type); }
+bool GameStateSystem::IsIn(const engine::TypeInfo& type) {
+    return CurrentGameState()->Type().IsA(type);
+}
 
 void GameStateSystem::StartGame() {
     IncrementSaturating(gamesStarted);
     MoveToState<GamePlayingState>(false);
 }
-void GameStateSystem::PauseGame() { MoveToState<GamePausedState>(false); }
-void GameStateSystem::ResumeGame() { MoveToState<GamePlayingState>(false); }
+void GameStateSystem::PauseGame() {
+    MoveToState<GamePausedState>(false);
+}
+void GameStateSystem::ResumeGame() {
+    MoveToState<GamePlayingState>(false);
+}
 void GameStateSystem::WinGame() {
     IncrementSaturating(gamesWon);
     MoveToState<GameWonState>(false);
@@ -124,7 +138,8 @@ void GameStateSystem::MoveToState(const engine::TypeInfo& nextState, bool force)
     if (!current->IsStateActive()) return;
     float delay = current->DelayForNextState();
     if (delay > 0) {
-        world().sharedRoutines().Start(DelayedMove(engine::Ref<GameStateSystem>(this), &nextState, force, delay));
+        world().sharedRoutines().Start(
+            DelayedMove(engine::Ref<GameStateSystem>(this), &nextState, force, delay));
         return;
     }
     MoveToStateInstantly(nextState, force);
@@ -146,7 +161,8 @@ BaseGameState* GameStateSystem::GetGameState(const engine::TypeInfo& type) const
 
 BaseGameState* GameStateSystem::TryGetGameState(const engine::TypeInfo& type) {
     BaseGameState* state = GetGameState(type);
-    if (!state) throw engine::Error(fmt::format("There is no state for {} in the Game State List!", type.fullName));
+    if (!state)
+        throw engine::Error(fmt::format("There is no state for {} in the Game State List!", type.fullName));
     return state;
 }
 
@@ -156,7 +172,9 @@ void GameStateSystem::ClearHistoryExceptLastOne() {
     if (!top.empty()) gameStateHistory->Push(std::move(top));
 }
 
-void GameStateSystem::ResetHistory() { gameStateHistory->Clear(); }
+void GameStateSystem::ResetHistory() {
+    gameStateHistory->Clear();
+}
 
 void GameStateSystem::LogHistory() const {
     std::string line = "Game State History: ";

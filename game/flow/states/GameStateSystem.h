@@ -28,6 +28,7 @@ public:
     GameStateSystem(const GameStateSystem& o);
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
+    void PostLoad() override;
     void Initialize() override;
     void DeInitialize() override;
     void PreSave() override;

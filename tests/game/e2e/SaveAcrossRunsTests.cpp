@@ -253,3 +253,32 @@ TEST(SaveAcrossRuns, CountersAtTheLimitStayThereAndATooLargeSavedValueReadsAsThe
     EXPECT_EQ(run.states()->GamesFailed(), kMax);
     Close(run);
 }
+
+TEST(SaveAcrossRuns, ALevelNumberBelowOneOrANegativeCounterReadsAsTheLeastUsableValueWithAWarning) {
+    testing_support::TempFolder data("pellora-below");
+    json save = {
+        {"Orvo.Level.CurrentLevelNumber", {{"type", "int"}, {"value", -5}}},
+        {"Orvo.Level.HighestLevelNumber", {{"type", "int"}, {"value", 0}}},
+        {"Orvo.Game.GamesStarted", {{"type", "int"}, {"value", -1}}},
+        {"Orvo.Game.GamesWon", {{"type", "int"}, {"value", std::numeric_limits<int>::min()}}},
+        {"Orvo.Game.GamesFailed", {{"type", "int"}, {"value", 3}}},
+    };
+    std::ofstream(data.path / "Save.dat") << save.dump();
+    GameRun run({}, data.path.string());
+    for (const char* key : {"'Orvo.Level.CurrentLevelNumber' is -5, below 1", "'Orvo.Level.HighestLevelNumber' is 0, below 1",
+                            "'Orvo.Game.GamesStarted' is -1, below 0", "'Orvo.Game.GamesWon' is -2147483648, below 0"})
+        EXPECT_TRUE(run.w.log.Contains(engine::LogType::Warning, key)) << key;
+    EXPECT_FALSE(run.w.log.Contains(engine::LogType::Warning, "GamesFailed")) << "a usable value is kept";
+    EXPECT_EQ(run.levels()->CurrentLevelNumber(), 1);
+    EXPECT_EQ(run.levels()->HighestLevelNumber(), 1);
+    ToPlaying(run);
+    run.states()->WinGame();
+    UntilSaved(run);
+    EXPECT_EQ(run.states()->GamesStarted(), 1);
+    EXPECT_EQ(run.states()->GamesWon(), 1);
+    EXPECT_EQ(run.states()->GamesFailed(), 3);
+    EXPECT_EQ(run.levels()->CurrentLevelNumber(), 2);
+    std::ifstream analytics(data.path / "analytics.jsonl");
+    for (std::string line; std::getline(analytics, line);) EXPECT_EQ(json::parse(line)["level"], 1) << line;
+    Close(run);
+}
