@@ -135,6 +135,14 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// A level ready for the bot's first touch; null, with the benchmark marked skipped, when none opens.
+std::unique_ptr<LevelRun> OpenLevel(benchmark::State& state) {
+    auto run = std::make_unique<LevelRun>();
+    if (run->ready) return run;
+    state.SkipWithError("the first level did not open for input");
+    return nullptr;
+}
+
 // Simulated seconds per wall second (and per second of this thread's processor time), from the
 // bot's first touch to the win; and the heap allocations of those frames (the start of the run
 // and the finish up to the win included).
@@ -145,11 +153,8 @@ void BM_WholeLevel(benchmark::State& state) {
     long long frames = 0, allocs = 0, levels = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<LevelRun>();
-        if (!run->ready) {
-            state.SkipWithError("the first level did not open for input");
-            break;
-        }
+        auto run = OpenLevel(state);
+        if (!run) break;
         state.ResumeTiming();
         long long before = g_allocations.load();
         double cpuStart = ThreadSeconds();
@@ -194,11 +199,8 @@ void BM_FrameStages(benchmark::State& state) {
     int64_t botNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<LevelRun>();
-        if (!run->ready) {
-            state.SkipWithError("the first level did not open for input");
-            break;
-        }
+        auto run = OpenLevel(state);
+        if (!run) break;
         run->world.SetFrameProfile(&profile);
         state.ResumeTiming();
         int n = 0;
