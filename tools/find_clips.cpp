@@ -103,11 +103,11 @@ int main(int argc, char** argv) {
 
     int status = 0;
     for (int a = 2; a < argc; ++a) {
-        std::string spec = argv[a], file = spec.substr(0, spec.find(':'));
+        std::string arg = argv[a], file = arg.substr(0, arg.find(':'));
         float lowest = 1, highest = 1, threshold = 0.6f;
-        if (file.size() < spec.size() &&
-            std::sscanf(spec.c_str() + file.size() + 1, "%f:%f:%f", &lowest, &highest, &threshold) < 2) {
-            std::fprintf(stderr, "find_clips: '%s': give the pitches as :LOWEST:HIGHEST\n", spec.c_str());
+        if (file.size() < arg.size() &&
+            std::sscanf(arg.c_str() + file.size() + 1, "%f:%f:%f", &lowest, &highest, &threshold) < 2) {
+            std::fprintf(stderr, "find_clips: '%s': give the pitches as :LOWEST:HIGHEST\n", arg.c_str());
             status = 2;
             continue;
         }

@@ -32,6 +32,22 @@ using Pellora::Systems::SaveSystem;
 
 namespace {
 
+// Forks a child that reports on a pipe: `child` gets the writing end and never returns. Gives the
+// child's pid (negative when it could not be made) and the reading end in `reader`.
+template <class Child>
+pid_t ForkReporting(int& reader, Child child) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        child(fds[1]);
+    }
+    close(fds[1]);
+    reader = fds[0];
+    return pid;
+}
+
 // Every kind of saved value holds the same counter, so a save mixed from two writes shows.
 struct CrashCounter : Pellora::BaseSystem<CrashCounter> {
     ENGINE_OBJECT(CrashCounter, Pellora::BaseSystem<CrashCounter>, "Pellora.Tests.CrashCounter")
@@ -110,17 +126,11 @@ TEST(SaveCrash, AFreshStartAfterAKillLoadsOneOfTheLastTwoCompleteSaves) {
     int lastWritten = 0;  // by the child before; 0: nothing written yet
     int midWriteKills = 0;
     for (int k = 0; k <= kills; ++k) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
+        int reader = -1;
+        pid_t pid = ForkReporting(reader, [&](int out) { Child(dir, out); });
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            Child(dir, fds[1]);
-        }
-        close(fds[1]);
         Report r{};
-        ASSERT_TRUE(ReadReport(fds[0], r)) << "start " << k << " reported nothing";
+        ASSERT_TRUE(ReadReport(reader, r)) << "start " << k << " reported nothing";
         ASSERT_EQ(r.kind, kLoaded);
         if (lastWritten == 0) {
             EXPECT_EQ(r.status, kFirstRun);
@@ -132,14 +142,14 @@ TEST(SaveCrash, AFreshStartAfterAKillLoadsOneOfTheLastTwoCompleteSaves) {
         }
         lastWritten = r.n;
         // At least one write, then a kill at a random moment of the writes that follow.
-        ASSERT_TRUE(ReadReport(fds[0], r));
+        ASSERT_TRUE(ReadReport(reader, r));
         lastWritten = r.n;
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        while (ReadReport(fds[0], r)) lastWritten = r.n;
-        close(fds[0]);
+        while (ReadReport(reader, r)) lastWritten = r.n;
+        close(reader);
     }
     std::filesystem::remove_all(dir);
     RecordProperty("kills", kills);
@@ -192,15 +202,9 @@ TEST(SaveCrash, AKillRightAfterAWinsSaveKeepsTheWin) {
     int level = 1;        // where the next start must be (or one more, see `either`)
     bool either = false;  // the last kill came while the win's save was on its way
     for (int k = 0; k < wins; ++k) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
+        int reader = -1;
+        pid_t pid = ForkReporting(reader, [&](int out) { WinningChild(dir.path.string(), out); });
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            WinningChild(dir.path.string(), fds[1]);
-        }
-        close(fds[1]);
         struct KillOnFailure {
             pid_t pid;
             ~KillOnFailure() {
@@ -208,7 +212,7 @@ TEST(SaveCrash, AKillRightAfterAWinsSaveKeepsTheWin) {
             }
         } guard{pid};
         Report r{};
-        ASSERT_TRUE(ReadReport(fds[0], r)) << "start " << k << " reported nothing";
+        ASSERT_TRUE(ReadReport(reader, r)) << "start " << k << " reported nothing";
         ASSERT_EQ(r.kind, kLoaded);
         ASSERT_EQ(r.status, kOk) << "start " << k << ": the level and the counters disagree";
         if (either)
@@ -216,11 +220,11 @@ TEST(SaveCrash, AKillRightAfterAWinsSaveKeepsTheWin) {
         else
             ASSERT_EQ(r.n, level) << "start " << k << ": the win before the kill was lost";
         level = r.n;
-        ASSERT_TRUE(ReadReport(fds[0], r));
+        ASSERT_TRUE(ReadReport(reader, r));
         ASSERT_EQ(r.kind, kWon);
         bool rightAfter = k % 2 == 0;
         if (rightAfter) {
-            ASSERT_TRUE(ReadReport(fds[0], r));
+            ASSERT_TRUE(ReadReport(reader, r));
             ASSERT_EQ(r.kind, kWritten4);
         } else {
             std::this_thread::sleep_for(
@@ -230,8 +234,8 @@ TEST(SaveCrash, AKillRightAfterAWinsSaveKeepsTheWin) {
         waitpid(pid, nullptr, 0);
         guard.pid = 0;
         bool written = rightAfter;
-        while (ReadReport(fds[0], r)) written = written || r.kind == kWritten4;
-        close(fds[0]);
+        while (ReadReport(reader, r)) written = written || r.kind == kWritten4;
+        close(reader);
         // Written: the next start is at the next level. Killed on the way: either.
         either = !written;
         if (written) ++level;
