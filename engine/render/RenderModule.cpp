@@ -102,14 +102,37 @@ void RenderModule::Unregister(Light& light) {
 void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copies) {
     // On top of the room there is: the renderers enabled at load set the high mark, and what a
     // level hides early comes back at its end.
-    if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies)
+    if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies) {
         meshRenderers_.reserve(meshRenderers_.capacity() + n);
+        gathered_.reserve(gathered_.capacity() + n);
+    }
     if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
         particleSystems_.reserve(particleSystems_.capacity() + n);
 }
 
-void RenderModule::Register(MeshRenderer& r) { AddDense(meshRenderers_, r, r.registryIndex_); }
+void RenderModule::Register(MeshRenderer& r) {
+    if (r.registryIndex_ >= 0) return;
+    AddDense(meshRenderers_, r, r.registryIndex_);
+    gathered_.push_back(Gathered{});
+    gathered_.back().renderer = &r;
+}
+
 void RenderModule::Unregister(MeshRenderer& r) {
+    if (r.registryIndex_ < 0) return;
+    auto i = static_cast<size_t>(r.registryIndex_);
+    assert(i < gathered_.size());
+    if (gathered_[i].drawn) Unplace(gathered_[i]);
+    if (i + 1 != gathered_.size()) {
+        // The last renderer takes this place, and so comes earlier in its batches.
+        gathered_[i] = gathered_.back();
+        const Gathered& moved = gathered_[i];
+        if (moved.drawn) {
+            MeshRenderer::DrawSlot* slots = moved.renderer->drawSlots();
+            for (size_t k = 0; k < moved.renderer->slotCount_; ++k)
+                if (slots[k].batch >= 0) MarkDirty(slots[k].batch);
+        }
+    }
+    gathered_.pop_back();
     RemoveDense(meshRenderers_, r.registryIndex_, [](MeshRenderer& m) -> int& { return m.registryIndex_; });
 }
 
@@ -137,10 +160,12 @@ void RenderModule::Render(World& world) {
     if (Scene* scene = world.activeScene()) frame_.scene = scene->settings;
     GatherCameras();
     GatherLights();
-    if (gathersMeshes_)
+    if (gathersMeshes_) {
         GatherRenderers();
-    else
+    } else {
         frame_.batches.clear();
+        gatheredMeshes_ = false;
+    }
     GatherParticles();
     for (size_t i = 0; i < contributors_.size(); ++i) contributors_[i]->Contribute(frame_);
     backend_->Draw(frame_);
@@ -178,7 +203,14 @@ void RenderModule::GatherCameras() {
         }
         visibleLayers_ |= view.cullingMask;
         frame_.cameras.push_back(view);
-        cullViews_.push_back(CullViewOf<CullView>(view));
+        CullView& cull = cullViews_.emplace_back(CullViewOf<CullView>(view));
+        cull.depthSlope = glm::length(Vector3{cull.depthRow});
+        cull.camera = c;
+        cull.projection = view.projection;
+        cull.pixelHeight = view.pixelHeight;
+        cull.cullingMask = view.cullingMask;
+        cull.position = view.position;
+        cull.rotation = r;
     }
     frame_.summary.cameras = static_cast<int>(frame_.cameras.size());
 }
@@ -204,6 +236,7 @@ int RenderModule::BatchFor(const BatchKey& key) {
     } else {
         slot = static_cast<int>(batches_.size());
         batches_.push_back(std::make_unique<DrawBatch>());
+        batchDirty_.push_back(0);
     }
     DrawBatch& b = *batches_[static_cast<size_t>(slot)];
     b.mesh = key.mesh;
@@ -214,97 +247,259 @@ int RenderModule::BatchFor(const BatchKey& key) {
     return slot;
 }
 
-RenderModule::Detail RenderModule::DetailFor(const Mesh& mesh, const Matrix4& world, int layer) const {
-    const Bounds& b = mesh.bounds();
-    if (b.extents == Vector3{0, 0, 0}) return Detail::Full;  // no bounds: always drawn
-    const Vector3 centre{world * Vector4{b.center, 1.0f}};
-    // The sphere round the box that holds the transformed bounds: as tight for a flattened shape
-    // (a disc of hair, a blade) as for a round one, and still whole under any rotation.
-    const Vector3 extents = glm::abs(Vector3{world[0]}) * b.extents.x + glm::abs(Vector3{world[1]}) * b.extents.y +
-                            glm::abs(Vector3{world[2]}) * b.extents.z;
-    const float radius = glm::length(extents);
+void RenderModule::ForgetGathered() {
+    for (size_t b = 0; b < batches_.size(); ++b) MarkDirty(static_cast<int>(b));
+    for (Gathered& g : gathered_) {
+        g.placed = false;
+        g.drawn = false;
+    }
+    renderersDrawn_ = 0;
+    ++cullEpoch_;
+}
+
+void RenderModule::TrackCameras() {
+    bool same = cullViews_.size() == lastCullViews_.size();
+    float moved = 0, turned = 0;
+    for (size_t c = 0; same && c < cullViews_.size(); ++c) {
+        const CullView& now = cullViews_[c];
+        const CullView& was = lastCullViews_[c];
+        same = now.camera == was.camera && now.projection == was.projection && now.pixelHeight == was.pixelHeight &&
+               now.cullingMask == was.cullingMask;
+        moved = std::max(moved, glm::length(now.position - was.position));
+        // A rotation moves a point at distance d by at most twice the chord between the two
+        // quaternions (the nearer of q and -q) times d.
+        const Vector4 q{now.rotation.x, now.rotation.y, now.rotation.z, now.rotation.w};
+        const Vector4 p{was.rotation.x, was.rotation.y, was.rotation.z, was.rotation.w};
+        turned = std::max(turned, 2 * std::min(glm::length(q - p), glm::length(q + p)));
+    }
+    if (same && std::isfinite(moved) && std::isfinite(turned)) {
+        travel_ += moved;
+        turn_ += turned;
+    } else {
+        ++cullEpoch_;
+    }
+    lastCullViews_.assign(cullViews_.begin(), cullViews_.end());
+}
+
+RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
+    constexpr float kAlways = std::numeric_limits<float>::infinity();
+    g.margin = kAlways;
+    g.reach = 0;
+    if (mesh.bounds().extents == Vector3{0, 0, 0}) return Detail::Full;  // no bounds: always drawn
+    const Vector3& centre = g.centre;
+    const float radius = g.radius;
     float pixels = -1;  // the largest on-screen radius among the cameras that have it in view
+    float margin = kAlways, reach = 0;
     for (size_t c = 0; c < frame_.cameras.size(); ++c) {
-        if (!frame_.cameras[c].Sees(layer)) continue;
+        if (!frame_.cameras[c].Sees(g.layer)) continue;
         const CullView& v = cullViews_[c];
+        reach = std::max(reach, glm::length(centre - v.position));
+        // Planes and depths change by at most the sphere's motion in camera space (unit normals,
+        // a rigid view), the depth by depthSlope times it.
+        float held = kAlways;
         bool inside = true;
-        for (const Vector4& p : v.planes)
-            if (glm::dot(Vector3{p}, centre) + p.w < -radius) {
+        for (const Vector4& p : v.planes) {
+            float d = glm::dot(Vector3{p}, centre) + p.w;
+            if (d < -radius) {
                 inside = false;
+                held = -radius - d;
                 break;
             }
-        if (!inside) continue;
-        float depth = glm::dot(Vector3{v.depthRow}, centre) + v.depthRow.w;
-        // Touching the eye or behind it: as large as it gets.
-        float onScreen =
-            depth > radius ? radius * v.pixelsPerUnit / depth : std::numeric_limits<float>::max();
-        pixels = std::max(pixels, onScreen);
+            held = std::min(held, d + radius);
+        }
+        if (inside) {
+            float depth = glm::dot(Vector3{v.depthRow}, centre) + v.depthRow.w;
+            // Touching the eye or behind it: as large as it gets.
+            float onScreen =
+                depth > radius ? radius * v.pixelsPerUnit / depth : std::numeric_limits<float>::max();
+            pixels = std::max(pixels, onScreen);
+            if (v.depthSlope > 0) {
+                float band = std::abs(depth - radius);
+                for (float limit : {kHiddenBelowPixels, kLowDetailBelowPixels, kMediumDetailBelowPixels})
+                    band = std::min(band, std::abs(depth - radius * v.pixelsPerUnit / limit));
+                held = std::min(held, band / v.depthSlope);
+            }
+        }
+        margin = std::min(margin, held);
     }
+    // The planes and depths are worked out afresh each frame; their rounding stays far below this.
+    const Vector3 a = glm::abs(centre);
+    g.margin = margin - 1e-4f * (1 + std::max({a.x, a.y, a.z}) + radius + reach);
+    g.reach = reach;
     if (pixels < kHiddenBelowPixels) return Detail::Hidden;
     if (pixels < kLowDetailBelowPixels) return Detail::Low;
     return pixels < kMediumDetailBelowPixels ? Detail::Medium : Detail::Full;
 }
 
-void RenderModule::GatherRenderers() {
-    for (auto& b : batches_) {
-        b->instances.clear();
-        b->materials.clear();
+void RenderModule::MarkDirty(int batch) {
+    batchDirty_[static_cast<size_t>(batch)] = 1;
+    anyBatchDirty_ = true;
+}
+
+void RenderModule::Unplace(Gathered& g) {
+    // The slots keep their batches as a hint for the next placement.
+    MeshRenderer::DrawSlot* slots = g.renderer->drawSlots();
+    for (size_t k = 0; k < g.renderer->slotCount_; ++k)
+        if (slots[k].batch >= 0) MarkDirty(slots[k].batch);
+    if (g.drawn) --renderersDrawn_;
+    g.drawn = false;
+}
+
+void RenderModule::Place(Gathered& g, Detail detail) {
+    if (g.drawn) Unplace(g);
+    MeshRenderer& r = *g.renderer;
+    const Mesh* mesh = r.mesh_.get();
+    const auto& materials = r.sharedMaterials();
+    g.mesh = mesh;
+    g.meshVersion = mesh->version();
+    g.detail = detail;
+    g.placed = true;
+    if (materials.size() > MeshRenderer::kInlineDrawSlots && r.moreSlots_.size() != materials.size())
+        r.moreSlots_.assign(materials.size(), MeshRenderer::DrawSlot{});
+    r.slotCount_ = materials.size();
+    MeshRenderer::DrawSlot* slots = r.drawSlots();
+    if (const Mesh* reduced = detail == Detail::Low      ? Mesh::LowDetail(*mesh)
+                              : detail == Detail::Medium ? Mesh::MediumDetail(*mesh)
+                                                         : nullptr)
+        mesh = reduced;
+    bool any = false;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        MeshRenderer::DrawSlot& slot = slots[i];
+        const Material* material = materials[i].get();
+        slot.material = material;
+        slot.transparent = material && material->transparent();
+        if (!material || detail == Detail::Hidden) {
+            slot.batch = -1;
+            continue;
+        }
+        BatchKey key{mesh, std::min(static_cast<int>(i), mesh->subMeshCount() - 1), g.layer, slot.transparent};
+        if (slot.batch < 0 || static_cast<size_t>(slot.batch) >= batches_.size() ||
+            !(KeyOf(*batches_[static_cast<size_t>(slot.batch)]) == key))
+            slot.batch = BatchFor(key);
+        MarkDirty(slot.batch);
+        any = true;
+    }
+    g.drawn = any;
+    if (any) ++renderersDrawn_;
+}
+
+void RenderModule::Refresh(size_t i) {
+    Gathered& g = gathered_[i];
+    MeshRenderer& r = *g.renderer;
+    GameObject* go = r.gameObject();
+    const Mesh* mesh = r.mesh_.get();
+    const auto& materials = r.sharedMaterials();
+    const int layer = go->layer;
+    if (!mesh || mesh->subMeshCount() == 0 || materials.empty() || layer < 0 || layer >= 32 ||
+        !((visibleLayers_ >> layer) & 1u)) {
+        // Not drawn by anyone; looked at again each frame, as it costs no more than this.
+        if (g.drawn) Unplace(g);
+        g.placed = false;
+        return;
+    }
+    bool same = g.placed && mesh == g.mesh && layer == g.layer && mesh->version() == g.meshVersion &&
+                r.slotCount_ == materials.size();
+    if (same) {
+        const MeshRenderer::DrawSlot* slots = r.drawSlots();
+        for (size_t k = 0; k < materials.size() && same; ++k) {
+            const Material* m = materials[k].get();
+            same = slots[k].material == m && (!m || m->transparent() == slots[k].transparent);
+        }
+    }
+    g.layer = layer;
+
+    const Transform* t = go->transform();
+    const uint64_t stamp = t->poseStamp();  // brings the matrix up to date
+    const bool moved = stamp != g.poseStamp || t != g.transform;
+    bool recull = !same || g.cullEpoch != cullEpoch_;
+    if (moved || !same) {
+        g.transform = t;
+        g.poseStamp = stamp;
+        // The sphere round the box that holds the transformed bounds: as tight for a flattened
+        // shape (a disc of hair, a blade) as for a round one, and still whole under any rotation.
+        const Matrix4& world = t->localToWorldMatrix();
+        const Bounds& b = mesh->bounds();
+        g.centre = Vector3{world * Vector4{b.center, 1.0f}};
+        const Vector3 extents = glm::abs(Vector3{world[0]}) * b.extents.x +
+                                glm::abs(Vector3{world[1]}) * b.extents.y +
+                                glm::abs(Vector3{world[2]}) * b.extents.z;
+        const float radius = glm::length(extents);
+        recull = recull || !(radius == g.radius);
+        g.radius = radius;
+    }
+    if (!recull) {
+        const double travel = travel_ - g.travelAtCull;
+        const double bound = travel + (turn_ - g.turnAtCull) * (g.reach + travel) +
+                             (moved ? glm::length(g.centre - g.culledCentre) : 0.0f);
+        recull = !(bound < g.margin);
+    }
+    Detail detail = g.detail;
+    if (recull) {
+        detail = Cull(*mesh, g);
+        g.culledCentre = g.centre;
+        g.travelAtCull = travel_;
+        g.turnAtCull = turn_;
+        g.cullEpoch = cullEpoch_;
+        ++culled_;
+    }
+    if (!same || detail != g.detail) {
+        Place(g, detail);
+    } else if (moved && g.drawn) {
+        const Matrix4& world = t->localToWorldMatrix();
+        MeshRenderer::DrawSlot* slots = r.drawSlots();
+        for (size_t k = 0; k < r.slotCount_; ++k) {
+            int b = slots[k].batch;
+            if (b >= 0 && !batchDirty_[static_cast<size_t>(b)])
+                batches_[static_cast<size_t>(b)]->instances[static_cast<size_t>(slots[k].index)] = world;
+        }
+    }
+}
+
+void RenderModule::RefillDirtyBatches() {
+    for (size_t b = 0; b < batches_.size(); ++b)
+        if (batchDirty_[b]) {
+            batches_[b]->instances.clear();
+            batches_[b]->materials.clear();
+        }
+    // In renderer order, as a gather from scratch would fill them.
+    for (const Gathered& g : gathered_) {
+        if (!g.drawn) continue;
+        MeshRenderer::DrawSlot* slots = g.renderer->drawSlots();
+        for (size_t k = 0; k < g.renderer->slotCount_; ++k) {
+            int b = slots[k].batch;
+            if (b < 0 || !batchDirty_[static_cast<size_t>(b)]) continue;
+            DrawBatch& batch = *batches_[static_cast<size_t>(b)];
+            slots[k].index = static_cast<int>(batch.instances.size());
+            batch.instances.push_back(g.transform->localToWorldMatrix());
+            batch.materials.push_back(slots[k].material);
+        }
     }
     frame_.batches.clear();
-    int drawn = 0;
-    for (MeshRenderer* r : meshRenderers_) {
-        const Mesh* mesh = r->mesh_.get();
-        const auto& materials = r->sharedMaterials();
-        if (!mesh || mesh->subMeshCount() == 0 || materials.empty()) continue;
-        int layer = r->gameObject()->layer;
-        if (layer < 0 || layer >= 32 || !((visibleLayers_ >> layer) & 1u)) continue;
-        const Matrix4& world = r->transform()->localToWorldMatrix();
-        Detail detail = DetailFor(*mesh, world, layer);
-        if (detail == Detail::Hidden) continue;
-        if (const Mesh* reduced = detail == Detail::Low      ? Mesh::LowDetail(*mesh)
-                                  : detail == Detail::Medium ? Mesh::MediumDetail(*mesh)
-                                                             : nullptr)
-            mesh = reduced;
-        int* slots;
-        if (materials.size() <= MeshRenderer::kInlineBatchSlots) {
-            if (r->inlineBatchSlotCount_ != materials.size()) {
-                std::fill(r->inlineBatchSlots_, r->inlineBatchSlots_ + materials.size(), -1);
-                r->inlineBatchSlotCount_ = materials.size();
-            }
-            slots = r->inlineBatchSlots_;
-        } else {
-            if (r->batchSlots_.size() != materials.size()) r->batchSlots_.assign(materials.size(), -1);
-            slots = r->batchSlots_.data();
-        }
-        bool any = false;
-        for (size_t i = 0; i < materials.size(); ++i) {
-            const Material* material = materials[i].get();
-            if (!material) continue;
-            BatchKey key{mesh, std::min(static_cast<int>(i), mesh->subMeshCount() - 1), layer, material->transparent()};
-            int& slot = slots[i];
-            if (slot < 0 || static_cast<size_t>(slot) >= batches_.size() || !(KeyOf(*batches_[static_cast<size_t>(slot)]) == key))
-                slot = BatchFor(key);
-            DrawBatch& batch = *batches_[static_cast<size_t>(slot)];
-            batch.instances.push_back(world);
-            batch.materials.push_back(material);
-            any = true;
-        }
-        drawn += any ? 1 : 0;
-    }
     for (size_t s = 0; s < batches_.size(); ++s) {
         DrawBatch& b = *batches_[s];
-        if (!b.mesh) continue;
-        if (b.instances.empty()) {
-            // Nobody drew with it this frame: recycle the slot, keeping its storage.
+        if (batchDirty_[s] && b.mesh && b.instances.empty()) {
+            // Nobody draws with it now: recycle the slot, keeping its storage.
             batchIndex_.erase(KeyOf(b));
             b.mesh = nullptr;
             freeBatches_.push_back(static_cast<int>(s));
-            continue;
         }
-        frame_.batches.push_back(&b);
-        frame_.summary.meshDrawCalls += CamerasSeeing(b.layer);
+        batchDirty_[s] = 0;
+        if (b.mesh) frame_.batches.push_back(&b);
     }
-    frame_.summary.renderersDrawn = drawn;
+    anyBatchDirty_ = false;
+}
+
+void RenderModule::GatherRenderers() {
+    if (!gatheredMeshes_) {
+        ForgetGathered();
+        gatheredMeshes_ = true;
+    }
+    TrackCameras();
+    culled_ = 0;
+    for (size_t i = 0; i < gathered_.size(); ++i) Refresh(i);
+    if (anyBatchDirty_) RefillDirtyBatches();
+    frame_.summary.renderersDrawn = renderersDrawn_;
+    for (const DrawBatch* b : frame_.batches) frame_.summary.meshDrawCalls += CamerasSeeing(b->layer);
 }
 
 void RenderModule::GatherParticles() {

@@ -21,15 +21,21 @@ class ParticleSystem;
 // the object tree.
 //
 // Renderers go into instanced batches keyed by (mesh, submesh, layer, transparent); each instance
-// carries its own material. Each renderer
-// remembers the batch it went to, so a steady frame does no hashing and no allocation: it copies
-// one matrix per renderer. A batch left empty for a frame is recycled.
+// carries its own material. The batches are kept from frame to frame: a renderer that moved
+// rewrites its matrix in place, and only a batch that gains or loses a renderer is filled again,
+// in renderer order, so the frame is the one a gather from scratch would make. A batch left
+// empty for a frame is recycled.
 //
 // Culling happens here, for every backend: a renderer whose bounding sphere no camera's view
 // volume touches is left out, one that covers less than a pixel on every camera is left out too,
 // and a built-in round shape that covers only a few pixels or a middling patch draws with a mesh
 // of fewer triangles. A
 // software rasteriser pays for every vertex, and far objects are most of a long track's vertices.
+// Each renderer's choice is kept with the margin by which it held: how far its sphere may move in
+// any camera's own space before a plane or a detail boundary is crossed. The cameras' motion since
+// then (travel, plus turn times distance) and the renderer's own are bounded cheaply each frame,
+// and only a renderer whose bound reaches its margin is culled again. A change of the cameras'
+// projections, screens, masks or order culls everything again.
 class RenderModule : public WorldModule {
 public:
     static constexpr ModuleOrder kModuleOrder = ModuleOrder::Render;
@@ -66,6 +72,10 @@ public:
     const std::vector<engine::Camera*>& cameras() const { return cameras_; }
     engine::Camera* mainCamera() const;
     size_t meshRendererCount() const { return meshRenderers_.size(); }
+    /// Renderers culled afresh in the last frame (the rest kept their choice).
+    size_t renderersCulled() const { return culled_; }
+    /// Forgets what the earlier frames gathered: the next frame culls and fills every batch anew.
+    void ForgetGathered();
 
     void Register(engine::Camera& camera);
     void Unregister(engine::Camera& camera);
@@ -87,14 +97,61 @@ private:
     struct BatchKeyHash {
         size_t operator()(const BatchKey& k) const;
     };
+    enum class Detail : uint8_t { Hidden, Low, Medium, Full };
+
+    // What the module keeps of one registered mesh renderer (same index as meshRenderers_).
+    struct Gathered {
+        MeshRenderer* renderer = nullptr;
+        const Transform* transform = nullptr;  ///< as of the last look
+        uint64_t poseStamp = 0;                 ///< the transform's, as of the last look
+        // What the placement in batches was made from.
+        const Mesh* mesh = nullptr;
+        uint64_t meshVersion = 0;
+        int layer = 0;
+        bool placed = false;  ///< the placement below is current
+        bool drawn = false;   ///< at least one material is in a batch
+        Detail detail = Detail::Hidden;
+        // The bounding sphere now, and where it was when last culled.
+        Vector3 centre{0, 0, 0};
+        float radius = 0;
+        Vector3 culledCentre{0, 0, 0};
+        // The cull holds while the bound on the sphere's motion in camera space stays below this.
+        float margin = -1;
+        float reach = 0;  ///< the farthest camera's distance at the cull
+        uint32_t cullEpoch = 0;
+        double travelAtCull = 0, turnAtCull = 0;
+    };
+    // One per entry of frame_.cameras: its view volume's planes (unit normals, world units) and
+    // the pixels per world unit at depth 1; and what the kept culls depend on.
+    struct CullView {
+        Vector4 planes[6];
+        Vector4 depthRow;  ///< dotted with (p, 1): the depth the projection divides by
+        float pixelsPerUnit = 0;
+        float depthSlope = 0;  ///< how fast the depth changes with distance, per world unit
+        const engine::Camera* camera = nullptr;
+        Matrix4 projection{1.0f};
+        int pixelHeight = 0;
+        uint32_t cullingMask = 0;
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+    };
 
     static BatchKey KeyOf(const DrawBatch& batch);
     void GatherCameras();
     void GatherLights();
     void GatherRenderers();
-    enum class Detail { Hidden, Low, Medium, Full };
-    /// How much of a renderer's mesh the cameras that see `layer` need.
-    Detail DetailFor(const Mesh& mesh, const Matrix4& world, int layer) const;
+    /// Adds the cameras' motion since the last frame to the odometers; a change the odometers
+    /// cannot bound starts a new cull epoch.
+    void TrackCameras();
+    /// Brings renderer `i`'s cull and placement up to date.
+    void Refresh(size_t i);
+    /// How much of a renderer's mesh the cameras that see `layer` need, with the margin by which
+    /// that holds.
+    Detail Cull(const Mesh& mesh, Gathered& g) const;
+    void Place(Gathered& g, Detail detail);
+    void Unplace(Gathered& g);
+    void MarkDirty(int batch);
+    void RefillDirtyBatches();
     void GatherParticles();
     int BatchFor(const BatchKey& key);
     int CamerasSeeing(int layer) const;
@@ -102,26 +159,30 @@ private:
     World& world_;
     std::unique_ptr<RenderBackend> backend_;
     bool gathersMeshes_ = true;
+    bool gatheredMeshes_ = false;  ///< the batches hold what the last frame gathered
     std::vector<RenderContributor*> contributors_;
     std::vector<engine::Camera*> cameras_;
     std::vector<engine::Camera*> drawOrder_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<Gathered> gathered_;
     static constexpr size_t kReservedParticleSystems = 128;
     std::vector<ParticleSystem*> particleSystems_;
 
     std::vector<std::unique_ptr<DrawBatch>> batches_;
+    std::vector<char> batchDirty_;  ///< per batch: to be filled again this frame
+    bool anyBatchDirty_ = false;
     std::unordered_map<BatchKey, int, BatchKeyHash> batchIndex_;
     std::vector<int> freeBatches_;
+    int renderersDrawn_ = 0;
+    size_t culled_ = 0;
     uint32_t visibleLayers_ = 0;
-    // One per entry of frame_.cameras: its view volume's planes (unit normals, world units) and
-    // the pixels per world unit at depth 1.
-    struct CullView {
-        Vector4 planes[6];
-        Vector4 depthRow;  ///< dotted with (p, 1): the depth the projection divides by
-        float pixelsPerUnit = 0;
-    };
     std::vector<CullView> cullViews_;
+    std::vector<CullView> lastCullViews_;
+    uint32_t cullEpoch_ = 1;
+    // Upper bounds on how far the cameras travelled and how much they turned (twice the chord
+    // of their rotations) since the world began.
+    double travel_ = 0, turn_ = 0;
     RenderFrame frame_;
 };
 
