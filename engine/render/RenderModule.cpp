@@ -39,23 +39,27 @@ void RemoveDense(std::vector<T*>& list, int& index, F indexOf) {
 
 bool IsMain(const engine::Camera* c) { return c->CompareTag(Camera::kMainCameraTag); }
 
-// The planes come from the rows of the view-projection matrix (left, right, bottom, top, near,
+// The planes of the volume `m` maps to clip space, from its rows (left, right, bottom, top, near,
 // far), each scaled to a unit normal so that a point's distance to it is in world units.
-template <class CullView>
-CullView CullViewOf(const CameraView& view) {
-    const Matrix4 vp = view.projection * view.view;
-    auto row = [&](int i) { return Vector4{vp[0][i], vp[1][i], vp[2][i], vp[3][i]}; };
-    CullView c;
+void PlanesOf(const Matrix4& m, Vector4 (&planes)[6]) {
+    auto row = [&](int i) { return Vector4{m[0][i], m[1][i], m[2][i], m[3][i]}; };
     const Vector4 w = row(3);
     for (int axis = 0; axis < 3; ++axis) {
-        c.planes[axis * 2] = w + row(axis);
-        c.planes[axis * 2 + 1] = w - row(axis);
+        planes[axis * 2] = w + row(axis);
+        planes[axis * 2 + 1] = w - row(axis);
     }
-    for (Vector4& p : c.planes) {
+    for (Vector4& p : planes) {
         float length = glm::length(Vector3{p});
         if (length > 0) p /= length;
     }
-    c.depthRow = w;
+}
+
+template <class CullView>
+CullView CullViewOf(const CameraView& view) {
+    const Matrix4 vp = view.projection * view.view;
+    CullView c;
+    PlanesOf(vp, c.planes);
+    c.depthRow = Vector4{vp[0][3], vp[1][3], vp[2][3], vp[3][3]};
     c.pixelsPerUnit = view.projection[1][1] * 0.5f * static_cast<float>(std::max(view.pixelHeight, 1));
     return c;
 }
@@ -259,22 +263,41 @@ void RenderModule::ForgetGathered() {
 
 void RenderModule::TrackCameras() {
     bool same = cullViews_.size() == lastCullViews_.size();
-    float moved = 0, turned = 0;
+    float moved = 0, turned = 0, rescaled = 0;
+    bool reprojected = false;
     for (size_t c = 0; same && c < cullViews_.size(); ++c) {
         const CullView& now = cullViews_[c];
         const CullView& was = lastCullViews_[c];
-        same = now.camera == was.camera && now.projection == was.projection && now.pixelHeight == was.pixelHeight &&
-               now.cullingMask == was.cullingMask;
+        same = now.camera == was.camera && now.cullingMask == was.cullingMask;
         moved = std::max(moved, glm::length(now.position - was.position));
         // A rotation moves a point at distance d by at most twice the chord between the two
         // quaternions (the nearer of q and -q) times d.
         const Vector4 q{now.rotation.x, now.rotation.y, now.rotation.z, now.rotation.w};
         const Vector4 p{was.rotation.x, was.rotation.y, was.rotation.z, was.rotation.w};
         turned = std::max(turned, 2 * std::min(glm::length(q - p), glm::length(q + p)));
+        if (now.projection != was.projection || now.pixelHeight != was.pixelHeight) {
+            // A projection that changes (a zoom) turns and shifts the planes in camera space: a
+            // point at distance d moves against a plane by at most the normal's change times d,
+            // plus the offset's change. A changed depth row is left to a full cull.
+            reprojected = true;
+            const Matrix4& a = now.projection;
+            const Matrix4& b = was.projection;
+            same = same && a[0][3] == b[0][3] && a[1][3] == b[1][3] && a[2][3] == b[2][3] && a[3][3] == b[3][3];
+            Vector4 pa[6], pb[6];
+            PlanesOf(a, pa);
+            PlanesOf(b, pb);
+            for (int i = 0; i < 6; ++i) {
+                turned = std::max(turned, glm::length(Vector3{pa[i]} - Vector3{pb[i]}));
+                moved = std::max(moved, std::abs(pa[i].w - pb[i].w));
+            }
+            rescaled = std::max(rescaled, std::abs(now.pixelsPerUnit - was.pixelsPerUnit));
+        }
     }
-    if (same && std::isfinite(moved) && std::isfinite(turned)) {
+    if (same && std::isfinite(moved) && std::isfinite(turned) && std::isfinite(rescaled)) {
         travel_ += moved;
         turn_ += turned;
+        rescale_ += rescaled;
+        if (reprojected) ++projectionEpoch_;
     } else {
         ++cullEpoch_;
     }
@@ -283,52 +306,69 @@ void RenderModule::TrackCameras() {
 
 RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
     constexpr float kAlways = std::numeric_limits<float>::infinity();
-    g.margin = kAlways;
+    g.planeMargin = g.bandMargin = kAlways;
+    g.depthSlope = g.radiusSlope = 0;
     g.reach = 0;
+    g.viewCamera = -1;
     if (mesh.bounds().extents == Vector3{0, 0, 0}) return Detail::Full;  // no bounds: always drawn
     const Vector3& centre = g.centre;
     const float radius = g.radius;
     float pixels = -1;  // the largest on-screen radius among the cameras that have it in view
-    float margin = kAlways, reach = 0;
+    float planeMargin = kAlways, bandMargin = kAlways, depthSlope = 0, radiusSlope = 0, reach = 0;
+    int seeing = 0;
     for (size_t c = 0; c < frame_.cameras.size(); ++c) {
         if (!frame_.cameras[c].Sees(g.layer)) continue;
+        g.viewCamera = seeing++ == 0 ? static_cast<int>(c) : -1;
         const CullView& v = cullViews_[c];
         reach = std::max(reach, glm::length(centre - v.position));
-        // Planes and depths change by at most the sphere's motion in camera space (unit normals,
-        // a rigid view), the depth by depthSlope times it.
-        float held = kAlways;
-        bool inside = true;
+        // With a rigid view and unit normals, a plane's distance changes by at most the sphere's
+        // motion in camera space, the depth by depthSlope times it.
         for (const Vector4& p : v.planes) {
             float d = glm::dot(Vector3{p}, centre) + p.w;
             if (d < -radius) {
-                inside = false;
-                held = -radius - d;
-                break;
+                planeMargin = std::min(planeMargin, -radius - d);
+                goto nextCamera;
             }
-            held = std::min(held, d + radius);
+            planeMargin = std::min(planeMargin, d + radius);
         }
-        if (inside) {
+        {
             float depth = glm::dot(Vector3{v.depthRow}, centre) + v.depthRow.w;
             // Touching the eye or behind it: as large as it gets.
             float onScreen =
                 depth > radius ? radius * v.pixelsPerUnit / depth : std::numeric_limits<float>::max();
             pixels = std::max(pixels, onScreen);
-            if (v.depthSlope > 0) {
-                float band = std::abs(depth - radius);
-                for (float limit : {kHiddenBelowPixels, kLowDetailBelowPixels, kMediumDetailBelowPixels})
-                    band = std::min(band, std::abs(depth - radius * v.pixelsPerUnit / limit));
-                held = std::min(held, band / v.depthSlope);
-            }
+            // The boundaries: the depth equal to the radius, and those where the on-screen radius
+            // crosses a detail limit.
+            float band = std::abs(depth - radius);
+            for (float limit : {kHiddenBelowPixels, kLowDetailBelowPixels, kMediumDetailBelowPixels})
+                band = std::min(band, std::abs(depth - radius * v.pixelsPerUnit / limit));
+            bandMargin = std::min(bandMargin, band);
+            depthSlope = std::max(depthSlope, v.depthSlope);
+            radiusSlope = std::max({radiusSlope, 1.0f, v.pixelsPerUnit / kHiddenBelowPixels});
         }
-        margin = std::min(margin, held);
+    nextCamera:;
     }
     // The planes and depths are worked out afresh each frame; their rounding stays far below this.
     const Vector3 a = glm::abs(centre);
-    g.margin = margin - 1e-4f * (1 + std::max({a.x, a.y, a.z}) + radius + reach);
+    const float rounding = 1e-4f * (1 + std::max({a.x, a.y, a.z}) + radius + reach);
+    g.planeMargin = planeMargin - rounding;
+    g.bandMargin = bandMargin - rounding;
+    g.depthSlope = depthSlope;
+    g.radiusSlope = radiusSlope;
     g.reach = reach;
+    if (g.viewCamera >= 0)
+        g.culledInView = Vector3{frame_.cameras[static_cast<size_t>(g.viewCamera)].view * Vector4{centre, 1.0f}};
     if (pixels < kHiddenBelowPixels) return Detail::Hidden;
     if (pixels < kLowDetailBelowPixels) return Detail::Low;
     return pixels < kMediumDetailBelowPixels ? Detail::Medium : Detail::Full;
+}
+
+bool RenderModule::Holds(const Gathered& g, double moved, float grown, double rescaled) {
+    // A boundary at radius * pixelsPerUnit / limit moves with both; limits are at least the
+    // smallest one.
+    const double shift = g.depthSlope * moved + g.radiusSlope * grown +
+                         (g.radius + grown) * rescaled / kHiddenBelowPixels;
+    return moved + grown < g.planeMargin && shift < g.bandMargin;
 }
 
 void RenderModule::MarkDirty(int batch) {
@@ -424,21 +464,40 @@ void RenderModule::Refresh(size_t i) {
                                 glm::abs(Vector3{world[1]}) * b.extents.y +
                                 glm::abs(Vector3{world[2]}) * b.extents.z;
         const float radius = glm::length(extents);
-        recull = recull || !(radius == g.radius);
         g.radius = radius;
     }
     if (!recull) {
-        const double travel = travel_ - g.travelAtCull;
-        const double bound = travel + (turn_ - g.turnAtCull) * (g.reach + travel) +
-                             (moved ? glm::length(g.centre - g.culledCentre) : 0.0f);
-        recull = !(bound < g.margin);
+        const double travel = travel_ - g.travelAtAnchor;
+        const float grown = std::abs(g.radius - g.culledRadius);
+        const double bound = g.anchoredOffset + travel + (turn_ - g.turnAtAnchor) * (g.reach + travel) +
+                             (moved ? glm::length(g.centre - g.anchoredCentre) : 0.0f);
+        recull = !Holds(g, bound, grown, rescale_ - g.scaleAtCull);
+        if (recull && g.viewCamera >= 0 && g.projectionEpoch == projectionEpoch_) {
+            // The bound adds up every motion; where the sphere actually is in the camera's space
+            // is often much nearer (a backdrop that follows the camera does not move in it at all).
+            // When the cull still holds, the bound starts again from here.
+            const Vector3 now{frame_.cameras[static_cast<size_t>(g.viewCamera)].view * Vector4{g.centre, 1.0f}};
+            const float offset = glm::length(now - g.culledInView);
+            recull = !Holds(g, offset, grown, 0);
+            if (!recull) {
+                g.anchoredOffset = offset;
+                g.anchoredCentre = g.centre;
+                g.reach = glm::length(now);
+                g.travelAtAnchor = travel_;
+                g.turnAtAnchor = turn_;
+            }
+        }
     }
     Detail detail = g.detail;
     if (recull) {
         detail = Cull(*mesh, g);
-        g.culledCentre = g.centre;
-        g.travelAtCull = travel_;
-        g.turnAtCull = turn_;
+        g.anchoredCentre = g.centre;
+        g.anchoredOffset = 0;
+        g.culledRadius = g.radius;
+        g.projectionEpoch = projectionEpoch_;
+        g.scaleAtCull = rescale_;
+        g.travelAtAnchor = travel_;
+        g.turnAtAnchor = turn_;
         g.cullEpoch = cullEpoch_;
         ++culled_;
     }

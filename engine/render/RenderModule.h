@@ -111,15 +111,28 @@ private:
         bool placed = false;  ///< the placement below is current
         bool drawn = false;   ///< at least one material is in a batch
         Detail detail = Detail::Hidden;
-        // The bounding sphere now, and where it was when last culled.
+        // The bounding sphere now; and where it was at the anchor (the cull, or the last exact
+        // check), with how far from the cull it had moved by then.
         Vector3 centre{0, 0, 0};
         float radius = 0;
-        Vector3 culledCentre{0, 0, 0};
-        // The cull holds while the bound on the sphere's motion in camera space stays below this.
-        float margin = -1;
-        float reach = 0;  ///< the farthest camera's distance at the cull
+        Vector3 anchoredCentre{0, 0, 0};
+        float anchoredOffset = 0;
+        // The cull holds while the sphere's centre moves less than this in every camera's space
+        // (its radius changing counts too), and while the depth moves less than bandMargin from
+        // the nearest detail boundary.
+        float planeMargin = -1;
+        float bandMargin = -1;
+        float depthSlope = 0;   ///< the largest depth change per unit of motion among the cameras
+        float radiusSlope = 0;  ///< the largest boundary change per unit of radius among the cameras
+        float culledRadius = 0;
+        float reach = 0;  ///< the farthest camera's distance at the anchor
         uint32_t cullEpoch = 0;
-        double travelAtCull = 0, turnAtCull = 0;
+        uint32_t projectionEpoch = 0;
+        double travelAtAnchor = 0, turnAtAnchor = 0, scaleAtCull = 0;
+        // When one camera sees its layer: that camera, and the sphere's centre in its space at the
+        // cull, for an exact check once the bound runs out; -1 otherwise.
+        int viewCamera = -1;
+        Vector3 culledInView{0, 0, 0};
     };
     // One per entry of frame_.cameras: its view volume's planes (unit normals, world units) and
     // the pixels per world unit at depth 1; and what the kept culls depend on.
@@ -148,6 +161,9 @@ private:
     /// How much of a renderer's mesh the cameras that see `layer` need, with the margin by which
     /// that holds.
     Detail Cull(const Mesh& mesh, Gathered& g) const;
+    /// The cull still holds with the centre moved `moved` in camera space, the radius by
+    /// `grown`, and the pixels per unit by `rescaled`.
+    static bool Holds(const Gathered& g, double moved, float grown, double rescaled);
     void Place(Gathered& g, Detail detail);
     void Unplace(Gathered& g);
     void MarkDirty(int batch);
@@ -180,9 +196,11 @@ private:
     std::vector<CullView> cullViews_;
     std::vector<CullView> lastCullViews_;
     uint32_t cullEpoch_ = 1;
-    // Upper bounds on how far the cameras travelled and how much they turned (twice the chord
-    // of their rotations) since the world began.
-    double travel_ = 0, turn_ = 0;
+    uint32_t projectionEpoch_ = 1;  ///< a new number whenever a camera's projection changes
+    // Upper bounds, since the world began, on how far the cameras' view volumes travelled and
+    // turned (twice the chord of their rotations, plus the turn of a changed projection's
+    // planes), and on how much their pixels per unit changed.
+    double travel_ = 0, turn_ = 0, rescale_ = 0;
     RenderFrame frame_;
 };
 
