@@ -467,10 +467,11 @@ void RenderModule::Refresh(size_t i) {
         g.radius = radius;
     }
     if (!recull) {
+        // Since the anchor: the sphere's own motion, and the cameras' as seen from where it was.
+        const float drift = glm::length(g.centre - g.anchoredCentre);
         const double travel = travel_ - g.travelAtAnchor;
         const float grown = std::abs(g.radius - g.culledRadius);
-        const double bound = g.anchoredOffset + travel + (turn_ - g.turnAtAnchor) * (g.reach + travel) +
-                             (moved ? glm::length(g.centre - g.anchoredCentre) : 0.0f);
+        const double bound = g.anchoredOffset + drift + travel + (turn_ - g.turnAtAnchor) * (g.reach + travel);
         recull = !Holds(g, bound, grown, rescale_ - g.scaleAtCull);
         if (recull && g.viewCamera >= 0 && g.projectionEpoch == projectionEpoch_) {
             // The bound adds up every motion; where the sphere actually is in the camera's space
@@ -486,6 +487,11 @@ void RenderModule::Refresh(size_t i) {
                 g.travelAtAnchor = travel_;
                 g.turnAtAnchor = turn_;
             }
+        } else if (!recull && drift > 0) {
+            // The anchor moves here, its distance from the cameras growing by as much.
+            g.anchoredOffset += drift;
+            g.reach += drift;
+            g.anchoredCentre = g.centre;
         }
     }
     Detail detail = g.detail;

@@ -69,6 +69,11 @@ struct GatherCacheTest : ::testing::Test {
 TEST_F(GatherCacheTest, EachKindOfChangeShowsInTheNextFrameAsAFreshGatherWouldDrawIt) {
     MeshRenderer* near = pieces[1];  // a sphere 17 units ahead
     MeshRenderer* far = pieces[11];  // a sphere 137 units ahead: ten pixels, low detail
+    // A sphere 20 ahead, a little inside the left edge of the view.
+    auto* edge = GameObject::Create("edge")->AddComponent<MeshRenderer>();
+    edge->SetMesh(Mesh::Primitive(PrimitiveType::Sphere));
+    edge->SetSharedMaterial(red);
+    edge->transform()->SetPosition({-6, 0, 20});
     GameObject* holder = GameObject::Create("holder");
     holder->transform()->SetPosition({0, 3, 0});
     struct Case {
@@ -161,6 +166,14 @@ TEST_F(GatherCacheTest, EachKindOfChangeShowsInTheNextFrameAsAFreshGatherWouldDr
         {"the camera sees that layer again", [&] { camera->SetCullingMask(~0u); },
          [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, pieces[5]), 1); }},
         {"nothing changed", [] {}, [](const RenderFrame&) {}},
+        // The sphere's own move and the camera's afterwards add up: together they take it out.
+        {"a renderer edged towards the edge", [&] { edge->transform()->Translate({-0.8f, 0, 0}); },
+         [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, edge), 1); }},
+        {"the camera slid the other way", [&] { camera->transform()->Translate({0.3f, 0, 0}); }, [](auto&) {}},
+        {"and again", [&] { camera->transform()->Translate({0.3f, 0, 0}); }, [](auto&) {}},
+        {"and again", [&] { camera->transform()->Translate({0.3f, 0, 0}); }, [](auto&) {}},
+        {"and again, leaving it out", [&] { camera->transform()->Translate({0.3f, 0, 0}); },
+         [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, edge), 0); }},
     };
     tw.Tick();
     for (const Case& c : cases) {
@@ -180,14 +193,13 @@ TEST_F(GatherCacheTest, EachKindOfChangeShowsInTheNextFrameAsAFreshGatherWouldDr
 }
 
 // Two copies of one world, one gathered from scratch every frame: a camera that flies, turns and
-// zooms among renderers that move, spin and grow keeps them the same frame after frame, while
-// most frames cull only a few renderers afresh.
+// zooms among renderers that spin, grow, or move by fits keeps them the same frame after frame,
+// while most frames cull only a few renderers afresh.
 TEST(GatherCache, AFlightAmongMovingRenderersDrawsWhatAFreshGatherDraws) {
     struct Scene {
         World world;
         Camera* camera = nullptr;
-        std::vector<MeshRenderer*> spinning;
-        std::vector<MeshRenderer*> all;
+        std::vector<MeshRenderer*> spinning, hopping, all;
         std::shared_ptr<Material> material = std::make_shared<Material>();
         Scene() {
             world.MakeCurrent();
@@ -199,7 +211,7 @@ TEST(GatherCache, AFlightAmongMovingRenderersDrawsWhatAFreshGatherDraws) {
                 float x = std::sin(static_cast<float>(i) * 1.7f) * 12, y = std::cos(static_cast<float>(i) * 0.9f) * 3;
                 r->transform()->SetPosition({x, y, static_cast<float>(i) * 2.5f});
                 r->transform()->SetLocalScale(Vector3{0.3f + static_cast<float>(i % 5) * 0.4f});
-                (i % 10 == 0 ? spinning : all).push_back(r);
+                (i % 10 == 0 ? spinning : i % 10 == 5 ? hopping : all).push_back(r);
             }
         }
         void Step(int frame) {
@@ -212,6 +224,9 @@ TEST(GatherCache, AFlightAmongMovingRenderersDrawsWhatAFreshGatherDraws) {
                 spinning[i]->transform()->SetEulerAngles({t * 90, t * 40 + static_cast<float>(i), 0});
                 spinning[i]->transform()->SetLocalScale(Vector3{1 + 0.5f * std::sin(t + static_cast<float>(i))});
             }
+            // Some move for a few frames, then stand still a while.
+            if ((frame / 8) % 4 == 0)
+                for (MeshRenderer* r : hopping) r->transform()->Translate({0.25f, 0.1f, -0.2f});
             world.Tick(1.0f / 60);
         }
     };
