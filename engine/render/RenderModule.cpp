@@ -306,15 +306,16 @@ void RenderModule::TrackCameras() {
 
 RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
     constexpr float kAlways = std::numeric_limits<float>::infinity();
-    g.planeMargin = g.bandMargin = kAlways;
-    g.depthSlope = g.radiusSlope = 0;
+    g.planeMargin = g.eyeMargin = g.ratioMargin = kAlways;
+    g.depthSlope = 0;
     g.reach = 0;
     g.viewCamera = -1;
     if (mesh.bounds().extents == Vector3{0, 0, 0}) return Detail::Full;  // no bounds: always drawn
     const Vector3& centre = g.centre;
     const float radius = g.radius;
     float pixels = -1;  // the largest on-screen radius among the cameras that have it in view
-    float planeMargin = kAlways, bandMargin = kAlways, depthSlope = 0, radiusSlope = 0, reach = 0;
+    float planeMargin = kAlways, eyeMargin = kAlways, ratioMargin = kAlways, depthSlope = 0, reach = 0;
+    float nearestDepth = kAlways, leastScale = kAlways;
     int seeing = 0;
     for (size_t c = 0; c < frame_.cameras.size(); ++c) {
         if (!frame_.cameras[c].Sees(g.layer)) continue;
@@ -337,14 +338,21 @@ RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
             float onScreen =
                 depth > radius ? radius * v.pixelsPerUnit / depth : std::numeric_limits<float>::max();
             pixels = std::max(pixels, onScreen);
-            // The boundaries: the depth equal to the radius, and those where the on-screen radius
-            // crosses a detail limit.
-            float band = std::abs(depth - radius);
-            for (float limit : {kHiddenBelowPixels, kLowDetailBelowPixels, kMediumDetailBelowPixels})
-                band = std::min(band, std::abs(depth - radius * v.pixelsPerUnit / limit));
-            bandMargin = std::min(bandMargin, band);
+            // The boundaries: the depth equal to the radius, and the detail limits.
+            eyeMargin = std::min(eyeMargin, std::abs(depth - radius));
             depthSlope = std::max(depthSlope, v.depthSlope);
-            radiusSlope = std::max({radiusSlope, 1.0f, v.pixelsPerUnit / kHiddenBelowPixels});
+            if (depth > radius) {
+                float below = 0, above = kAlways;
+                for (float limit : {kHiddenBelowPixels, kLowDetailBelowPixels, kMediumDetailBelowPixels}) {
+                    if (limit <= onScreen) below = limit;
+                    else above = std::min(above, limit);
+                }
+                float ratio = std::min(below > 0 ? std::log(onScreen / below) : kAlways,
+                                       above < kAlways ? std::log(above / onScreen) : kAlways);
+                ratioMargin = std::min(ratioMargin, ratio);
+                nearestDepth = std::min(nearestDepth, depth);
+                leastScale = std::min(leastScale, v.pixelsPerUnit);
+            }
         }
     nextCamera:;
     }
@@ -352,9 +360,11 @@ RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
     const Vector3 a = glm::abs(centre);
     const float rounding = 1e-4f * (1 + std::max({a.x, a.y, a.z}) + radius + reach);
     g.planeMargin = planeMargin - rounding;
-    g.bandMargin = bandMargin - rounding;
+    g.eyeMargin = eyeMargin - rounding;
+    g.ratioMargin = ratioMargin - 1e-5f - rounding / nearestDepth;
     g.depthSlope = depthSlope;
-    g.radiusSlope = radiusSlope;
+    g.nearestDepth = nearestDepth;
+    g.culledScale = leastScale;
     g.reach = reach;
     if (g.viewCamera >= 0)
         g.culledInView = Vector3{frame_.cameras[static_cast<size_t>(g.viewCamera)].view * Vector4{centre, 1.0f}};
@@ -364,11 +374,16 @@ RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
 }
 
 bool RenderModule::Holds(const Gathered& g, double moved, float grown, double rescaled) {
-    // A boundary at radius * pixelsPerUnit / limit moves with both; limits are at least the
-    // smallest one.
-    const double shift = g.depthSlope * moved + g.radiusSlope * grown +
-                         (g.radius + grown) * rescaled / kHiddenBelowPixels;
-    return moved + grown < g.planeMargin && shift < g.bandMargin;
+    if (!(moved + grown < g.planeMargin)) return false;
+    const double deeper = g.depthSlope * moved;
+    if (!(deeper + grown < g.eyeMargin)) return false;
+    if (g.ratioMargin == std::numeric_limits<float>::infinity()) return true;
+    // The size on screen is radius * pixelsPerUnit / depth; each factor's log moves by at most its
+    // change over its least value.
+    if (!(grown < g.culledRadius && rescaled < g.culledScale && deeper < g.nearestDepth)) return false;
+    const double ratio = grown / (g.culledRadius - grown) + rescaled / (g.culledScale - rescaled) +
+                         deeper / (g.nearestDepth - deeper);
+    return ratio < g.ratioMargin;
 }
 
 void RenderModule::MarkDirty(int batch) {

@@ -117,13 +117,15 @@ private:
         float radius = 0;
         Vector3 anchoredCentre{0, 0, 0};
         float anchoredOffset = 0;
-        // The cull holds while the sphere's centre moves less than this in every camera's space
-        // (its radius changing counts too), and while the depth moves less than bandMargin from
-        // the nearest detail boundary.
+        // The cull holds while the sphere (centre and radius) moves less than planeMargin against
+        // every plane, its depth less than eyeMargin against its radius, and its size on screen
+        // by a factor less than e^ratioMargin, on every camera that sees its layer.
         float planeMargin = -1;
-        float bandMargin = -1;
-        float depthSlope = 0;   ///< the largest depth change per unit of motion among the cameras
-        float radiusSlope = 0;  ///< the largest boundary change per unit of radius among the cameras
+        float eyeMargin = -1;
+        float ratioMargin = -1;
+        float depthSlope = 0;    ///< the largest depth change per unit of motion among the cameras
+        float nearestDepth = 0;  ///< the least depth among the cameras that have it in view
+        float culledScale = 0;   ///< the least pixels per unit among them
         float culledRadius = 0;
         float reach = 0;  ///< the farthest camera's distance at the anchor
         uint32_t cullEpoch = 0;
