@@ -306,7 +306,7 @@ void RenderModule::TrackCameras() {
 
 RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
     constexpr float kAlways = std::numeric_limits<float>::infinity();
-    g.planeMargin = g.eyeMargin = g.ratioMargin = kAlways;
+    g.planeMargin = g.eyeMargin = g.ratioMargin = g.stillMargin = kAlways;
     g.depthSlope = 0;
     g.reach = 0;
     g.viewCamera = -1;
@@ -365,6 +365,17 @@ RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
     g.depthSlope = depthSlope;
     g.nearestDepth = nearestDepth;
     g.culledScale = leastScale;
+    // Holds with nothing but the centre moving, solved for the motion; a little short of it, for
+    // the float sums it is compared with.
+    float still = g.planeMargin;
+    if (!(g.eyeMargin > 0) || !(g.ratioMargin > 0)) {
+        still = -1;
+    } else if (depthSlope > 0) {
+        still = std::min(still, g.eyeMargin / depthSlope);
+        if (g.ratioMargin < kAlways)
+            still = std::min(still, g.nearestDepth * g.ratioMargin / (1 + g.ratioMargin) / depthSlope);
+    }
+    g.stillMargin = 0.999f * still;
     g.reach = reach;
     if (g.viewCamera >= 0)
         g.culledInView = Vector3{frame_.cameras[static_cast<size_t>(g.viewCamera)].view * Vector4{centre, 1.0f}};
@@ -482,12 +493,17 @@ void RenderModule::Refresh(size_t i) {
         g.radius = radius;
     }
     if (!recull) {
-        // Since the anchor: the sphere's own motion, and the cameras' as seen from where it was.
-        const float drift = glm::length(g.centre - g.anchoredCentre);
-        const double travel = travel_ - g.travelAtAnchor;
+        // Since the anchor: the sphere's own motion (only this frame's: a move that keeps its cull
+        // moves the anchor along), and the cameras' as seen from where it was.
+        const float drift = moved ? glm::length(g.centre - g.anchoredCentre) : 0.0f;
+        const float travel = static_cast<float>(travel_ - g.travelAtAnchor);
+        const float turn = static_cast<float>(turn_ - g.turnAtAnchor);
         const float grown = std::abs(g.radius - g.culledRadius);
-        const double bound = g.anchoredOffset + drift + travel + (turn_ - g.turnAtAnchor) * (g.reach + travel);
-        recull = !Holds(g, bound, grown, rescale_ - g.scaleAtCull);
+        const float bound = g.anchoredOffset + drift + travel + turn * (g.reach + travel);
+        if (grown == 0 && rescale_ == g.scaleAtCull)
+            recull = !(bound < g.stillMargin);
+        else
+            recull = !Holds(g, bound, grown, rescale_ - g.scaleAtCull);
         if (recull && g.viewCamera >= 0 && g.projectionEpoch == projectionEpoch_) {
             // The bound adds up every motion; where the sphere actually is in the camera's space
             // is often much nearer (a backdrop that follows the camera does not move in it at all).

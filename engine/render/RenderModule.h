@@ -126,6 +126,7 @@ private:
         float depthSlope = 0;    ///< the largest depth change per unit of motion among the cameras
         float nearestDepth = 0;  ///< the least depth among the cameras that have it in view
         float culledScale = 0;   ///< the least pixels per unit among them
+        float stillMargin = -1;  ///< all of the above for the centre alone, radius and scale unchanged
         float culledRadius = 0;
         float reach = 0;  ///< the farthest camera's distance at the anchor
         uint32_t cullEpoch = 0;
