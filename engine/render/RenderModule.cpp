@@ -109,6 +109,7 @@ void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copie
     if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies) {
         meshRenderers_.reserve(meshRenderers_.capacity() + n);
         gathered_.reserve(gathered_.capacity() + n);
+        ReserveBatches();
     }
     if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
         particleSystems_.reserve(particleSystems_.capacity() + n);
@@ -117,8 +118,10 @@ void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copie
 void RenderModule::Register(MeshRenderer& r) {
     if (r.registryIndex_ >= 0) return;
     AddDense(meshRenderers_, r, r.registryIndex_);
+    const size_t room = gathered_.capacity();
     gathered_.push_back(Gathered{});
     gathered_.back().renderer = &r;
+    if (gathered_.capacity() != room) ReserveBatches();
 }
 
 void RenderModule::Unregister(MeshRenderer& r) {
@@ -230,6 +233,16 @@ int RenderModule::CamerasSeeing(int layer) const {
     return n;
 }
 
+void RenderModule::ReserveInstances(DrawBatch& b) const {
+    if (b.instances.capacity() >= gathered_.capacity()) return;
+    b.instances.reserve(gathered_.capacity());
+    b.materials.reserve(gathered_.capacity());
+}
+
+void RenderModule::ReserveBatches() {
+    for (auto& b : batches_) ReserveInstances(*b);
+}
+
 int RenderModule::BatchFor(const BatchKey& key) {
     auto it = batchIndex_.find(key);
     if (it != batchIndex_.end()) return it->second;
@@ -241,8 +254,13 @@ int RenderModule::BatchFor(const BatchKey& key) {
         slot = static_cast<int>(batches_.size());
         batches_.push_back(std::make_unique<DrawBatch>());
         batchDirty_.push_back(0);
+        freeBatches_.reserve(batches_.size());  // so that recycling the slot needs no room
     }
     DrawBatch& b = *batches_[static_cast<size_t>(slot)];
+    // Room for every renderer there is room for: a batch that grows while a level runs (a shape
+    // coming into view at a new level of detail) would allocate in that frame. A recycled slot
+    // keeps its storage.
+    ReserveInstances(b);
     b.mesh = key.mesh;
     b.subMesh = key.subMesh;
     b.layer = key.layer;

@@ -173,6 +173,9 @@ private:
     void RefillDirtyBatches();
     void GatherParticles();
     int BatchFor(const BatchKey& key);
+    /// A batch can hold every renderer there is room for without growing in a frame.
+    void ReserveInstances(DrawBatch& batch) const;
+    void ReserveBatches();
     int CamerasSeeing(int layer) const;
 
     World& world_;
