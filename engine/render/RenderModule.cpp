@@ -109,7 +109,7 @@ void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copie
     if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies) {
         meshRenderers_.reserve(meshRenderers_.capacity() + n);
         gathered_.reserve(gathered_.capacity() + n);
-        ReserveBatches();
+        ReserveBatches(gathered_.size() + n);
     }
     if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
         particleSystems_.reserve(particleSystems_.capacity() + n);
@@ -118,10 +118,9 @@ void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copie
 void RenderModule::Register(MeshRenderer& r) {
     if (r.registryIndex_ >= 0) return;
     AddDense(meshRenderers_, r, r.registryIndex_);
-    const size_t room = gathered_.capacity();
     gathered_.push_back(Gathered{});
     gathered_.back().renderer = &r;
-    if (gathered_.capacity() != room) ReserveBatches();
+    ReserveBatches(gathered_.size());
 }
 
 void RenderModule::Unregister(MeshRenderer& r) {
@@ -234,12 +233,15 @@ int RenderModule::CamerasSeeing(int layer) const {
 }
 
 void RenderModule::ReserveInstances(DrawBatch& b) const {
-    if (b.instances.capacity() >= gathered_.capacity()) return;
-    b.instances.reserve(gathered_.capacity());
-    b.materials.reserve(gathered_.capacity());
+    if (b.instances.capacity() >= batchRoom_) return;
+    b.instances.reserve(batchRoom_);
+    b.materials.reserve(batchRoom_);
 }
 
-void RenderModule::ReserveBatches() {
+void RenderModule::ReserveBatches(size_t renderers) {
+    // Twice the most there have been: room stops growing once a world's levels have been seen.
+    if (renderers <= batchRoom_) return;
+    batchRoom_ = 2 * renderers;
     for (auto& b : batches_) ReserveInstances(*b);
 }
 
@@ -257,9 +259,9 @@ int RenderModule::BatchFor(const BatchKey& key) {
         freeBatches_.reserve(batches_.size());  // so that recycling the slot needs no room
     }
     DrawBatch& b = *batches_[static_cast<size_t>(slot)];
-    // Room for every renderer there is room for: a batch that grows while a level runs (a shape
-    // coming into view at a new level of detail) would allocate in that frame. A recycled slot
-    // keeps its storage.
+    // Room for as many renderers as the world is ready for: a batch that grows while a level runs
+    // (a shape coming into view at a new level of detail) would allocate in that frame. A
+    // recycled slot keeps its storage.
     ReserveInstances(b);
     b.mesh = key.mesh;
     b.subMesh = key.subMesh;

@@ -173,9 +173,10 @@ private:
     void RefillDirtyBatches();
     void GatherParticles();
     int BatchFor(const BatchKey& key);
-    /// A batch can hold every renderer there is room for without growing in a frame.
+    /// A batch can hold batchRoom_ instances without growing in a frame.
     void ReserveInstances(DrawBatch& batch) const;
-    void ReserveBatches();
+    /// Makes batchRoom_ enough for `renderers`.
+    void ReserveBatches(size_t renderers);
     int CamerasSeeing(int layer) const;
 
     World& world_;
@@ -194,6 +195,7 @@ private:
     std::vector<std::unique_ptr<DrawBatch>> batches_;
     std::vector<char> batchDirty_;  ///< per batch: to be filled again this frame
     bool anyBatchDirty_ = false;
+    size_t batchRoom_ = 0;
     std::unordered_map<BatchKey, int, BatchKeyHash> batchIndex_;
     std::vector<int> freeBatches_;
     int renderersDrawn_ = 0;
