@@ -34,8 +34,10 @@ class ParticleSystem;
 // Each renderer's choice is kept with the margin by which it held: how far its sphere may move in
 // any camera's own space before a plane or a detail boundary is crossed. The cameras' motion since
 // then (travel, plus turn times distance) and the renderer's own are bounded cheaply each frame,
-// and only a renderer whose bound reaches its margin is culled again. A change of the cameras'
-// projections, screens, masks or order culls everything again.
+// and only a renderer whose bound reaches its margin is culled again; a zoom is bounded the same
+// way. A change of the cameras' set, order or masks culls everything again.
+// Known limit: every registered renderer is still looked at each frame (its pose stamp, mesh,
+// layer and materials), as a layer or a material's blend mode changes without telling anyone.
 class RenderModule : public WorldModule {
 public:
     static constexpr ModuleOrder kModuleOrder = ModuleOrder::Render;
