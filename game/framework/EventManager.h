@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,19 +82,27 @@ private:
     struct ListBase : engine::World::HandlerList {
         virtual void DropDead() = 0;
     };
-    // Each payload type gets a small number on first use: its list's place in a world's lists.
+    // Each payload type gets a small number when a handler of it is first registered: its list's
+    // place in a world's lists. Until then it reads as no place, which no world's lists reach, so
+    // a send finds its list with one plain read and a bound check.
     static size_t NextListIndex();
+    static constexpr size_t kNoListIndex = SIZE_MAX;
+    template <class T>
+    static inline std::atomic<size_t> listIndex_{kNoListIndex};
     template <class T>
     static size_t ListIndex() {
-        static const size_t index = NextListIndex();
-        return index;
+        size_t i = listIndex_<T>.load(std::memory_order_acquire);
+        if (i != kNoListIndex) return i;
+        // Worlds on two threads may race for the first number: one wins, the other's is unused.
+        size_t mine = NextListIndex();
+        return listIndex_<T>.compare_exchange_strong(i, mine, std::memory_order_acq_rel) ? mine : i;
     }
     template <class T>
     static EventHandlerList<T>* Existing() {
         engine::World* world = engine::World::TryCurrent();
         if (!world) return nullptr;
         auto& lists = world->handlerLists();
-        size_t i = ListIndex<T>();
+        size_t i = listIndex_<T>.load(std::memory_order_relaxed);
         return i < lists.size() ? static_cast<EventHandlerList<T>*>(lists[i].get()) : nullptr;
     }
     template <class T>
