@@ -26,8 +26,9 @@ struct MemberOf<void (C::*)(const E&)> {
 // a thunk instantiated for its class; the thunk is part of the identity either way, which keeps
 // pointers of unrelated classes apart.
 //
-// A receiver that is an engine object is also tracked by a weak reference, so that a handler
-// whose receiver was destroyed without unregistering is skipped instead of called.
+// A receiver that is an engine object is also tracked by its slot and generation (as a weak
+// reference is), so that a handler whose receiver was destroyed without unregistering is skipped
+// instead of called.
 template <class E>
 class Handler {
 public:
