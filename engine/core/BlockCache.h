@@ -15,9 +15,16 @@ namespace engine::detail {
 // gives them all back to the heap (ReleaseIdleBlocks), where they serve anything again.
 // Known limit: within a busy stretch the lists keep up to kMaxCachedBytes per thread, however
 // few of those blocks are taken again.
+// Under AddressSanitizer every block goes back to the heap, so a use after destruction is caught
+// (GCC names the sanitizer with a macro, Clang with a feature).
 #if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer every block goes back to the heap, so a use after destruction is caught.
 inline constexpr bool kKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kKeepBlocks = false;
+#else
+inline constexpr bool kKeepBlocks = true;
+#endif
 #else
 inline constexpr bool kKeepBlocks = true;
 #endif
