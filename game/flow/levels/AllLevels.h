@@ -19,11 +19,16 @@ namespace Pellora::Systems::Levels {
 /// An entry of the level list: the level file by its content path, and the level's id as the list
 /// records it, so that a list of hundreds of levels costs its paths until one is played. JSON:
 /// `{"asset": "assets/levels/Level1.json", "id": "level-1"}`; "id" may be left out (older lists),
-/// the id is then read from the file when it is first asked for.
+/// the id is then read from the file when it is first asked for. The path is checked when the file
+/// is read: a bad one costs that level when it is played, as a missing file does.
 ///
 /// Load() reads the level file into the content cache (or finds it there) and holds it; Release()
 /// lets go, and the cache drops it at its next pass over unused assets. A level made in code and
 /// assigned here is held for good: there is no file to load it again from.
+///
+/// Known limit: an entry that is not an object (`null`, a bare string) or has a key other than
+/// "asset" and "id" fails the whole list, naming the entry; the field reader has no way to leave
+/// one struct of a list empty, as it does for an asset.
 struct LevelReference {
     std::string path;
     std::string id;
@@ -59,18 +64,15 @@ struct LevelReference {
         v("asset", path);
         v("id", id);
     }
-    /// Where the entry was read, for the messages of a later load.
-    void SetNamedAt(std::string file, std::string pointer) {
-        namedIn_ = std::move(file);
-        namedAt_ = std::move(pointer);
-    }
-    const std::string& namedIn() const { return namedIn_; }
-    const std::string& namedAt() const { return namedAt_; }
-
 private:
     friend class AllLevels;
     void Hold(std::shared_ptr<BaseLevel> made);
-    std::string namedIn_, namedAt_;
+    /// "/fields/Levels/<entry>/<key>" in the list it was read from, for the messages of a load.
+    std::string PointerTo(const char* key) const;
+
+    // Where the entry was read: the list's file (one string for all its entries) and the index.
+    std::shared_ptr<const std::string> listFile_;
+    size_t entry_ = 0;
     std::shared_ptr<BaseLevel> loaded_;
     bool pinned_ = false;
     bool idRead_ = false;  ///< the file was read for its id (whether or not it could be)

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
-#include "engine/content/ContentPath.h"
 #include "engine/content/FieldJson.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -42,15 +41,6 @@ void BonusLevelData::Describe(engine::FieldVisitor& v) {
     v("levelTemplate", levelTemplate);
 }
 
-namespace {
-// "/fields/Levels/3/asset" -> "/fields/Levels/3/id"
-std::string IdPointer(const std::string& assetPointer) {
-    constexpr std::string_view kAsset = "/asset";
-    if (assetPointer.size() < kAsset.size() || !assetPointer.ends_with(kAsset)) return "/";
-    return assetPointer.substr(0, assetPointer.size() - kAsset.size()) + "/id";
-}
-}  // namespace
-
 void LevelReference::Hold(std::shared_ptr<BaseLevel> made) {
     path = made ? made->contentPath() : std::string();
     id.clear();
@@ -65,7 +55,8 @@ std::shared_ptr<BaseLevel> LevelReference::Load(engine::Content& content, std::s
     try {
         engine::Content::Transaction tx(content);
         std::shared_ptr<engine::Object> asset =
-            content.RequireAsset(path, BaseLevel::StaticType(), namedIn_, namedAt_);
+            content.RequireAsset(path, BaseLevel::StaticType(), listFile_ ? *listFile_ : std::string_view(),
+                                 listFile_ ? PointerTo("asset") : std::string());
         tx.Commit();
         loaded_ = std::static_pointer_cast<BaseLevel>(std::move(asset));
     } catch (const engine::ContentError& e) {
@@ -83,10 +74,13 @@ std::shared_ptr<BaseLevel> LevelReference::Load(engine::Content& content, std::s
         engine::Log::Errorf(
             "{}: {}: the level list records the id '{}', but '{}' has the id '{}'; lookups by id go by "
             "the list (tools/gen_levels.py writes both)",
-            namedIn_.empty() ? std::string("AllLevels (made in code)") : namedIn_,
-            IdPointer(namedAt_), id, path,
+            listFile_ ? *listFile_ : std::string("AllLevels (made in code)"), PointerTo("id"), id, path,
             loaded_->ID());
     return loaded_;
+}
+
+std::string LevelReference::PointerTo(const char* key) const {
+    return engine::JsonPointer(engine::JsonPointer("/fields/Levels", entry_), key);
 }
 
 void LevelReference::Release() {
@@ -110,21 +104,13 @@ void AllLevels::OnValidate() {
             "play starts at entry 1)",
             Name(), Levels.size(), kMinimumLevels));
     bool anyToPlay = false;
+    // Only what the entries hold is looked at: each level file is read (and its path checked) when
+    // the level is played.
+    auto file = std::make_shared<const std::string>(contentPath());
     for (size_t i = 0; i < Levels.size(); ++i) {
         LevelReference& entry = Levels[i];
-        std::string pointer = engine::JsonPointer(engine::JsonPointer("/fields/Levels", i), "asset");
-        entry.SetNamedAt(contentPath(), pointer);
-        if (!entry.path.empty()) {
-            // Only the path is checked now: the file is read when the level is played.
-            std::string normalized, why;
-            if (engine::ContentPath::Normalize(entry.path, normalized, why)) {
-                entry.path = std::move(normalized);
-            } else {
-                // One bad entry costs that level, not the list.
-                engine::Log::Errorf("{}: {}: {}; left empty", Name(), pointer, why);
-                entry.path.clear();
-            }
-        }
+        entry.listFile_ = file;
+        entry.entry_ = i;
         if (!entry.IsSet()) engine::Log::Warningf("AllLevels '{}': entry {} is empty", contentPath(), i);
         else if (i >= kFirstLoopEntry)
             anyToPlay = true;

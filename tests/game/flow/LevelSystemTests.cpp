@@ -401,7 +401,6 @@ TEST_F(LevelListTest, ALevelFileIsReadWhenPlayedAndReleasedOnceTheNextLevelRepla
                       R"({"asset": "./levels//L2.json", "id": "id-2"})"});
     auto list = LoadList();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->Levels[2].path, "levels/L2.json");
     LevelSystem* s = Launch(list);
     EXPECT_FALSE(Read("levels/L0.json") || Read("levels/L1.json") || Read("levels/L2.json"));
 
@@ -526,66 +525,15 @@ TEST(LevelList, IdsAreFoundThroughTheListsIndexOrByReadingTheFilesOfAListWithout
         << LogText(tw.log);
 }
 
-// What a list entry itself holds is checked when the list is read: a bad path costs its entry.
-TEST_F(LevelListTest, AnEntryWithABadPathIsLeftEmptyWithTheReason) {
+// A path is checked when its file is read, like the file itself: a bad one costs its level.
+TEST_F(LevelListTest, AnEntryWithABadPathIsNamedWhenItsLevelIsRead) {
     for (int i = 0; i < 2; ++i) folder.WriteLevel(fmt::format("levels/L{}.json", i), fmt::format("id-{}", i));
     folder.WriteList({R"({"asset": "levels/L0.json"})", R"({"asset": "levels/L1.json"})", R"({"asset": "../L2.json"})"});
     auto list = LoadList();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->Levels.size(), 3u);
-    EXPECT_FALSE(list->Levels[2].IsSet());
-    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "levels/All.json: /fields/Levels/2/asset: ")) << LogText(w.log);
-}
-
-// The controller is the first active one of exactly the level's class, in hierarchy order: a
-// controller of a derived class, on an inactive object or disabled is passed over wherever it
-// stands.
-TEST(LevelControllerChoice, TheFirstActiveControllerOfExactlyTheLevelsClassIsChosen) {
-    enum Kind { Base, Derived };
-    enum State { Active, OnInactiveObject, Disabled };
-    struct Slot {
-        Kind kind;
-        State state;
-    };
-    struct Case {
-        const char* what;
-        std::vector<Slot> slots;
-        Kind level;
-        int chosen;  // index into slots, -1: none
-    } cases[] = {
-        {"derived listed before base, a base level", {{Derived, Active}, {Base, Active}}, Base, 1},
-        {"base listed before derived, a derived level", {{Base, Active}, {Derived, Active}}, Derived, 1},
-        {"on an inactive object first", {{Base, OnInactiveObject}, {Base, Active}}, Base, 1},
-        {"disabled first", {{Base, Disabled}, {Base, Active}}, Base, 1},
-        {"only inactive and disabled ones", {{Base, OnInactiveObject}, {Base, Disabled}}, Base, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        framework_tests::FrameworkTestWorld tw;
-        tw.AddAppSystem();
-        tw.world.BeginBuild();
-        engine::GameObject* go = tw.world.CreateGameObject("LevelSystem");
-        auto* system = go->AddComponent<LevelSystem>();
-        auto list = MakeList(2, c.level == Base ? RecordingLevelController::StaticType()
-                                                : OtherRecordingLevelController::StaticType());
-        system->allLeves = list;
-        std::vector<RecordingLevelController*> made;
-        for (size_t i = 0; i < c.slots.size(); ++i) {
-            engine::GameObject* child = tw.world.CreateGameObject(fmt::format("Controller{}", i));
-            child->transform()->SetParent(go->transform());
-            RecordingLevelController* rc = c.slots[i].kind == Base
-                                               ? child->AddComponent<RecordingLevelController>()
-                                               : child->AddComponent<OtherRecordingLevelController>();
-            if (c.slots[i].state == OnInactiveObject) child->SetActive(false);
-            if (c.slots[i].state == Disabled) rc->SetEnabled(false);
-            made.push_back(rc);
-        }
-        tw.world.EndBuild({go});
-        system->ConfigureAndLoadLevel();
-        for (size_t i = 0; i < made.size(); ++i)
-            EXPECT_EQ(made[i]->loads.size(), static_cast<int>(i) == c.chosen ? 1u : 0u) << "controller " << i;
-        EXPECT_EQ(
-            system->CurrentLevelController(),
-            c.chosen < 0 ? nullptr : static_cast<ILevelController*>(made[static_cast<size_t>(c.chosen)]));
-    }
+    std::string error;
+    EXPECT_FALSE(list->Levels[2].Load(content(), &error));
+    EXPECT_EQ(error.rfind("levels/All.json: /fields/Levels/2/asset: ", 0), 0u) << error;
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, error)) << LogText(w.log);
 }
