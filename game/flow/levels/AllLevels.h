@@ -64,6 +64,7 @@ struct LevelReference {
         v("asset", path);
         v("id", id);
     }
+
 private:
     friend class AllLevels;
     void Hold(std::shared_ptr<BaseLevel> made);
