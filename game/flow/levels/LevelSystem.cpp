@@ -135,6 +135,9 @@ std::shared_ptr<BaseLevel> LevelSystem::PlayableLevel(size_t index, std::string*
     return level;
 }
 
+// A released level asset leaves the content cache at its next pass over unused assets (the next
+// level change cleans memory before it announces the unload), so at most the current and the
+// previous level stay cached, however long the list.
 void LevelSystem::ReleaseLevelContent(bool all) {
     engine::Content& content = engine::Content::Of(world());
     std::erase_if(loadedEntries_, [&](const std::pair<std::shared_ptr<AllLevels>, size_t>& loaded) {
