@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Fresh.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -15,7 +17,6 @@ class MeshRenderer : public Renderer {
     ENGINE_OBJECT(MeshRenderer, Renderer, "engine.MeshRenderer")
 public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& o) : Renderer(o), mesh_(o.mesh_), meshName_(o.meshName_) {}
     /// "mesh" names a built-in shape; generated meshes are set from code.
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
@@ -31,13 +32,13 @@ private:
     friend class RenderModule;
     std::shared_ptr<const Mesh> mesh_;
     std::string meshName_;
-    int registryIndex_ = -1;
+    Fresh<int, -1> registryIndex_;
     // Per material, the batch it went to last frame; held in place for a few materials, so a new
     // renderer's first frame allocates nothing.
     static constexpr size_t kInlineBatchSlots = 4;
-    int inlineBatchSlots_[kInlineBatchSlots] = {};
-    size_t inlineBatchSlotCount_ = 0;
-    std::vector<int> batchSlots_;
+    Fresh<std::array<int, kInlineBatchSlots>> inlineBatchSlots_;
+    Fresh<size_t> inlineBatchSlotCount_;
+    Fresh<std::vector<int>> batchSlots_;
 };
 
 }  // namespace engine

@@ -268,10 +268,10 @@ void RenderModule::GatherRenderers() {
         int* slots;
         if (materials.size() <= MeshRenderer::kInlineBatchSlots) {
             if (r->inlineBatchSlotCount_ != materials.size()) {
-                std::fill(r->inlineBatchSlots_, r->inlineBatchSlots_ + materials.size(), -1);
+                std::fill_n(r->inlineBatchSlots_.begin(), materials.size(), -1);
                 r->inlineBatchSlotCount_ = materials.size();
             }
-            slots = r->inlineBatchSlots_;
+            slots = r->inlineBatchSlots_.data();
         } else {
             if (r->batchSlots_.size() != materials.size()) r->batchSlots_.assign(materials.size(), -1);
             slots = r->batchSlots_.data();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Listener.h"
 #include "game/framework/BaseSystem.h"
@@ -23,16 +24,15 @@ class InputSystem : public BaseSystem<InputSystem> {
     ENGINE_OBJECT(InputSystem, BaseSystem<InputSystem>, "Pellora.Systems.Input.InputSystem")
 public:
     InputSystem() = default;
-    InputSystem(const InputSystem& o) : BaseSystem(o) {}
 
     /// Pointer movement in screen pixels since its previous event.
-    engine::ui::ListenerList<engine::Vector2> OnPanBegan;
-    engine::ui::ListenerList<engine::Vector2> OnPanExecuting;
-    engine::ui::ListenerList<engine::Vector2> OnPanEnded;
+    engine::Fresh<engine::ui::ListenerList<engine::Vector2>> OnPanBegan;
+    engine::Fresh<engine::ui::ListenerList<engine::Vector2>> OnPanExecuting;
+    engine::Fresh<engine::ui::ListenerList<engine::Vector2>> OnPanEnded;
     /// The pointer's screen position in pixels.
-    engine::ui::ListenerList<engine::Vector2> OnTap;
-    engine::ui::ListenerList<> OnDown;
-    engine::ui::ListenerList<> OnUp;
+    engine::Fresh<engine::ui::ListenerList<engine::Vector2>> OnTap;
+    engine::Fresh<engine::ui::ListenerList<>> OnDown;
+    engine::Fresh<engine::ui::ListenerList<>> OnUp;
 
     bool IsEnabled() const { return canGetInput; }
     bool IsFirstInputGiven() const { return isFirstInputGiven; }
@@ -56,9 +56,9 @@ private:
     void OnLevelUnloaded(const Levels::Events::LevelUnloadedEvent& e);
     void OnTutorialAppearingCompleted(const Tutorial::TutorialAppearingCompletedEvent& e);
 
-    engine::Ref<InputCanvas> _inputCanvas;
-    bool isFirstInputGiven = false;
-    bool canGetInput = false;
+    engine::Fresh<engine::Ref<InputCanvas>> _inputCanvas;
+    engine::Fresh<bool> isFirstInputGiven;
+    engine::Fresh<bool> canGetInput;
 };
 
 }  // namespace Pellora::Systems::Input

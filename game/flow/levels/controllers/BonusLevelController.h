@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/core/Transform.h"
 #include "game/flow/levels/LevelData.h"
 #include "game/flow/levels/controllers/BaseLevelController.h"
@@ -13,7 +14,6 @@ class BonusLevelController : public BaseLevelController<BonusLevelData> {
 public:
     BonusLevelController() = default;
     /// A copy has loaded nothing.
-    BonusLevelController(const BonusLevelController& o) : BaseLevelController(o) {}
 
     engine::Routine LoadLevelAssetsAndConfiguration() override;
     engine::Routine UnLoadLevelAssetsAndConfiguration() override;
@@ -25,7 +25,7 @@ protected:
     void Initialize() override { BaseLevelController::Initialize(); }
 
 private:
-    engine::Ref<engine::Transform> loadedLevel;
+    engine::Fresh<engine::Ref<engine::Transform>> loadedLevel;
 };
 
 }  // namespace Pellora::Systems::Levels
