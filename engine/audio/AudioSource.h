@@ -26,7 +26,6 @@ enum class AudioRolloffMode { Logarithmic, Linear, Custom };
 class AudioSource : public Component {
     ENGINE_OBJECT(AudioSource, Component, "engine.AudioSource")
 public:
-    /// A copy takes the settings and plays nothing yet.
     AudioSource();
     void Describe(FieldVisitor& v) override;
     void OnEnable() override;

@@ -14,7 +14,6 @@ class TriggerWorld;
 class Collider : public Component {
     ENGINE_OBJECT(Collider, Component, "engine.Collider")
 public:
-    /// A copy is not registered anywhere until its own enable call.
     Collider() = default;
     void Describe(FieldVisitor& v) override;
 

@@ -18,7 +18,6 @@ class Transform;
 class Animation : public Component {
     ENGINE_OBJECT(Animation, Component, "engine.Animation")
 public:
-    /// A copy takes the clips and settings and binds to its own transforms.
     Animation() = default;
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;

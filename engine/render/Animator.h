@@ -23,7 +23,6 @@ class Transform;
 class Animator : public Component {
     ENGINE_OBJECT(Animator, Component, "engine.Animator")
 public:
-    /// A copy takes the settings and binds to its own transforms.
     Animator() = default;
     void Describe(FieldVisitor& v) override;
     void Awake() override;

@@ -23,7 +23,6 @@ public:
     /// Called in the camera stage when a camera goes live; `outgoing` is null for the first one.
     using ActivatedCallback = std::function<void(VirtualCamera* incoming, VirtualCamera* outgoing)>;
 
-    /// A copy shows nothing until its first camera stage; the callback is not copied.
     CameraBrain() = default;
     void Describe(FieldVisitor& v) override;
     void OnEnable() override;

@@ -22,7 +22,6 @@ namespace engine {
 class SplineMesh : public Component {
     ENGINE_OBJECT(SplineMesh, Component, "engine.SplineMesh")
 public:
-    /// A copy builds a mesh of its own.
     SplineMesh() = default;
     void Describe(FieldVisitor& v) override;
     void OnValidate() override { paramsChanged_ = true; }

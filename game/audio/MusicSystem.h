@@ -20,7 +20,6 @@ class MusicSystem : public BaseSystem<MusicSystem>, public IAudioSystem {
     ENGINE_OBJECT(MusicSystem, BaseSystem<MusicSystem>, "Pellora.Systems.AudioSystems.MusicSystem.MusicSystem")
 public:
     MusicSystem() : lookup_("MusicSystem.musicList") {}
-    /// A copy (a template instance) is a new service with the same authored data.
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
     void Initialize() override;

@@ -20,7 +20,6 @@ class SoundSystem : public BaseSystem<SoundSystem>, public IListenable, public I
     ENGINE_OBJECT(SoundSystem, BaseSystem<SoundSystem>, "Pellora.Systems.AudioSystems.SoundSystem.SoundSystem")
 public:
     SoundSystem() : lookup_("SoundSystem.uiSounds") {}
-    /// A copy (a template instance) is a new service with the same authored data.
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
     void Initialize() override;

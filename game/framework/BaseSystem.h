@@ -26,7 +26,6 @@ class BaseSystem : public engine::Component, public ISystem, public ISavable {
     ENGINE_OBJECT(BaseSystem, engine::Component, "Pellora.BaseSystem")
 public:
     BaseSystem() = default;
-    /// A copy (a template instance) is a new, uninitialised service.
 
     void Load() final { detail::LoadOf(*this, T::StaticType()); }
     void Save() final { detail::SaveOf(*this, T::StaticType()); }

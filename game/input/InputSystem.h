@@ -26,13 +26,13 @@ public:
     InputSystem() = default;
 
     /// Pointer movement in screen pixels since its previous event.
-    engine::Fresh<engine::ui::ListenerList<engine::Vector2>> OnPanBegan;
-    engine::Fresh<engine::ui::ListenerList<engine::Vector2>> OnPanExecuting;
-    engine::Fresh<engine::ui::ListenerList<engine::Vector2>> OnPanEnded;
+    engine::ui::ListenerList<engine::Vector2> OnPanBegan;
+    engine::ui::ListenerList<engine::Vector2> OnPanExecuting;
+    engine::ui::ListenerList<engine::Vector2> OnPanEnded;
     /// The pointer's screen position in pixels.
-    engine::Fresh<engine::ui::ListenerList<engine::Vector2>> OnTap;
-    engine::Fresh<engine::ui::ListenerList<>> OnDown;
-    engine::Fresh<engine::ui::ListenerList<>> OnUp;
+    engine::ui::ListenerList<engine::Vector2> OnTap;
+    engine::ui::ListenerList<> OnDown;
+    engine::ui::ListenerList<> OnUp;
 
     bool IsEnabled() const { return canGetInput; }
     bool IsFirstInputGiven() const { return isFirstInputGiven; }

@@ -26,7 +26,6 @@ public:
     static constexpr const char* kSaveKeyPrefix = "Orvo.Currency.";
 
     CurrencyData() = default;
-    /// A copy has the authored values and no subscribers.
     void Describe(engine::FieldVisitor& v) override;
 
     const std::string& Key() const { return key; }

@@ -28,7 +28,6 @@ public:
     static constexpr float COUNT_DURATION = 1;
 
     CurrencyPanelHandler() = default;
-    /// A copy shows the same currency and starts with nothing counted.
     void Describe(engine::FieldVisitor& v) override;
 
     void OnEnable() override;

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "engine/core/Fresh.h"
-
 #include "game/economy/scores/SavedScores.h"
 #include "game/economy/scores/Scores.h"
 #include "game/framework/BaseSystem.h"
@@ -17,7 +16,6 @@ public:
     static constexpr const char* kSaveKey = "Orvo.Score.Scores";
 
     ScoreSystem() = default;
-    /// A copy is a new service with a record of its own.
 
     void DescribeSaved(SavedFields& f) override;
 

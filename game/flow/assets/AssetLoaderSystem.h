@@ -26,7 +26,6 @@ class AssetLoaderSystem : public BaseSystem<AssetLoaderSystem> {
     ENGINE_OBJECT(AssetLoaderSystem, BaseSystem<AssetLoaderSystem>, "Pellora.Systems.AssetLoading.AssetLoaderSystem")
 public:
     AssetLoaderSystem() = default;
-    /// A copy is a new service with no holders of its own.
 
     /// Starts the load and returns at once. The completion gets null for a failed load.
     template <class T>

@@ -26,7 +26,6 @@ public:
     static constexpr int LOOP_LEVEL_INDEX = 1;
 
     LevelSystem() = default;
-    /// A copy finds its own controllers.
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
     void PostLoad() override;

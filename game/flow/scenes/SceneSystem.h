@@ -28,7 +28,6 @@ public:
     static constexpr bool MAKE_LAST_ADDITIVE_SCENE_ACTIVE = true;
 
     SceneSystem() = default;
-    /// A copy keeps the authored lists only.
     void Describe(engine::FieldVisitor& v) override;
     void Initialize() override;
     void DeInitialize() override;

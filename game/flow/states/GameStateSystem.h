@@ -25,7 +25,6 @@ class GameStateSystem : public BaseSystem<GameStateSystem> {
     ENGINE_OBJECT(GameStateSystem, BaseSystem<GameStateSystem>, "Pellora.Systems.GameStates.GameStateSystem")
 public:
     GameStateSystem() = default;
-    /// A copy (a template instance) gets its own history.
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
     void PostLoad() override;

@@ -40,7 +40,6 @@ public:
     static constexpr size_t kReservedPieces = 64;
 
     HairManager() = default;
-    /// A copy keeps the authored column (remapped to the copy's pieces) and nothing spawned.
     void Describe(engine::FieldVisitor& v) override;
 
     void OnEnable() override;

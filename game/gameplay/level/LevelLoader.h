@@ -11,7 +11,6 @@ class LevelLoader : public Systems::Levels::LevelDataSpawnController {
     ENGINE_OBJECT(LevelLoader, Systems::Levels::LevelDataSpawnController, "Pellora.GamePlay.LevelLoader")
 public:
     LevelLoader() = default;
-    /// A copy has loaded nothing.
 
     void Spawn(Systems::Levels::LevelData* data) override;
     void Desapwn() override;

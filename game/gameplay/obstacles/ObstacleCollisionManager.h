@@ -28,7 +28,6 @@ class ObstacleCollisionManager : public engine::Component {
     ENGINE_OBJECT(ObstacleCollisionManager, engine::Component, "Pellora.GamePlay.ObstacleCollisionManager")
 public:
     ObstacleCollisionManager() = default;
-    /// A copy starts a fresh level: no hits, no cool-down.
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;

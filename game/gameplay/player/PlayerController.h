@@ -34,7 +34,6 @@ class PlayerController : public engine::Component {
     ENGINE_OBJECT(PlayerController, engine::Component, "Pellora.GamePlay.PlayerController")
 public:
     PlayerController() = default;
-    /// A copy has not started: no services, no input, not running.
     void Describe(engine::FieldVisitor& v) override;
 
     void OnEnable() override;

@@ -16,7 +16,6 @@ class GamePlayPoolSystem : public BaseSystem<GamePlayPoolSystem> {
     ENGINE_OBJECT(GamePlayPoolSystem, BaseSystem<GamePlayPoolSystem>, "Pellora.Systems.InGamePoolSystem.GamePlayPoolSystem")
 public:
     GamePlayPoolSystem() = default;
-    /// A copy starts with no registrations.
 
     /// Nothing when a controller of the same runtime type is registered already.
     void AddToPool(IDespawnablePoolController* poolManagerInstance);

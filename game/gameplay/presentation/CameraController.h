@@ -34,7 +34,6 @@ public:
     static constexpr float kFullColumn = 50;
 
     CameraController() = default;
-    /// A copy has found no cameras yet.
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;

@@ -15,7 +15,6 @@ class BasePopUp : public Windows::BaseWindow, public IPopUp {
     ENGINE_OBJECT(BasePopUp, Windows::BaseWindow, "Pellora.Systems.PopUps.BasePopUp")
 public:
     BasePopUp() = default;
-    /// A copy is a new popup: its caches start empty.
 
     void Describe(engine::FieldVisitor& v) override;
     void OnBackgroundTap() override;

@@ -27,7 +27,6 @@ class BaseWindow : public engine::Component, public virtual IWindow {
     ENGINE_OBJECT(BaseWindow, engine::Component, "Pellora.Systems.Windows.BaseWindow")
 public:
     BaseWindow() = default;
-    /// A copy is a new window: its flags and caches start empty.
     void Describe(engine::FieldVisitor& v) override;
 
     engine::CanvasRenderMode CameraRenderMode() const final { return cameraRenderMode; }

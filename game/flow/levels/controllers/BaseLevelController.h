@@ -34,7 +34,6 @@ class BaseLevelController : public engine::Component, public Windows::ILoadingAp
     ENGINE_OBJECT(BaseLevelController, engine::Component, "Pellora.Systems.Levels.BaseLevelController")
 public:
     BaseLevelController() = default;
-    /// A copy keeps the authored scene only.
     void Describe(engine::FieldVisitor& v) override {
         Super::Describe(v);
         v("sceneReference", sceneReference_);

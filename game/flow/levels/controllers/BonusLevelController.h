@@ -13,7 +13,6 @@ class BonusLevelController : public BaseLevelController<BonusLevelData> {
     ENGINE_OBJECT(BonusLevelController, BaseLevelController<BonusLevelData>, "Pellora.Systems.Levels.BonusLevelController")
 public:
     BonusLevelController() = default;
-    /// A copy has loaded nothing.
 
     engine::Routine LoadLevelAssetsAndConfiguration() override;
     engine::Routine UnLoadLevelAssetsAndConfiguration() override;

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "engine/core/Fresh.h"
-
 #include "game/flow/levels/LevelData.h"
 #include "game/flow/levels/controllers/BaseLevelController.h"
 #include "game/flow/levels/controllers/LevelDataSpawnController.h"
