@@ -36,6 +36,7 @@ public:
     /// look-up by type. `warnRepeatedKeys` logs a key given to more than one entry.
     AuthoredListIndex(const char* owner, KeyOf keyOf, TypeOf typeOf = nullptr, bool warnRepeatedKeys = false)
         : owner_(owner), keyOf_(keyOf), typeOf_(typeOf), warnRepeatedKeys_(warnRepeatedKeys) {}
+    AuthoredListIndex(const AuthoredListIndex&) = default;
     AuthoredListIndex& operator=(const AuthoredListIndex&) = delete;
 
     /// The first entry with exactly this key; null when none has it.
