@@ -45,9 +45,7 @@ public:
     explicit Fresh() = default;
     explicit Fresh(T value) : value_(std::move(value)) {}
     explicit Fresh(const Fresh&) {}
-    Fresh& operator=(const Fresh& o)
-        requires std::is_copy_assignable_v<T>
-    {
+    Fresh& operator=(const Fresh& o) requires std::is_copy_assignable_v<T> {
         value_ = o.value_;
         return *this;
     }
@@ -60,27 +58,47 @@ public:
     const T& get() const { return value_; }
     operator T&() { return value_; }
     operator const T&() const { return value_; }
-    T operator->() const
-        requires std::is_pointer_v<T>
-    {
-        return value_;
-    }
+    T operator->() const requires std::is_pointer_v<T> { return value_; }
 
     // Compound assignments take no conversion of their left side, so they are spelled out.
     template <class U>
-    Fresh& operator+=(const U& v) { value_ += v; return *this; }
+    Fresh& operator+=(const U& v) {
+        value_ += v;
+        return *this;
+    }
     template <class U>
-    Fresh& operator-=(const U& v) { value_ -= v; return *this; }
+    Fresh& operator-=(const U& v) {
+        value_ -= v;
+        return *this;
+    }
     template <class U>
-    Fresh& operator*=(const U& v) { value_ *= v; return *this; }
+    Fresh& operator*=(const U& v) {
+        value_ *= v;
+        return *this;
+    }
     template <class U>
-    Fresh& operator/=(const U& v) { value_ /= v; return *this; }
+    Fresh& operator/=(const U& v) {
+        value_ /= v;
+        return *this;
+    }
     template <class U>
-    Fresh& operator|=(const U& v) { value_ |= v; return *this; }
+    Fresh& operator|=(const U& v) {
+        value_ |= v;
+        return *this;
+    }
     template <class U>
-    Fresh& operator&=(const U& v) { value_ &= v; return *this; }
-    Fresh& operator++() { ++value_; return *this; }
-    Fresh& operator--() { --value_; return *this; }
+    Fresh& operator&=(const U& v) {
+        value_ &= v;
+        return *this;
+    }
+    Fresh& operator++() {
+        ++value_;
+        return *this;
+    }
+    Fresh& operator--() {
+        --value_;
+        return *this;
+    }
     T operator++(int) { return value_++; }
     T operator--(int) { return value_--; }
 
@@ -91,15 +109,13 @@ private:
 // A class-type member keeps its own interface (get() of a pointer included): the wrapper is the
 // object itself.
 template <class T, auto... Initial>
-    requires std::is_class_v<T>
+requires std::is_class_v<T>
 class Fresh<T, Initial...> : public T {
 public:
     explicit Fresh() : T(detail::FreshInitial<T, Initial...>()) {}
     explicit Fresh(T value) : T(std::move(value)) {}
     explicit Fresh(const Fresh&) : Fresh() {}
-    Fresh& operator=(const Fresh& o)
-        requires std::is_copy_assignable_v<T>
-    {
+    Fresh& operator=(const Fresh& o) requires std::is_copy_assignable_v<T> {
         T::operator=(static_cast<const T&>(o));
         return *this;
     }

@@ -79,7 +79,8 @@ private:
     // The braid's descent: the world heights of the panels from the top down, and how many of
     // them the braid has gone past.
     engine::Fresh<engine::Ref<engine::Transform>> braid_;
-    engine::Fresh<std::vector<float>, &engine::WithCapacity<std::vector<float>, kReservedPanels>> panelHeights_;
+    engine::Fresh<std::vector<float>, &engine::WithCapacity<std::vector<float>, kReservedPanels>>
+        panelHeights_;
     engine::Fresh<int> panelsPassed_;
 };
 

@@ -23,7 +23,8 @@ engine::Routine AssetLoaderSystem::InstantiateRoutine(std::string assetReference
     if (onCompletedAction) onCompletedAction(handle.Result());
     // Instances are kept apart from the loaded assets: releasing all assets leaves them alone.
     if (!sceneNodeOperationHolder) sceneNodeOperationHolder = &AsyncOperationHandleHolder<engine::GameObject>::Instance();
-    static_cast<AsyncOperationHandleHolder<engine::GameObject>*>(sceneNodeOperationHolder.get())->AddNewOperationHandle(handle);
+    static_cast<AsyncOperationHandleHolder<engine::GameObject>*>(sceneNodeOperationHolder.get())
+        ->AddNewOperationHandle(handle);
 }
 
 void AssetLoaderSystem::ReleaseAllLoadedAssets() {

@@ -79,7 +79,8 @@ private:
     engine::Routine UnloadAtEndOfFrame();
 
     // In the order the holders were added; the index finds a type's entry.
-    engine::Fresh<std::vector<std::pair<const engine::TypeInfo*, IAsyncOperationHandleHolder*>>> operationHolderDictionary;
+    engine::Fresh<std::vector<std::pair<const engine::TypeInfo*, IAsyncOperationHandleHolder*>>>
+        operationHolderDictionary;
     engine::Fresh<std::unordered_map<const engine::TypeInfo*, size_t>> holderIndex;
     engine::Fresh<IReleaseableAsyncOperationHandleHolder<engine::GameObject>*> sceneNodeOperationHolder;
     engine::Fresh<engine::RoutineHandle> releaseRoutine;

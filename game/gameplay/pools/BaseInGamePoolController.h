@@ -67,8 +67,8 @@ protected:
     }
     // Room for a level's worth of copies, so that spawning does not grow the list.
     static constexpr size_t kReservedCopies = 64;
-    engine::Fresh<std::vector<engine::Ref<T>>, &engine::WithCapacity<std::vector<engine::Ref<T>>, kReservedCopies>>
-        spawnedObjects;
+    using SpawnedList = std::vector<engine::Ref<T>>;
+    engine::Fresh<SpawnedList, &engine::WithCapacity<SpawnedList, kReservedCopies>> spawnedObjects;
 
 private:
     static engine::ObjectPool& Pool() { return engine::World::Current().template Module<engine::ObjectPool>(); }

@@ -141,7 +141,8 @@ TEST(ComponentCopies, EveryRegisteredComponentTypeCanBeCopied) {
         },
         &tally);
     EXPECT_GT(tally.components, 50u);
-    EXPECT_TRUE(tally.uncopyable.empty()) << "cannot be copied: " << ::testing::PrintToString(tally.uncopyable);
+    EXPECT_TRUE(tally.uncopyable.empty())
+        << "cannot be copied: " << ::testing::PrintToString(tally.uncopyable);
 }
 
 // A member that a copy leaves out would make every copy of that type differ from its template.
