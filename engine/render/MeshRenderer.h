@@ -33,12 +33,21 @@ private:
     std::shared_ptr<const Mesh> mesh_;
     std::string meshName_;
     Fresh<int, -1> registryIndex_;
-    // Per material, the batch it went to last frame; held in place for a few materials, so a new
-    // renderer's first frame allocates nothing.
-    static constexpr size_t kInlineBatchSlots = 4;
-    Fresh<std::array<int, kInlineBatchSlots>> inlineBatchSlots_;
-    Fresh<size_t> inlineBatchSlotCount_;
-    Fresh<std::vector<int>> batchSlots_;
+    // Per material, where the render module placed it: kept from frame to frame, so that a
+    // renderer that neither moved nor changed costs the frame a comparison. Held in place for a
+    // few materials, so a new renderer's first frame allocates nothing. Runtime state: a copy
+    // starts without any.
+    struct DrawSlot {
+        int batch = -1;  ///< the batch it draws in; -1: none
+        int index = 0;   ///< its instance in that batch
+        const Material* material = nullptr;  ///< as placed
+        bool transparent = false;
+    };
+    static constexpr size_t kInlineDrawSlots = 4;
+    Fresh<std::array<DrawSlot, kInlineDrawSlots>> inlineSlots_;
+    Fresh<std::vector<DrawSlot>> moreSlots_;
+    Fresh<size_t> slotCount_;
+    DrawSlot* drawSlots() { return slotCount_ <= kInlineDrawSlots ? inlineSlots_.data() : moreSlots_.data(); }
 };
 
 }  // namespace engine
