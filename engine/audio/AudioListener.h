@@ -8,7 +8,6 @@ class AudioListener : public Component {
     ENGINE_OBJECT(AudioListener, Component, "engine.AudioListener")
 public:
     AudioListener() = default;
-    AudioListener(const AudioListener& o) : Component(o) {}
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -12,27 +12,12 @@ namespace engine {
 
 ENGINE_REGISTER(AudioSource)
 
-AudioSource::AudioSource() : customRolloffCurve(AnimationCurve::Linear(0, 1, 1, 0)) { oneShots_.reserve(4); }
+AudioSource::AudioSource() : customRolloffCurve(AnimationCurve::Linear(0, 1, 1, 0)) {}
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o),
-      clip(o.clip),
-      outputAudioMixerGroup(o.outputAudioMixerGroup),
-      volume(o.volume),
-      pitch(o.pitch),
-      loop(o.loop),
-      playOnAwake(o.playOnAwake),
-      priority(o.priority),
-      panStereo(o.panStereo),
-      spatialBlend(o.spatialBlend),
-      reverbZoneMix(o.reverbZoneMix),
-      dopplerLevel(o.dopplerLevel),
-      spread(o.spread),
-      minDistance(o.minDistance),
-      maxDistance(o.maxDistance),
-      rolloffMode(o.rolloffMode),
-      customRolloffCurve(o.customRolloffCurve) {
-    oneShots_.reserve(4);
+std::vector<AudioSource::OneShot> AudioSource::ReservedOneShots() {
+    std::vector<OneShot> oneShots;
+    oneShots.reserve(4);
+    return oneShots;
 }
 
 void AudioSource::Describe(FieldVisitor& v) {

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Fields.h"
 #include "engine/tween/AnimationCurve.h"
 
@@ -26,8 +27,6 @@ class AudioSource : public Component {
     ENGINE_OBJECT(AudioSource, Component, "engine.AudioSource")
 public:
     AudioSource();
-    /// Copies the settings; the copy plays nothing yet.
-    AudioSource(const AudioSource& o);
     void Describe(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -75,11 +74,13 @@ private:
     };
     /// False, with a warning naming the source, when it cannot play now.
     bool CanPlay(const char* what) const;
+    /// Room for a few overlapping one-shots, so that the first ones allocate nothing.
+    static std::vector<OneShot> ReservedOneShots();
 
-    VoiceId main_ = kNoVoice;
-    std::vector<OneShot> oneShots_;
-    bool paused_ = false;
-    int registryIndex_ = -1;
+    Fresh<VoiceId, kNoVoice> main_;
+    Fresh<std::vector<OneShot>, &ReservedOneShots> oneShots_;
+    Fresh<bool> paused_;
+    Fresh<int, -1> registryIndex_;
 };
 
 }  // namespace engine

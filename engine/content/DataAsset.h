@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -13,8 +14,6 @@ class DataAsset : public Object {
     ENGINE_OBJECT(DataAsset, Object, "engine.DataAsset")
 public:
     DataAsset() = default;
-    /// A copy (a renderer's own material, say) was not loaded from anywhere.
-    DataAsset(const DataAsset& o) : Object(o) {}
     /// The content path it was loaded from; empty for one made in code.
     const std::string& contentPath() const { return contentPath_; }
     /// True for assets whose every declared field must be in the file: a field left out is then a
@@ -23,7 +22,8 @@ public:
 
 private:
     friend class Content;
-    std::string contentPath_;
+    // A copy (a renderer's own material, say) was not loaded from anywhere.
+    Fresh<std::string> contentPath_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/core/BlockCache.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
@@ -22,7 +23,7 @@ class Component : public Object {
 public:
     Component() = default;
     /// A copy belongs to no object yet; the engine attaches it.
-    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component(const Component&) = default;
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
@@ -77,17 +78,17 @@ private:
     friend class GameObject;
     friend class World;
     friend class RoutineScheduler;
-    GameObject* gameObject_ = nullptr;
+    Fresh<GameObject*> gameObject_;
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool live_ = false;
-    bool started_ = false;
-    bool destroyed_ = false;
-    unsigned callMask_ = 0;
-    int updateIndex_ = -1;
-    int lateUpdateIndex_ = -1;
-    int startIndex_ = -1;
-    int routineHead_ = -1;
+    Fresh<bool> awoken_;
+    Fresh<bool> live_;
+    Fresh<bool> started_;
+    Fresh<bool> destroyed_;
+    Fresh<unsigned> callMask_;
+    Fresh<int, -1> updateIndex_;
+    Fresh<int, -1> lateUpdateIndex_;
+    Fresh<int, -1> startIndex_;
+    Fresh<int, -1> routineHead_;
 };
 
 namespace detail {

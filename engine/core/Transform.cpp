@@ -9,9 +9,6 @@
 
 namespace engine {
 
-Transform::Transform(const Transform& o)
-    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
-
 Transform::~Transform() = default;
 
 void Transform::Describe(FieldVisitor& v) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -13,7 +14,6 @@ class Transform : public Component {
     ENGINE_OBJECT(Transform, Component, "engine.Transform")
 public:
     Transform() = default;
-    Transform(const Transform& o);
     ~Transform() override;
     void Describe(FieldVisitor& v) override;
 
@@ -87,16 +87,17 @@ private:
     void MarkDirty();
     const Matrix4& RecomputeWorld() const;
     void DetachFromParent();
+    static uint64_t NextPoseStamp() { return ++lastPoseStamp_; }
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable Matrix4 world_{1.0f};
-    mutable bool dirty_ = true;
+    Fresh<Transform*> parent_;
+    Fresh<std::vector<Transform*>> children_;
+    mutable Fresh<Matrix4, 1> world_;
+    mutable Fresh<bool, true> dirty_;
     static inline uint64_t lastPoseStamp_ = 0;
-    uint64_t poseStamp_ = ++lastPoseStamp_;
+    Fresh<uint64_t, &NextPoseStamp> poseStamp_;
 };
 
 }  // namespace engine

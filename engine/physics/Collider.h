@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/physics/WorldShape.h"
 
 namespace engine {
@@ -14,8 +15,6 @@ class Collider : public Component {
     ENGINE_OBJECT(Collider, Component, "engine.Collider")
 public:
     Collider() = default;
-    /// A copy is not registered anywhere until its own enable call.
-    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger) {}
     void Describe(FieldVisitor& v) override;
 
     bool isTrigger = false;
@@ -29,8 +28,8 @@ public:
 
 private:
     friend class TriggerWorld;
-    int proxy_ = -1;  // slot in the trigger world while registered
-    int queued_ = 0;  // undelivered contact events naming this collider
+    Fresh<int, -1> proxy_;  // slot in the trigger world while registered
+    Fresh<int> queued_;     // undelivered contact events naming this collider
 };
 
 }  // namespace engine

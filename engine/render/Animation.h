@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/AnimationClip.h"
 
@@ -18,8 +19,6 @@ class Animation : public Component {
     ENGINE_OBJECT(Animation, Component, "engine.Animation")
 public:
     Animation() = default;
-    /// Copies the clips and settings; the copy binds to its own transforms.
-    Animation(const Animation& o) : Component(o), clips(o.clips), speed(o.speed), playOnEnable(o.playOnEnable) {}
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
     void Awake() override;
@@ -56,10 +55,10 @@ private:
     void Sample();
     void Write(const Binding& b, const Vector3& value);
 
-    std::vector<Binding> bindings_;
-    std::vector<std::vector<int>> trackBindings_;  ///< per clip, per track: index into bindings_
-    int clip_ = -1;
-    float time_ = 0;
+    Fresh<std::vector<Binding>> bindings_;
+    Fresh<std::vector<std::vector<int>>> trackBindings_;  ///< per clip, per track: index into bindings_
+    Fresh<int, -1> clip_;
+    Fresh<float> time_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/render/AnimatorController.h"
 
@@ -23,8 +24,6 @@ class Animator : public Component {
     ENGINE_OBJECT(Animator, Component, "engine.Animator")
 public:
     Animator() = default;
-    /// Copies the settings; the copy binds to its own transforms.
-    Animator(const Animator& o) : Component(o), controller(o.controller), speed(o.speed) {}
     void Describe(FieldVisitor& v) override;
     void Awake() override;
     void OnEnable() override;
@@ -65,16 +64,16 @@ private:
     /// -1, with a warning naming the call, for a parameter that is missing or of another type.
     int Parameter(std::string_view name, AnimatorParameterType type, const char* call) const;
 
-    const AnimatorController* bound_ = nullptr;
-    std::vector<Binding> bindings_;
-    std::vector<std::vector<int>> motionBindings_;  ///< per state, per motion: index into bindings_
-    std::vector<char> values_;                      ///< per parameter
-    int state_ = -1;
-    int previous_ = -1;
-    float stateTime_ = 0;
-    float previousTime_ = 0;
-    float fade_ = 0;
-    float fadeDuration_ = 0;
+    Fresh<const AnimatorController*> bound_;
+    Fresh<std::vector<Binding>> bindings_;
+    Fresh<std::vector<std::vector<int>>> motionBindings_;  ///< per state, per motion: index into bindings_
+    Fresh<std::vector<char>> values_;                      ///< per parameter
+    Fresh<int, -1> state_;
+    Fresh<int, -1> previous_;
+    Fresh<float> stateTime_;
+    Fresh<float> previousTime_;
+    Fresh<float> fade_;
+    Fresh<float> fadeDuration_;
 };
 
 }  // namespace engine

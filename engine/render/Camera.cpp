@@ -12,18 +12,6 @@ namespace engine {
 
 ENGINE_REGISTER(Camera)
 
-Camera::Camera(const Camera& o)
-    : Component(o),
-      fieldOfView_(o.fieldOfView_),
-      near_(o.near_),
-      far_(o.far_),
-      orthographic_(o.orthographic_),
-      orthographicSize_(o.orthographicSize_),
-      depth_(o.depth_),
-      clearFlags_(o.clearFlags_),
-      backgroundColor_(o.backgroundColor_),
-      cullingMask_(o.cullingMask_) {}
-
 void Camera::Describe(FieldVisitor& v) {
     Super::Describe(v);
     v("fieldOfView", fieldOfView_);

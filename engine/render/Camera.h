@@ -26,7 +26,6 @@ public:
     static Camera* Main(World& world);
 
     Camera() = default;
-    Camera(const Camera& o);
     void Describe(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -9,7 +10,6 @@ class Light : public Component {
     ENGINE_OBJECT(Light, Component, "engine.Light")
 public:
     Light() = default;
-    Light(const Light& o) : Component(o), color(o.color), intensity(o.intensity) {}
     void Describe(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -22,7 +22,7 @@ public:
 
 private:
     friend class RenderModule;
-    int registryIndex_ = -1;
+    Fresh<int, -1> registryIndex_;
 };
 
 }  // namespace engine

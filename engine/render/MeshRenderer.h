@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Fresh.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -15,7 +17,6 @@ class MeshRenderer : public Renderer {
     ENGINE_OBJECT(MeshRenderer, Renderer, "engine.MeshRenderer")
 public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& o) : Renderer(o), mesh_(o.mesh_), meshName_(o.meshName_) {}
     /// "mesh" names a built-in shape; generated meshes are set from code.
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
@@ -31,7 +32,7 @@ private:
     friend class RenderModule;
     std::shared_ptr<const Mesh> mesh_;
     std::string meshName_;
-    int registryIndex_ = -1;
+    Fresh<int, -1> registryIndex_;
     // Per material, where the render module placed it: kept from frame to frame, so that a
     // renderer that neither moved nor changed costs the frame a comparison. Held in place for a
     // few materials, so a new renderer's first frame allocates nothing. Runtime state: a copy
@@ -43,10 +44,10 @@ private:
         bool transparent = false;
     };
     static constexpr size_t kInlineDrawSlots = 4;
-    DrawSlot inlineSlots_[kInlineDrawSlots];
-    std::vector<DrawSlot> moreSlots_;
-    size_t slotCount_ = 0;
-    DrawSlot* drawSlots() { return slotCount_ <= kInlineDrawSlots ? inlineSlots_ : moreSlots_.data(); }
+    Fresh<std::array<DrawSlot, kInlineDrawSlots>> inlineSlots_;
+    Fresh<std::vector<DrawSlot>> moreSlots_;
+    Fresh<size_t> slotCount_;
+    DrawSlot* drawSlots() { return slotCount_ <= kInlineDrawSlots ? inlineSlots_.data() : moreSlots_.data(); }
 };
 
 }  // namespace engine

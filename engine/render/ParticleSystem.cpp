@@ -26,18 +26,9 @@ uint32_t MixSeed(uint32_t base, uint32_t n) {
 ENGINE_REGISTER(ParticleSystem)
 ENGINE_REGISTER(ParticleSystemRenderer)
 
+// The one copy constructor written out: a copy's seed comes from its template's lineage.
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Component(o),
-      burstCount(o.burstCount),
-      lifetime(o.lifetime),
-      startSpeed(o.startSpeed),
-      spread(o.spread),
-      gravity(o.gravity),
-      startSize(o.startSize),
-      playOnEnable(o.playOnEnable),
-      fadeOut(o.fadeOut),
-      seed(o.seed),
-      derivedSeed_(MixSeed(o.DerivedSeed(), ++o.copiesMade_)) {
+    : Component(o), ParticleSettings(o), derivedSeed_(MixSeed(o.DerivedSeed(), ++o.copiesMade_)) {
     // The first burst of a copy made ahead (a pool filled at load) allocates nothing.
     particles_.reserve(static_cast<size_t>(std::max(burstCount, 0)));
     instances_.reserve(static_cast<size_t>(std::max(burstCount, 0)));

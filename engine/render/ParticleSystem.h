@@ -9,38 +9,8 @@
 
 namespace engine {
 
-// A burst of particles. Playing emits `burstCount` particles at once from the object's position,
-// in a cone around its up axis; they fly in world space under gravity and die after `lifetime`
-// seconds of game time. Enabling the object plays it (so a pooled copy plays again on each spawn);
-// disabling clears it. Storage is sized once, so replays allocate nothing.
-class ParticleSystem : public Component {
-    ENGINE_OBJECT(ParticleSystem, Component, "engine.ParticleSystem")
-public:
-    struct Particle {
-        Vector3 position{0, 0, 0};
-        Vector3 velocity{0, 0, 0};
-        float age = 0;
-    };
-
-    ParticleSystem() = default;
-    /// Copies the settings; the copy starts with no particles.
-    ParticleSystem(const ParticleSystem& o);
-    void Describe(FieldVisitor& v) override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void Update() override;
-
-    /// Clears what is alive and emits a new burst.
-    void Play();
-    /// Clears every particle.
-    void Stop();
-    void Simulate(float deltaTime);
-
-    /// Particles are alive.
-    bool isPlaying() const { return !particles_.empty(); }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
-
+/// The authored settings of a ParticleSystem, taken whole by a copy.
+struct ParticleSettings {
     int burstCount = 10;
     float lifetime = 1;
     /// World units per second.
@@ -57,6 +27,39 @@ public:
     /// 0: seeded from the template and the copy's place among its copies, so copies differ and a
     /// run draws the same numbers however many other objects exist.
     int seed = 0;
+};
+
+// A burst of particles. Playing emits `burstCount` particles at once from the object's position,
+// in a cone around its up axis; they fly in world space under gravity and die after `lifetime`
+// seconds of game time. Enabling the object plays it (so a pooled copy plays again on each spawn);
+// disabling clears it. Storage is sized once, so replays allocate nothing.
+class ParticleSystem : public Component, public ParticleSettings {
+    ENGINE_OBJECT(ParticleSystem, Component, "engine.ParticleSystem")
+public:
+    struct Particle {
+        Vector3 position{0, 0, 0};
+        Vector3 velocity{0, 0, 0};
+        float age = 0;
+    };
+
+    ParticleSystem() = default;
+    /// Takes the settings and a seed of its own; the copy starts with no particles.
+    ParticleSystem(const ParticleSystem& o);
+    void Describe(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    /// Clears what is alive and emits a new burst.
+    void Play();
+    /// Clears every particle.
+    void Stop();
+    void Simulate(float deltaTime);
+
+    /// Particles are alive.
+    bool isPlaying() const { return !particles_.empty(); }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    const std::vector<Particle>& particles() const { return particles_; }
 
 private:
     friend class RenderModule;

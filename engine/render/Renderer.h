@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -15,7 +16,6 @@ class Renderer : public Component {
     ENGINE_OBJECT(Renderer, Component, "engine.Renderer")
 public:
     Renderer() = default;
-    Renderer(const Renderer& o) : Component(o), materials_(o.materials_) {}
     void Describe(FieldVisitor& v) override;
 
     /// The first material, shared or not; null when there is none.
@@ -30,7 +30,7 @@ public:
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     // Per slot, the copy this renderer made; a slot is its own when it still holds that copy.
-    std::vector<const Material*> ownCopies_;
+    Fresh<std::vector<const Material*>> ownCopies_;
 };
 
 }  // namespace engine

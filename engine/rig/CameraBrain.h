@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/rig/Lens.h"
 
 namespace engine {
@@ -23,8 +24,6 @@ public:
     using ActivatedCallback = std::function<void(VirtualCamera* incoming, VirtualCamera* outgoing)>;
 
     CameraBrain() = default;
-    /// The copy shows nothing until its first camera stage; the callback is not copied.
-    CameraBrain(const CameraBrain& o) : Component(o), defaultBlendTime_(o.defaultBlendTime_) {}
     void Describe(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -52,17 +51,17 @@ private:
     bool WouldBlendTo(const VirtualCamera* next) const;
 
     float defaultBlendTime_ = 2;
-    ActivatedCallback onActivated_;
-    RigModule* rig_ = nullptr;
-    Ref<VirtualCamera> live_;
-    bool shown_ = false;
-    CameraState output_;
-    bool blending_ = false;
-    Ref<VirtualCamera> blendFrom_;  // null: blending from a still picture
-    CameraState fromState_;
-    float blendElapsed_ = 0;
-    float blendDuration_ = 0;
-    Ref<Camera> camera_;
+    Fresh<ActivatedCallback> onActivated_;
+    Fresh<RigModule*> rig_;
+    Fresh<Ref<VirtualCamera>> live_;
+    Fresh<bool> shown_;
+    Fresh<CameraState> output_;
+    Fresh<bool> blending_;
+    Fresh<Ref<VirtualCamera>> blendFrom_;  // null: blending from a still picture
+    Fresh<CameraState> fromState_;
+    Fresh<float> blendElapsed_;
+    Fresh<float> blendDuration_;
+    Fresh<Ref<Camera>> camera_;
 };
 
 }  // namespace engine

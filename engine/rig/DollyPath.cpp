@@ -9,9 +9,6 @@ namespace engine {
 
 ENGINE_REGISTER(DollyPath)
 
-DollyPath::DollyPath(const DollyPath& o)
-    : Component(o), waypoints_(o.waypoints_), looped_(o.looped_), type_(o.type_), curve_(o.curve_) {}
-
 void DollyPath::Describe(FieldVisitor& v) {
     Super::Describe(v);
     v("waypoints", waypoints_);

@@ -13,7 +13,6 @@ class DollyPath : public Component {
     ENGINE_OBJECT(DollyPath, Component, "engine.DollyPath")
 public:
     DollyPath() = default;
-    DollyPath(const DollyPath& o);
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
 

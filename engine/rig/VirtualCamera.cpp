@@ -23,9 +23,6 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
 }
 }  // namespace
 
-VirtualCamera::VirtualCamera(const VirtualCamera& o)
-    : Component(o), priority_(o.priority_), follow_(o.follow_), lookAt_(o.lookAt_), lens_(o.lens_), state_(o.state_) {}
-
 void VirtualCamera::Describe(FieldVisitor& v) {
     Super::Describe(v);
     v("priority", priority_);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Transform.h"
 #include "engine/rig/Lens.h"
 
@@ -16,7 +17,6 @@ class VirtualCamera : public Component {
     ENGINE_OBJECT(VirtualCamera, Component, "engine.VirtualCamera")
 public:
     VirtualCamera() = default;
-    VirtualCamera(const VirtualCamera& o);
     void Describe(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -54,10 +54,10 @@ private:
     Ref<Transform> follow_;
     Ref<Transform> lookAt_;
     Lens lens_;
-    Ref<CameraBody> body_;
+    Fresh<Ref<CameraBody>> body_;
     CameraState state_;
-    uint64_t activationOrder_ = 0;
-    int registryIndex_ = -1;
+    Fresh<uint64_t> activationOrder_;
+    Fresh<int, -1> registryIndex_;
 };
 
 }  // namespace engine

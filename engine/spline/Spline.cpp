@@ -9,9 +9,6 @@ namespace engine {
 
 ENGINE_REGISTER(Spline)
 
-Spline::Spline(const Spline& o)
-    : Component(o), points_(o.points_), closed_(o.closed_), type_(o.type_), curve_(o.curve_), version_(o.version_) {}
-
 void Spline::Describe(FieldVisitor& v) {
     Super::Describe(v);
     v("points", points_);

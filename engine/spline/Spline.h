@@ -14,7 +14,6 @@ class Spline : public Component {
     ENGINE_OBJECT(Spline, Component, "engine.Spline")
 public:
     Spline() = default;
-    Spline(const Spline& o);
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
 

@@ -18,15 +18,7 @@ constexpr float kMinSegmentLength = 0.01f;
 enum Corner { kLeftTop, kRightTop, kRightBottom, kLeftBottom };
 }  // namespace
 
-SplineMesh::SplineMesh() : mesh_(std::make_shared<Mesh>("SplineMesh")) {}
-
-SplineMesh::SplineMesh(const SplineMesh& o)
-    : Component(o),
-      width_(o.width_),
-      thickness_(o.thickness_),
-      uvTiling_(o.uvTiling_),
-      segmentLength_(o.segmentLength_),
-      mesh_(std::make_shared<Mesh>("SplineMesh")) {}
+std::shared_ptr<Mesh> SplineMesh::NewMesh() { return std::make_shared<Mesh>("SplineMesh"); }
 
 void SplineMesh::Describe(FieldVisitor& v) {
     Super::Describe(v);

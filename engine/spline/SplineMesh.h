@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "engine/spline/Spline.h"
@@ -21,9 +22,7 @@ namespace engine {
 class SplineMesh : public Component {
     ENGINE_OBJECT(SplineMesh, Component, "engine.SplineMesh")
 public:
-    SplineMesh();
-    /// A copy builds a mesh of its own.
-    SplineMesh(const SplineMesh& o);
+    SplineMesh() = default;
     void Describe(FieldVisitor& v) override;
     void OnValidate() override { paramsChanged_ = true; }
     void OnEnable() override;
@@ -59,21 +58,22 @@ private:
     void AddCap(const Frame& frame, bool atStart);
     Vector3 Corner(const Frame& frame, int corner) const;
     const char* ownerName() const;
+    static std::shared_ptr<Mesh> NewMesh();
 
     float width_ = 2.0f;
     float thickness_ = 0.2f;
     Vector2 uvTiling_{1, 1};
     float segmentLength_ = 0.5f;
 
-    std::shared_ptr<Mesh> mesh_;
-    bool paramsChanged_ = true;
-    Ref<Spline> builtFrom_;
-    uint64_t builtVersion_ = 0;
+    Fresh<std::shared_ptr<Mesh>, &NewMesh> mesh_;
+    Fresh<bool, true> paramsChanged_;
+    Fresh<Ref<Spline>> builtFrom_;
+    Fresh<uint64_t> builtVersion_;
     // Scratch buffers, kept between builds so that a rebuild of the same track allocates nothing.
-    std::vector<Frame> frames_;
-    std::vector<Vector3> vertices_, normals_;
-    std::vector<Vector2> uvs_;
-    std::vector<uint32_t> indices_;
+    Fresh<std::vector<Frame>> frames_;
+    Fresh<std::vector<Vector3>> vertices_, normals_;
+    Fresh<std::vector<Vector2>> uvs_;
+    Fresh<std::vector<uint32_t>> indices_;
 };
 
 }  // namespace engine

@@ -13,14 +13,6 @@ namespace engine {
 
 ENGINE_REGISTER(Canvas)
 
-Canvas::Canvas(const Canvas& o)
-    : Component(o),
-      renderMode(o.renderMode),
-      worldCamera(o.worldCamera),
-      planeDistance(o.planeDistance),
-      sortingOrder(o.sortingOrder),
-      overrideSorting(o.overrideSorting) {}
-
 void Canvas::Describe(FieldVisitor& v) {
     Super::Describe(v);
     v("renderMode", renderMode);
@@ -78,13 +70,13 @@ bool Canvas::isScreenSpace() { return rootCanvas()->renderMode != CanvasRenderMo
 Vector2 Canvas::ScreenToCanvas(const Vector2& screen) {
     Canvas* root = rootCanvas();
     root->RefreshLayout();
-    return (screen - root->screenSize_ * 0.5f) / root->scaleFactor_;
+    return (screen - root->screenSize_ * 0.5f) / root->scaleFactor_.get();
 }
 
 Vector2 Canvas::CanvasToScreen(const Vector2& p) {
     Canvas* root = rootCanvas();
     root->RefreshLayout();
-    return root->screenSize_ * 0.5f + p * root->scaleFactor_;
+    return root->screenSize_ * 0.5f + p * root->scaleFactor_.get();
 }
 
 Canvas::FitKey Canvas::KeyNow(const RectTransform& rt) const {

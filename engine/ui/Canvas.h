@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
@@ -31,7 +32,6 @@ public:
     bool overrideSorting = false;
 
     Canvas() = default;
-    Canvas(const Canvas& o);
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
     void Awake() override;
@@ -89,12 +89,12 @@ private:
     bool FitIsCurrent(const RectTransform& rt) const;
     void DropFit() { fitValid_ = false; }
 
-    CanvasScaler* scaler_ = nullptr;
-    float scaleFactor_ = 1;
-    Vector2 screenSize_{0, 0};
-    mutable const Screen* screen_ = nullptr;
-    FitKey fit_;
-    bool fitValid_ = false;
+    Fresh<CanvasScaler*> scaler_;
+    Fresh<float, 1> scaleFactor_;
+    Fresh<Vector2> screenSize_;
+    mutable Fresh<const Screen*> screen_;
+    Fresh<FitKey> fit_;
+    Fresh<bool> fitValid_;
 };
 
 }  // namespace engine

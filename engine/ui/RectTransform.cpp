@@ -12,17 +12,6 @@ namespace {
 constexpr int kMaxDepth = 64;
 }
 
-RectTransform::RectTransform(const RectTransform& o)
-    : Transform(o),
-      anchorMin_(o.anchorMin_),
-      anchorMax_(o.anchorMax_),
-      pivot_(o.pivot_),
-      sizeDelta_(o.sizeDelta_),
-      anchoredPosition_(o.anchoredPosition_),
-      written_(o.written_) {
-    isRect_ = true;
-}
-
 void RectTransform::Describe(FieldVisitor& v) {
     Super::Describe(v);
     v("anchorMin", anchorMin_);

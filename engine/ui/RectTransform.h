@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -37,7 +38,6 @@ class RectTransform : public Transform {
     ENGINE_OBJECT(RectTransform, Transform, "engine.RectTransform")
 public:
     RectTransform() { isRect_ = true; }
-    RectTransform(const RectTransform& o);
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
 
@@ -98,9 +98,9 @@ private:
     mutable Vector2 anchoredPosition_{0, 0};
     // The local x, y this rectangle last wrote; anything else there was written from outside.
     mutable Vector2 written_{0, 0};
-    Canvas* canvas_ = nullptr;
-    CanvasGroup* group_ = nullptr;
-    Graphic* graphic_ = nullptr;
+    Fresh<Canvas*> canvas_;
+    Fresh<CanvasGroup*> group_;
+    Fresh<Graphic*> graphic_;
 };
 
 namespace ui {

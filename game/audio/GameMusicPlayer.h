@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 
 namespace Pellora::Systems::GameStates::Events {
 class GameInitialEvent;
@@ -24,8 +25,6 @@ class GameMusicPlayer : public engine::Component {
                   "Pellora.Systems.AudioSystems.MusicSystem.GameMusicPlayer")
 public:
     GameMusicPlayer() = default;
-    GameMusicPlayer(const GameMusicPlayer& o)
-        : engine::Component(o), menuMusic(o.menuMusic), playMusic(o.playMusic) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -44,7 +43,7 @@ private:
     void OnMusicStatusChanged(const Events::MusicStatusChangedEvent& e);
     void Switch(const std::string& piece);
 
-    std::string current_;
+    engine::Fresh<std::string> current_;
 };
 
 }  // namespace Pellora::Systems::AudioSystems::MusicSystem

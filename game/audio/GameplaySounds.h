@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 #include "game/audio/AudioInterfaces.h"
 #include "game/audio/Sound.h"
@@ -32,18 +33,7 @@ class GameplaySounds : public engine::Component, public ISoundable {
     ENGINE_OBJECT(GameplaySounds, engine::Component,
                   "Pellora.Systems.AudioSystems.SoundSystem.GameplaySounds")
 public:
-    GameplaySounds() { panelHeights_.reserve(kReservedPanels); }
-    GameplaySounds(const GameplaySounds& o)
-        : engine::Component(o),
-          collectSound(o.collectSound),
-          panelSound(o.panelSound),
-          winSound(o.winSound),
-          failSound(o.failSound),
-          pitchPerPiece(o.pitchPerPiece),
-          pitchPerPanel(o.pitchPerPanel),
-          maxPitch(o.maxPitch) {
-        panelHeights_.reserve(kReservedPanels);
-    }
+    GameplaySounds() = default;
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void OnEnable() override;
@@ -83,14 +73,15 @@ private:
     void TickPanels();
     engine::Routine WatchDescent();
 
-    engine::Ref<engine::AudioSource> audioSource;
-    std::vector<std::shared_ptr<Sound>> sounds_;
-    int columnSize_ = 1;
+    engine::Fresh<engine::Ref<engine::AudioSource>> audioSource;
+    engine::Fresh<std::vector<std::shared_ptr<Sound>>> sounds_;
+    engine::Fresh<int, 1> columnSize_;
     // The braid's descent: the world heights of the panels from the top down, and how many of
     // them the braid has gone past.
-    engine::Ref<engine::Transform> braid_;
-    std::vector<float> panelHeights_;
-    int panelsPassed_ = 0;
+    engine::Fresh<engine::Ref<engine::Transform>> braid_;
+    engine::Fresh<std::vector<float>, &engine::WithCapacity<std::vector<float>, kReservedPanels>>
+        panelHeights_;
+    engine::Fresh<int> panelsPassed_;
 };
 
 }  // namespace Pellora::Systems::AudioSystems::SoundSystem

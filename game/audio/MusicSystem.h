@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/core/Fresh.h"
 #include "game/audio/AudioInterfaces.h"
 #include "game/audio/AudioLookup.h"
 #include "game/audio/Music.h"
@@ -19,9 +20,6 @@ class MusicSystem : public BaseSystem<MusicSystem>, public IAudioSystem {
     ENGINE_OBJECT(MusicSystem, BaseSystem<MusicSystem>, "Pellora.Systems.AudioSystems.MusicSystem.MusicSystem")
 public:
     MusicSystem() : lookup_("MusicSystem.musicList") {}
-    /// A copy (a template instance) is a new service with the same authored data.
-    MusicSystem(const MusicSystem& o)
-        : BaseSystem(o), musicMixerGroup(o.musicMixerGroup), musicList(o.musicList), lookup_("MusicSystem.musicList") {}
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
     void Initialize() override;
@@ -46,8 +44,8 @@ public:
     std::vector<std::shared_ptr<Music>> musicList;
 
 private:
-    std::unique_ptr<StaticAudioSource<Music>> staticAudioSource;
-    bool isMusicEnabled = true;
+    engine::Fresh<std::unique_ptr<StaticAudioSource<Music>>> staticAudioSource;
+    engine::Fresh<bool, true> isMusicEnabled;
     AudioLookup<Music> lookup_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "game/audio/AudioInterfaces.h"
 #include "game/audio/AudioableData.h"
 #include "game/audio/Sound.h"
@@ -17,7 +18,6 @@ class SoundComponent : public engine::Component, public ISoundable {
     ENGINE_OBJECT(SoundComponent, engine::Component, "Pellora.Systems.AudioSystems.SoundSystem.SoundComponent")
 public:
     SoundComponent() = default;
-    SoundComponent(const SoundComponent& o) : engine::Component(o), audioableData(o.audioableData), sounds(o.sounds) {}
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
 
@@ -33,7 +33,7 @@ public:
 private:
     void Configure(const AudioableData& data);
 
-    engine::Ref<engine::AudioSource> audioSource;
+    engine::Fresh<engine::Ref<engine::AudioSource>> audioSource;
 };
 
 }  // namespace Pellora::Systems::AudioSystems::SoundSystem

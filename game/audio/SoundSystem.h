@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/core/Fresh.h"
 #include "game/audio/AudioInterfaces.h"
 #include "game/audio/AudioLookup.h"
 #include "game/audio/Sound.h"
@@ -19,9 +20,6 @@ class SoundSystem : public BaseSystem<SoundSystem>, public IListenable, public I
     ENGINE_OBJECT(SoundSystem, BaseSystem<SoundSystem>, "Pellora.Systems.AudioSystems.SoundSystem.SoundSystem")
 public:
     SoundSystem() : lookup_("SoundSystem.uiSounds") {}
-    /// A copy (a template instance) is a new service with the same authored data.
-    SoundSystem(const SoundSystem& o)
-        : BaseSystem(o), soundMixerGroup(o.soundMixerGroup), uiSounds(o.uiSounds), lookup_("SoundSystem.uiSounds") {}
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
     void Initialize() override;
@@ -46,8 +44,8 @@ public:
     std::vector<std::shared_ptr<Sound>> uiSounds;
 
 private:
-    std::unique_ptr<StaticAudioSource<Sound>> uiStaticAudioSource;
-    bool isSoundEnabled = true;
+    engine::Fresh<std::unique_ptr<StaticAudioSource<Sound>>> uiStaticAudioSource;
+    engine::Fresh<bool, true> isSoundEnabled;
     AudioLookup<Sound> lookup_;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/platform/Haptics.h"
 #include "game/framework/BaseSystem.h"
 
@@ -13,7 +14,6 @@ public:
     static constexpr double HAPTIC_INTERVAL = 0.05;
 
     VibrationSystem() = default;
-    VibrationSystem(const VibrationSystem& o) : BaseSystem(o) {}
 
     void SetDefaults() override;
     void DescribeSaved(SavedFields& f) override;
@@ -43,10 +43,10 @@ public:
     bool IsHapticsSupported() const;
 
 private:
-    bool isVibrationEnabled = false;
-    bool isSupported = false;
-    double lastHapticTime = 0;
-    engine::HapticPreset customCut = engine::HapticPreset::MediumImpact;
+    engine::Fresh<bool> isVibrationEnabled;
+    engine::Fresh<bool> isSupported;
+    engine::Fresh<double> lastHapticTime;
+    engine::Fresh<engine::HapticPreset, engine::HapticPreset::MediumImpact> customCut;
 };
 
 }  // namespace Pellora::Systems::Vibration

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "game/framework/ISavable.h"
 #include "game/framework/ISystem.h"
 #include "game/framework/Orvo.h"
@@ -25,8 +26,6 @@ class BaseSystem : public engine::Component, public ISystem, public ISavable {
     ENGINE_OBJECT(BaseSystem, engine::Component, "Pellora.BaseSystem")
 public:
     BaseSystem() = default;
-    /// A copy (a template instance) is a new, uninitialised service.
-    BaseSystem(const BaseSystem& o) : engine::Component(o) {}
 
     void Load() final { detail::LoadOf(*this, T::StaticType()); }
     void Save() final { detail::SaveOf(*this, T::StaticType()); }
@@ -60,7 +59,7 @@ public:
     }
 
 private:
-    bool isInitialized = false;
+    engine::Fresh<bool> isInitialized;
 };
 
 }  // namespace Pellora

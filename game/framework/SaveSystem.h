@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/core/Error.h"
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 #include "game/framework/BaseSystem.h"
 #include "game/framework/SaveData.h"
@@ -35,7 +36,6 @@ public:
     static constexpr const char* kFileName = "Save.dat";
 
     SaveSystem() = default;
-    SaveSystem(const SaveSystem& o) : BaseSystem(o), hibritSave(o.hibritSave) {}
     void Describe(engine::FieldVisitor& v) override;
 
     void Initialize() override;
@@ -117,13 +117,13 @@ private:
     bool ReadFile();
     void ReadBackup();
 
-    SaveData saveData;
-    bool isFirstRun = false;
-    engine::RoutineHandle periodicSave;
-    engine::RoutineHandle requestedSave;
-    bool fileUnreadable = false;
-    bool backupUnreadable = false;
-    unsigned readCount = 0;
+    engine::Fresh<SaveData> saveData;
+    engine::Fresh<bool> isFirstRun;
+    engine::Fresh<engine::RoutineHandle> periodicSave;
+    engine::Fresh<engine::RoutineHandle> requestedSave;
+    engine::Fresh<bool> fileUnreadable;
+    engine::Fresh<bool> backupUnreadable;
+    engine::Fresh<unsigned> readCount;
 };
 
 template <class T>

@@ -18,7 +18,6 @@ class SingletonComponent : public engine::Component {
     ENGINE_OBJECT(SingletonComponent, engine::Component, "Pellora.SingletonComponent")
 public:
     SingletonComponent() = default;
-    SingletonComponent(const SingletonComponent& o) : engine::Component(o) {}
 
     static bool IsInitialized() {
         State* s = FindState();

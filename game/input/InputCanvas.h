@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
 
@@ -19,7 +20,6 @@ class InputCanvas : public engine::Component,
     ENGINE_OBJECT(InputCanvas, engine::Component, "Pellora.Systems.Input.InputCanvas")
 public:
     InputCanvas() = default;
-    InputCanvas(const InputCanvas& o) : engine::Component(o) {}
 
     engine::Canvas* canvas();
     /// Forwards to `inputSystem` from now on, rendering through the UI camera at plane distance 100.
@@ -33,8 +33,8 @@ public:
     void OnEndDrag(const engine::PointerEventData& data) override;
 
 private:
-    engine::Ref<engine::Canvas> _canvas;
-    engine::Ref<InputSystem> inputSystem;
+    engine::Fresh<engine::Ref<engine::Canvas>> _canvas;
+    engine::Fresh<engine::Ref<InputSystem>> inputSystem;
 };
 
 }  // namespace Pellora::Systems::Input

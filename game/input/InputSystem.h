@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Listener.h"
 #include "game/framework/BaseSystem.h"
@@ -23,7 +24,6 @@ class InputSystem : public BaseSystem<InputSystem> {
     ENGINE_OBJECT(InputSystem, BaseSystem<InputSystem>, "Pellora.Systems.Input.InputSystem")
 public:
     InputSystem() = default;
-    InputSystem(const InputSystem& o) : BaseSystem(o) {}
 
     /// Pointer movement in screen pixels since its previous event.
     engine::ui::ListenerList<engine::Vector2> OnPanBegan;
@@ -56,9 +56,9 @@ private:
     void OnLevelUnloaded(const Levels::Events::LevelUnloadedEvent& e);
     void OnTutorialAppearingCompleted(const Tutorial::TutorialAppearingCompletedEvent& e);
 
-    engine::Ref<InputCanvas> _inputCanvas;
-    bool isFirstInputGiven = false;
-    bool canGetInput = false;
+    engine::Fresh<engine::Ref<InputCanvas>> _inputCanvas;
+    engine::Fresh<bool> isFirstInputGiven;
+    engine::Fresh<bool> canGetInput;
 };
 
 }  // namespace Pellora::Systems::Input

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 
 namespace Pellora::Systems::Levels {
@@ -20,7 +21,6 @@ class RateUsHandler : public engine::Component {
     ENGINE_OBJECT(RateUsHandler, engine::Component, "Pellora.RateUs.RateUsHandler")
 public:
     RateUsHandler() = default;
-    RateUsHandler(const RateUsHandler& o) : engine::Component(o) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -34,8 +34,8 @@ private:
     void OnRequestRateUs(const RequestRateUsEvent& e);
     engine::Routine ReviewFlow();
 
-    engine::Ref<Systems::Publishing::RemoteConfigurationSystem> _remoteConfigurationSystem;
-    engine::Ref<Systems::Levels::LevelSystem> _levelSystem;
+    engine::Fresh<engine::Ref<Systems::Publishing::RemoteConfigurationSystem>> _remoteConfigurationSystem;
+    engine::Fresh<engine::Ref<Systems::Levels::LevelSystem>> _levelSystem;
 };
 
 }  // namespace Pellora::RateUs

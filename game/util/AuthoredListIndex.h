@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Log.h"
 
 namespace Pellora {
@@ -35,9 +36,7 @@ public:
     /// look-up by type. `warnRepeatedKeys` logs a key given to more than one entry.
     AuthoredListIndex(const char* owner, KeyOf keyOf, TypeOf typeOf = nullptr, bool warnRepeatedKeys = false)
         : owner_(owner), keyOf_(keyOf), typeOf_(typeOf), warnRepeatedKeys_(warnRepeatedKeys) {}
-    /// A copy indexes on its first find.
-    AuthoredListIndex(const AuthoredListIndex& o)
-        : owner_(o.owner_), keyOf_(o.keyOf_), typeOf_(o.typeOf_), warnRepeatedKeys_(o.warnRepeatedKeys_) {}
+    AuthoredListIndex(const AuthoredListIndex&) = default;
     AuthoredListIndex& operator=(const AuthoredListIndex&) = delete;
 
     /// The first entry with exactly this key; null when none has it.
@@ -98,10 +97,11 @@ private:
     KeyOf keyOf_;
     TypeOf typeOf_;
     bool warnRepeatedKeys_;
-    bool indexed_ = false;
-    std::vector<Seen> seen_;
-    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> byKey_;
-    std::unordered_map<int, size_t> byType_;
+    // A copy indexes on its first find.
+    engine::Fresh<bool> indexed_;
+    engine::Fresh<std::vector<Seen>> seen_;
+    engine::Fresh<std::unordered_map<std::string, size_t, Hash, std::equal_to<>>> byKey_;
+    engine::Fresh<std::unordered_map<int, size_t>> byType_;
 };
 
 }  // namespace Pellora

@@ -13,18 +13,6 @@ ENGINE_REGISTER(Pellora::Systems::Currency::CurrencyData)
 
 namespace Pellora::Systems::Currency {
 
-CurrencyData::CurrencyData(const CurrencyData& o)
-    : engine::DataAsset(o),
-      key(o.key),
-      icon(o.icon),
-      sound(o.sound),
-      willAbbrivate(o.willAbbrivate),
-      willFormat(o.willFormat),
-      specialFormat(o.specialFormat),
-      willTrackFlow(o.willTrackFlow),
-      currenyPerPoint(o.currenyPerPoint),
-      maxAmount(o.maxAmount) {}
-
 void CurrencyData::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
     v("key", key);

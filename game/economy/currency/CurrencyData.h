@@ -5,6 +5,7 @@
 
 #include "engine/content/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 #include "game/economy/currency/CurrencyCallbacks.h"
 
@@ -25,8 +26,6 @@ public:
     static constexpr const char* kSaveKeyPrefix = "Orvo.Currency.";
 
     CurrencyData() = default;
-    /// A copy has the authored values and no subscribers.
-    CurrencyData(const CurrencyData& o);
     void Describe(engine::FieldVisitor& v) override;
 
     const std::string& Key() const { return key; }
@@ -54,8 +53,8 @@ public:
     double AddCurrency(double amount, bool isAnimated);
     double AddCurrency(double amount, engine::Vector2 senderPos, FlowCompleted onComplete);
 
-    VisibleCurrencyUpdate OnVisibleCurrencyUpdate;
-    CurrencyUpdateFlow OnCurrencyUpdateFlow;
+    engine::Fresh<VisibleCurrencyUpdate> OnVisibleCurrencyUpdate;
+    engine::Fresh<CurrencyUpdateFlow> OnCurrencyUpdateFlow;
 
     std::string key;
     std::shared_ptr<engine::Sprite> icon;
@@ -68,8 +67,8 @@ public:
     uint32_t maxAmount = 50;
 
 private:
-    std::string saveKey;
-    std::string saveKeyOf;  // the key saveKey was made from
+    engine::Fresh<std::string> saveKey;
+    engine::Fresh<std::string> saveKeyOf;  // the key saveKey was made from
 };
 
 }  // namespace Pellora::Systems::Currency

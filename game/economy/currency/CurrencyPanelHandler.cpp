@@ -67,13 +67,13 @@ void CurrencyPanelHandler::OnDisable() {
     if (currencyData->WillTrackFlow()) currencyData->OnCurrencyUpdateFlow.Clear(this);
     FinishCountInBooks();
     // Last: an arrival now reaches the other panels of the currency, not this one.
-    flows.CompleteAll();
+    if (flows) flows->CompleteAll();
 }
 
 void CurrencyPanelHandler::FinishCountInBooks() {
     if (!currentRoutine.IsRunning()) return;
     StopRoutine(currentRoutine);
-    currentRoutine = {};
+    currentRoutine = engine::RoutineHandle();
     shownCurrency += animatingCurrency;
     animatingCurrency = 0;
 }
@@ -103,7 +103,7 @@ engine::Routine CurrencyPanelHandler::Count() {
     }
     shownCurrency += animatingCurrency;
     OnCurrencyUpdate(shownCurrency);
-    currentRoutine = {};
+    currentRoutine = engine::RoutineHandle();
     animatingCurrency = 0;
 }
 
@@ -115,6 +115,7 @@ void CurrencyPanelHandler::OnCurrencyUpdateFlow(double currency, engine::Vector2
                               gameObject()->name());
     // The arrival may come after this panel is gone: it reaches the currency, not the panel.
     std::shared_ptr<CurrencyData> data = currencyData;
+    if (!flows) flows = std::make_unique<CurrencyFlowRuns>(*this);
     flow.MoveFromTo(
         currencyData->IconSprite(), engine::Vector3{from.x, from.y, 0},
         currencyImage ? currencyImage->rectTransform() : nullptr, transform(),
@@ -122,7 +123,7 @@ void CurrencyPanelHandler::OnCurrencyUpdateFlow(double currency, engine::Vector2
             if (onComplete) onComplete(amount);
             Reach(*data, amount);
         },
-        flows);
+        *flows);
 }
 
 void CurrencyPanelHandler::OnReach(std::optional<double> amount) {

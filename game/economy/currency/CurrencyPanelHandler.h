@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Image.h"
@@ -27,10 +28,6 @@ public:
     static constexpr float COUNT_DURATION = 1;
 
     CurrencyPanelHandler() = default;
-    /// A copy shows the same currency and starts with nothing counted.
-    CurrencyPanelHandler(const CurrencyPanelHandler& o)
-        : engine::Component(o), currencyData(o.currencyData), currencyText(o.currencyText),
-          currencyImage(o.currencyImage), sound(o.sound) {}
     void Describe(engine::FieldVisitor& v) override;
 
     void OnEnable() override;
@@ -50,7 +47,7 @@ public:
     double ShownCurrency() const { return shownCurrency; }
     double AnimatingCurrency() const { return animatingCurrency; }
     bool IsCounting() const { return currentRoutine.IsRunning(); }
-    size_t FlowsUnderWay() const { return flows.Running(); }
+    size_t FlowsUnderWay() const { return flows ? flows->Running() : 0; }
 
     /// Authored.
     std::shared_ptr<CurrencyData> currencyData;
@@ -69,10 +66,11 @@ private:
     /// The running count is stopped and booked into shownCurrency.
     void FinishCountInBooks();
 
-    engine::RoutineHandle currentRoutine;
-    CurrencyFlowRuns flows{*this};
-    double shownCurrency = 0;
-    double animatingCurrency = 0;
+    engine::Fresh<engine::RoutineHandle> currentRoutine;
+    // Made with the first flow: the runs are bound to this component, not to one it was copied from.
+    engine::Fresh<std::unique_ptr<CurrencyFlowRuns>> flows;
+    engine::Fresh<double> shownCurrency;
+    engine::Fresh<double> animatingCurrency;
 };
 
 }  // namespace Pellora::Systems::Currency

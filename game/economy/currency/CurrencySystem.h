@@ -15,8 +15,6 @@ class CurrencySystem : public BaseSystem<CurrencySystem> {
     ENGINE_OBJECT(CurrencySystem, BaseSystem<CurrencySystem>, "Pellora.Systems.Currency.CurrencySystem")
 public:
     CurrencySystem() = default;
-    CurrencySystem(const CurrencySystem& o)
-        : BaseSystem(o), currencyScriptables(o.currencyScriptables), byKey(o.byKey) {}
     void Describe(engine::FieldVisitor& v) override;
 
     /// The first currency of the list with exactly this key; null when none has it.

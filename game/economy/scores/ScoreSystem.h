@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/core/Fresh.h"
 #include "game/economy/scores/SavedScores.h"
 #include "game/economy/scores/Scores.h"
 #include "game/framework/BaseSystem.h"
@@ -15,8 +16,6 @@ public:
     static constexpr const char* kSaveKey = "Orvo.Score.Scores";
 
     ScoreSystem() = default;
-    /// A copy is a new service with a record of its own.
-    ScoreSystem(const ScoreSystem& o) : BaseSystem(o) {}
 
     void DescribeSaved(SavedFields& f) override;
 
@@ -33,9 +32,9 @@ public:
     Scores Snapshot() const;
 
 private:
-    double currentScore = 0;
-    double previousScore = 0;
-    std::shared_ptr<SavedScores> savedScores = std::make_shared<SavedScores>();
+    engine::Fresh<double> currentScore;
+    engine::Fresh<double> previousScore;
+    engine::Fresh<std::shared_ptr<SavedScores>, &engine::NewShared<SavedScores>> savedScores;
 };
 
 }  // namespace Pellora::Systems::Scores

@@ -23,7 +23,8 @@ engine::Routine AssetLoaderSystem::InstantiateRoutine(std::string assetReference
     if (onCompletedAction) onCompletedAction(handle.Result());
     // Instances are kept apart from the loaded assets: releasing all assets leaves them alone.
     if (!sceneNodeOperationHolder) sceneNodeOperationHolder = &AsyncOperationHandleHolder<engine::GameObject>::Instance();
-    static_cast<AsyncOperationHandleHolder<engine::GameObject>*>(sceneNodeOperationHolder)->AddNewOperationHandle(handle);
+    static_cast<AsyncOperationHandleHolder<engine::GameObject>*>(sceneNodeOperationHolder.get())
+        ->AddNewOperationHandle(handle);
 }
 
 void AssetLoaderSystem::ReleaseAllLoadedAssets() {
@@ -49,7 +50,7 @@ void AssetLoaderSystem::RequestUnload() {
 engine::Routine AssetLoaderSystem::UnloadAtEndOfFrame() {
     co_await engine::Wait::EndOfFrame();
     Orvo::GetSystem<AppSystem>()->UnloadUnusedAssets();
-    releaseRoutine = {};
+    releaseRoutine = engine::RoutineHandle();
 }
 
 }  // namespace Pellora::Systems::AssetLoading

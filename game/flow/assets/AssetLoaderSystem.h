@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Error.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Routine.h"
@@ -25,8 +26,6 @@ class AssetLoaderSystem : public BaseSystem<AssetLoaderSystem> {
     ENGINE_OBJECT(AssetLoaderSystem, BaseSystem<AssetLoaderSystem>, "Pellora.Systems.AssetLoading.AssetLoaderSystem")
 public:
     AssetLoaderSystem() = default;
-    /// A copy is a new service with no holders of its own.
-    AssetLoaderSystem(const AssetLoaderSystem& o) : BaseSystem(o) {}
 
     /// Starts the load and returns at once. The completion gets null for a failed load.
     template <class T>
@@ -80,10 +79,11 @@ private:
     engine::Routine UnloadAtEndOfFrame();
 
     // In the order the holders were added; the index finds a type's entry.
-    std::vector<std::pair<const engine::TypeInfo*, IAsyncOperationHandleHolder*>> operationHolderDictionary;
-    std::unordered_map<const engine::TypeInfo*, size_t> holderIndex;
-    IReleaseableAsyncOperationHandleHolder<engine::GameObject>* sceneNodeOperationHolder = nullptr;
-    engine::RoutineHandle releaseRoutine;
+    engine::Fresh<std::vector<std::pair<const engine::TypeInfo*, IAsyncOperationHandleHolder*>>>
+        operationHolderDictionary;
+    engine::Fresh<std::unordered_map<const engine::TypeInfo*, size_t>> holderIndex;
+    engine::Fresh<IReleaseableAsyncOperationHandleHolder<engine::GameObject>*> sceneNodeOperationHolder;
+    engine::Fresh<engine::RoutineHandle> releaseRoutine;
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 #include "game/flow/levels/AllLevels.h"
 #include "game/flow/levels/ILevelSystem.h"
 #include "game/flow/levels/controllers/ILevelController.h"
@@ -26,8 +27,6 @@ public:
     static constexpr int LOOP_LEVEL_INDEX = 1;
 
     LevelSystem() = default;
-    /// A copy finds its own controllers.
-    LevelSystem(const LevelSystem& o) : BaseSystem(o), allLeves(o.allLeves) {}
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
     void PostLoad() override;
@@ -86,17 +85,17 @@ private:
     void ReleaseLevelContent(bool all);
     void OnGameWon(const GameStates::Events::GameWonEvent& e);
 
-    int currentLevelNumber = 1;
-    int highestLevelNumber = 1;
-    bool isLevelReady = false;
-    bool controllersFound = false;
-    int loadsBegun = 0;
-    std::vector<LevelControllerRef> _levelControllers;
-    LevelControllerRef currentLevelController;
-    LevelControllerRef previousLevelController;
-    std::shared_ptr<BaseLevel> currentLevel;
+    engine::Fresh<int, 1> currentLevelNumber;
+    engine::Fresh<int, 1> highestLevelNumber;
+    engine::Fresh<bool> isLevelReady;
+    engine::Fresh<bool> controllersFound;
+    engine::Fresh<int> loadsBegun;
+    engine::Fresh<std::vector<LevelControllerRef>> _levelControllers;
+    engine::Fresh<LevelControllerRef> currentLevelController;
+    engine::Fresh<LevelControllerRef> previousLevelController;
+    engine::Fresh<std::shared_ptr<BaseLevel>> currentLevel;
     /// The entries this service loaded, by list (which may have been replaced since) and index.
-    std::vector<std::pair<std::shared_ptr<AllLevels>, size_t>> loadedEntries_;
+    engine::Fresh<std::vector<std::pair<std::shared_ptr<AllLevels>, size_t>>> loadedEntries_;
 };
 
 }  // namespace Pellora::Systems::Levels

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 #include "engine/platform/AsyncOperation.h"
 #include "engine/routine/Routine.h"
 #include "game/flow/scenes/ISceneSystem.h"
@@ -27,8 +28,6 @@ public:
     static constexpr bool MAKE_LAST_ADDITIVE_SCENE_ACTIVE = true;
 
     SceneSystem() = default;
-    /// A copy keeps the authored lists only.
-    SceneSystem(const SceneSystem& o) : BaseSystem(o), permanentScenes(o.permanentScenes), gameScenes(o.gameScenes) {}
     void Describe(engine::FieldVisitor& v) override;
     void Initialize() override;
     void DeInitialize() override;
@@ -71,10 +70,10 @@ private:
     void OnAnySceneUnLoaded(const engine::SceneHandle& scene);
     bool IsGameScene(const std::string& path) const;
 
-    std::vector<engine::AsyncOperation> loadingOperations;
-    std::vector<std::string> activeScenes;
-    int loadedListener = 0;
-    int unloadedListener = 0;
+    engine::Fresh<std::vector<engine::AsyncOperation>> loadingOperations;
+    engine::Fresh<std::vector<std::string>> activeScenes;
+    engine::Fresh<int> loadedListener;
+    engine::Fresh<int> unloadedListener;
 };
 
 }  // namespace Pellora::Systems::Scenes

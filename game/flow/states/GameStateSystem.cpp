@@ -28,16 +28,6 @@ std::string StateText(const BaseGameState* state) {
 }
 }  // namespace
 
-GameStateSystem::GameStateSystem(const GameStateSystem& o)
-    : BaseSystem(o),
-      gameStates(o.gameStates),
-      useHistoryForInitialState(o.useHistoryForInitialState),
-      gamesStarted(o.gamesStarted),
-      gamesWon(o.gamesWon),
-      gamesFailed(o.gamesFailed),
-      isNewUser(o.isNewUser),
-      gameStateHistory(std::make_shared<TypeNameStack>(*o.gameStateHistory)) {}
-
 void GameStateSystem::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
     v("gameStates", gameStates);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 #include "game/flow/states/BaseGameState.h"
 #include "game/flow/states/GameStates.h"
@@ -24,8 +25,6 @@ class GameStateSystem : public BaseSystem<GameStateSystem> {
     ENGINE_OBJECT(GameStateSystem, BaseSystem<GameStateSystem>, "Pellora.Systems.GameStates.GameStateSystem")
 public:
     GameStateSystem() = default;
-    /// A copy (a template instance) gets its own history.
-    GameStateSystem(const GameStateSystem& o);
     void Describe(engine::FieldVisitor& v) override;
     void DescribeSaved(SavedFields& f) override;
     void PostLoad() override;
@@ -91,12 +90,12 @@ private:
     bool IsIn(const engine::TypeInfo& type);
     void OnLevelLoaded(const Levels::Events::LevelLoadedEvent& e);
 
-    BaseGameState* _currentGameState = nullptr;
+    engine::Fresh<BaseGameState*> _currentGameState;
     int gamesStarted = 0;
     int gamesWon = 0;
     int gamesFailed = 0;
     bool isNewUser = true;
-    std::shared_ptr<TypeNameStack> gameStateHistory = std::make_shared<TypeNameStack>();
+    engine::Fresh<std::shared_ptr<TypeNameStack>, &engine::NewShared<TypeNameStack>> gameStateHistory;
 };
 
 }  // namespace Pellora::Systems::GameStates

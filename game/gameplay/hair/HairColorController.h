@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/render/Material.h"
 #include "game/gameplay/SharedMaterialColors.h"
 
@@ -19,7 +20,6 @@ class HairColorController : public engine::Component {
     ENGINE_OBJECT(HairColorController, engine::Component, "Pellora.GamePlay.HairColorController")
 public:
     HairColorController() = default;
-    HairColorController(const HairColorController& o) : engine::Component(o), hairMaterials(o.hairMaterials) {}
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void OnEnable() override;
@@ -34,9 +34,9 @@ public:
 private:
     void OnCollectedHair(const Events::CollectedHairEvent& e);
 
-    engine::Color currentHairColor{0, 0, 0, 0};
+    engine::Fresh<engine::Color, 0, 0, 0, 0> currentHairColor;
 
-    SharedMaterialColors authoredColors;
+    engine::Fresh<SharedMaterialColors> authoredColors;
 };
 
 }  // namespace Pellora::GamePlay

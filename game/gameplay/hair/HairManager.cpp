@@ -37,15 +37,6 @@ constexpr float kFullSquashCount = 30;
 constexpr float kMaxSquash = 0.98f;
 }  // namespace
 
-HairManager::HairManager(const HairManager& o)
-    : BaseInGamePoolController(o),
-      singleHairTemplate(o.singleHairTemplate),
-      gameSettings(o.gameSettings),
-      singleStackRotation(o.singleStackRotation),
-      scaleCurve(o.scaleCurve),
-      dropDownCurve(o.dropDownCurve),
-      hairStack(o.hairStack) {}
-
 void HairManager::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
     v("singleHairTemplate", singleHairTemplate);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/AnimationCurve.h"
 #include "game/gameplay/GameSettings.h"
@@ -39,8 +40,6 @@ public:
     static constexpr size_t kReservedPieces = 64;
 
     HairManager() = default;
-    /// A copy keeps the authored column (remapped to the copy's pieces) and nothing spawned.
-    HairManager(const HairManager& o);
     void Describe(engine::FieldVisitor& v) override;
 
     void OnEnable() override;
@@ -79,9 +78,9 @@ private:
     void Fail();
     Systems::Vibration::VibrationSystem* vibrationSystem();
 
-    engine::Ref<engine::Transform> removedHairParent;
-    engine::Vector3 originalHairStackScale{1, 1, 1};
-    engine::Ref<Systems::Vibration::VibrationSystem> _vibrationSystem;
+    engine::Fresh<engine::Ref<engine::Transform>> removedHairParent;
+    engine::Fresh<engine::Vector3, 1> originalHairStackScale;
+    engine::Fresh<engine::Ref<Systems::Vibration::VibrationSystem>> _vibrationSystem;
 };
 
 }  // namespace Pellora::GamePlay

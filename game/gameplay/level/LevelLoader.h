@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/core/Transform.h"
 #include "game/flow/levels/controllers/LevelDataSpawnController.h"
 
@@ -10,8 +11,6 @@ class LevelLoader : public Systems::Levels::LevelDataSpawnController {
     ENGINE_OBJECT(LevelLoader, Systems::Levels::LevelDataSpawnController, "Pellora.GamePlay.LevelLoader")
 public:
     LevelLoader() = default;
-    /// A copy has loaded nothing.
-    LevelLoader(const LevelLoader& o) : LevelDataSpawnController(o) {}
 
     void Spawn(Systems::Levels::LevelData* data) override;
     void Desapwn() override;
@@ -21,7 +20,7 @@ private:
     // A frame sends a few events of one type at most, and holders let go within the frame.
     static constexpr size_t kPayloadsPerType = 4;
     void ReserveForLevel();
-    engine::Ref<engine::Transform> loadedLevel;
+    engine::Fresh<engine::Ref<engine::Transform>> loadedLevel;
 };
 
 }  // namespace Pellora::GamePlay

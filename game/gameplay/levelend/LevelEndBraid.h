@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/AnimationCurve.h"
@@ -22,12 +23,6 @@ class LevelEndBraid : public engine::Component {
     ENGINE_OBJECT(LevelEndBraid, engine::Component, "Pellora.GamePlay.LevelEndBraid")
 public:
     LevelEndBraid() = default;
-    LevelEndBraid(const LevelEndBraid& o)
-        : engine::Component(o),
-          goDownCurve(o.goDownCurve),
-          braidModel(o.braidModel),
-          ribbonModel(o.ribbonModel),
-          gameSettings(o.gameSettings) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -42,8 +37,8 @@ public:
     engine::Ref<engine::Transform> braidModel;
     engine::Ref<engine::Transform> ribbonModel;
     std::shared_ptr<GameSettings> gameSettings;
-    int levelEndHairStack = 0;
-    engine::Ref<engine::MeshRenderer> braidMeshRenderer;
+    engine::Fresh<int> levelEndHairStack;
+    engine::Fresh<engine::Ref<engine::MeshRenderer>> braidMeshRenderer;
 
 private:
     void OnReachedLevelEnd(const Events::ReachedLevelEndEvent& e);

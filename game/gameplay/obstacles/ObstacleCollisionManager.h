@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 #include "game/gameplay/GameSettings.h"
 #include "game/gameplay/obstacles/GroundShaver.h"
@@ -27,9 +28,6 @@ class ObstacleCollisionManager : public engine::Component {
     ENGINE_OBJECT(ObstacleCollisionManager, engine::Component, "Pellora.GamePlay.ObstacleCollisionManager")
 public:
     ObstacleCollisionManager() = default;
-    /// A copy starts a fresh level: no hits, no cool-down.
-    ObstacleCollisionManager(const ObstacleCollisionManager& o)
-        : engine::Component(o), gameSettings(o.gameSettings), collisionCooldown(o.collisionCooldown) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -52,13 +50,13 @@ private:
     void OnNoHairLeft(const Events::NoHairLeftEvent& e);
     engine::Routine HandleCollisionsNextFrame();
 
-    std::vector<engine::Ref<Razor>> recentlyHitVerticalObjects;
-    engine::Ref<GroundShaver> hitHorizontalObject;
-    float disableCollisionTimer = 0;
-    float horizontalObstacleTimer = 0;
-    bool collisionDisabled = false;
-    bool isHandlingCollision = false;
-    bool noHairLeft = false;
+    engine::Fresh<std::vector<engine::Ref<Razor>>> recentlyHitVerticalObjects;
+    engine::Fresh<engine::Ref<GroundShaver>> hitHorizontalObject;
+    engine::Fresh<float> disableCollisionTimer;
+    engine::Fresh<float> horizontalObstacleTimer;
+    engine::Fresh<bool> collisionDisabled;
+    engine::Fresh<bool> isHandlingCollision;
+    engine::Fresh<bool> noHairLeft;
 };
 
 }  // namespace Pellora::GamePlay

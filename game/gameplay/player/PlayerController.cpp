@@ -32,17 +32,6 @@ using Systems::GameStates::Events::GameFailedEvent;
 using Systems::Input::FirstInputEvent;
 using Systems::Input::InputSystem;
 
-PlayerController::PlayerController(const PlayerController& o)
-    : engine::Component(o),
-      gameSettings(o.gameSettings),
-      modelTransform(o.modelTransform),
-      rightBoundary(o.rightBoundary),
-      leftBoundary(o.leftBoundary),
-      StackUpCurve(o.StackUpCurve),
-      StackDownCurve(o.StackDownCurve),
-      modelHopCurve(o.modelHopCurve),
-      modelHopOnCutCurve(o.modelHopOnCutCurve) {}
-
 void PlayerController::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
     v("gameSettings", gameSettings);

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 #include "engine/tween/AnimationCurve.h"
 #include "game/gameplay/GameSettings.h"
@@ -33,8 +34,6 @@ class PlayerController : public engine::Component {
     ENGINE_OBJECT(PlayerController, engine::Component, "Pellora.GamePlay.PlayerController")
 public:
     PlayerController() = default;
-    /// A copy has not started: no services, no input, not running.
-    PlayerController(const PlayerController& o);
     void Describe(engine::FieldVisitor& v) override;
 
     void OnEnable() override;
@@ -94,14 +93,14 @@ private:
     engine::Transform* PlayerTransform() const;
     float ReadWindowWidth();
 
-    engine::Ref<Systems::Input::InputSystem> inputSystem;
-    float windowWidth = FALLBACK_WINDOW_WIDTH;
-    engine::Ref<::Player> player;
-    engine::Vector3 modelOriginalPosition{0, 0, 0};
-    engine::Vector3 playerOriginalPosition{0, 0, 0};
-    bool canMove = false;
-    bool isRunning = false;
-    bool inputsRegistered = false;
+    engine::Fresh<engine::Ref<Systems::Input::InputSystem>> inputSystem;
+    engine::Fresh<float, &FALLBACK_WINDOW_WIDTH> windowWidth;
+    engine::Fresh<engine::Ref<::Player>> player;
+    engine::Fresh<engine::Vector3> modelOriginalPosition;
+    engine::Fresh<engine::Vector3> playerOriginalPosition;
+    engine::Fresh<bool> canMove;
+    engine::Fresh<bool> isRunning;
+    engine::Fresh<bool> inputsRegistered;
 };
 
 }  // namespace Pellora::GamePlay

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/pool/ObjectPool.h"
@@ -22,11 +23,7 @@ template <class T>
 class BaseInGamePoolController : public engine::Component, public IDespawnablePoolController {
     ENGINE_OBJECT(BaseInGamePoolController, engine::Component, "Pellora.Systems.InGamePoolSystem.BaseInGamePoolController")
 public:
-    BaseInGamePoolController() { spawnedObjects.reserve(kReservedCopies); }
-    /// A copy has spawned nothing yet.
-    BaseInGamePoolController(const BaseInGamePoolController& o) : engine::Component(o) {
-        spawnedObjects.reserve(kReservedCopies);
-    }
+    BaseInGamePoolController() = default;
 
     void OnEnable() override { Initialize(); }
     void OnDisable() override { DeInitialize(); }
@@ -70,7 +67,8 @@ protected:
     }
     // Room for a level's worth of copies, so that spawning does not grow the list.
     static constexpr size_t kReservedCopies = 64;
-    std::vector<engine::Ref<T>> spawnedObjects;
+    using SpawnedList = std::vector<engine::Ref<T>>;
+    engine::Fresh<SpawnedList, &engine::WithCapacity<SpawnedList, kReservedCopies>> spawnedObjects;
 
 private:
     static engine::ObjectPool& Pool() { return engine::World::Current().template Module<engine::ObjectPool>(); }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/TypeInfo.h"
 #include "game/framework/BaseSystem.h"
 #include "game/gameplay/pools/IDespawnablePoolController.h"
@@ -15,8 +16,6 @@ class GamePlayPoolSystem : public BaseSystem<GamePlayPoolSystem> {
     ENGINE_OBJECT(GamePlayPoolSystem, BaseSystem<GamePlayPoolSystem>, "Pellora.Systems.InGamePoolSystem.GamePlayPoolSystem")
 public:
     GamePlayPoolSystem() = default;
-    /// A copy starts with no registrations.
-    GamePlayPoolSystem(const GamePlayPoolSystem& o) : BaseSystem(o) {}
 
     /// Nothing when a controller of the same runtime type is registered already.
     void AddToPool(IDespawnablePoolController* poolManagerInstance);
@@ -40,7 +39,7 @@ private:
         IDespawnablePoolController* controller;
     };
     IDespawnablePoolController* Find(const engine::TypeInfo& type) const;
-    std::vector<Entry> poolSystemDictionary;
+    engine::Fresh<std::vector<Entry>> poolSystemDictionary;
 };
 
 }  // namespace Pellora::Systems::InGamePoolSystem

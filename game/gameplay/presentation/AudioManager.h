@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "game/audio/Sound.h"
 
 namespace Pellora::Systems::AudioSystems::SoundSystem {
@@ -20,7 +21,6 @@ class AudioManager : public engine::Component {
     ENGINE_OBJECT(AudioManager, engine::Component, "Pellora.GamePlay.AudioManager")
 public:
     AudioManager() = default;
-    AudioManager(const AudioManager& o) : engine::Component(o), hairCutSound(o.hairCutSound), shaveSound(o.shaveSound) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -36,7 +36,7 @@ private:
     void OnShaveHair(const Events::ShaveHairEvent& e);
     Systems::AudioSystems::SoundSystem::SoundSystem* Sounds();
 
-    engine::Ref<Systems::AudioSystems::SoundSystem::SoundSystem> soundSystem;
+    engine::Fresh<engine::Ref<Systems::AudioSystems::SoundSystem::SoundSystem>> soundSystem;
 };
 
 }  // namespace Pellora::GamePlay

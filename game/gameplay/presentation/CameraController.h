@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Transform.h"
 #include "engine/rig/CameraBrain.h"
 #include "engine/rig/FollowBody.h"
@@ -33,9 +34,6 @@ public:
     static constexpr float kFullColumn = 50;
 
     CameraController() = default;
-    /// A copy has found no cameras yet.
-    CameraController(const CameraController& o)
-        : engine::Component(o), gameSettings(o.gameSettings), ZDampingCurve(o.ZDampingCurve) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -53,16 +51,16 @@ public:
     /// Column size (0..1 for 0..50 pieces) to the share of the damping range.
     engine::AnimationCurve ZDampingCurve;
 
-    engine::Ref<engine::CameraBrain> cameraBrain;
-    engine::Ref<engine::VirtualCamera> playerVirtualCamera;
-    engine::Ref<engine::VirtualCamera> levelEndVirtualCamera;
-    engine::Ref<engine::VirtualCamera> levelEndDollyCamera;
-    engine::Ref<engine::TrackedDollyBody> levelEndDolly;
-    engine::Ref<engine::FollowBody> playerCameraTransposer;
-    engine::Ref<engine::Transform> levelEndBraid;
-    bool levelEndStarted = false;
-    bool isUsingDolly = false;
-    int hairStackCount = 1;
+    engine::Fresh<engine::Ref<engine::CameraBrain>> cameraBrain;
+    engine::Fresh<engine::Ref<engine::VirtualCamera>> playerVirtualCamera;
+    engine::Fresh<engine::Ref<engine::VirtualCamera>> levelEndVirtualCamera;
+    engine::Fresh<engine::Ref<engine::VirtualCamera>> levelEndDollyCamera;
+    engine::Fresh<engine::Ref<engine::TrackedDollyBody>> levelEndDolly;
+    engine::Fresh<engine::Ref<engine::FollowBody>> playerCameraTransposer;
+    engine::Fresh<engine::Ref<engine::Transform>> levelEndBraid;
+    engine::Fresh<bool> levelEndStarted;
+    engine::Fresh<bool> isUsingDolly;
+    engine::Fresh<int, 1> hairStackCount;
 
 private:
     void OnLevelLoaded(const Systems::Levels::Events::LevelLoadedEvent& e);
@@ -70,7 +68,7 @@ private:
     void OnMovePlayerVertical(const Events::MovePlayerVerticalEvent& e);
     void OnShaveHair(const Events::ShaveHairEvent& e);
 
-    engine::RoutineHandle levelEndTransition_;
+    engine::Fresh<engine::RoutineHandle> levelEndTransition_;
 };
 
 }  // namespace Pellora::GamePlay

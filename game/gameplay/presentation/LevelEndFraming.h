@@ -22,20 +22,6 @@ class LevelEndFraming : public engine::Component {
     ENGINE_OBJECT(LevelEndFraming, engine::Component, "Pellora.GamePlay.LevelEndFraming")
 public:
     LevelEndFraming() = default;
-    LevelEndFraming(const LevelEndFraming& o)
-        : engine::Component(o),
-          gameSettings(o.gameSettings),
-          runnerHeight(o.runnerHeight),
-          sideRoom(o.sideRoom),
-          topRoom(o.topRoom),
-          bottomRoom(o.bottomRoom),
-          landscapeTopRoom(o.landscapeTopRoom),
-          landscapeBottomRoom(o.landscapeBottomRoom),
-          minPitch(o.minPitch),
-          maxPitch(o.maxPitch),
-          heightAboveDeck(o.heightAboveDeck),
-          minDistance(o.minDistance),
-          maxDistance(o.maxDistance) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;

@@ -23,7 +23,6 @@ public:
     static constexpr float SHRINK_DURATION = 0.25f;
 
     BaseFeedback() = default;
-    BaseFeedback(const BaseFeedback& o) = default;
     void Describe(engine::FieldVisitor& v) override;
 
     float Duration() const final { return duration; }

@@ -13,7 +13,6 @@ class EmojiFeedback : public BaseFeedback {
     ENGINE_OBJECT(EmojiFeedback, BaseFeedback, "Pellora.Systems.Feedback.EmojiFeedback")
 public:
     EmojiFeedback() = default;
-    EmojiFeedback(const EmojiFeedback& o) = default;
     void Describe(engine::FieldVisitor& v) override;
 
     EmojiFeedback* SetEmojiType(EmojiType type);

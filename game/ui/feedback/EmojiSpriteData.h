@@ -5,6 +5,7 @@
 
 #include "engine/content/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 #include "engine/render/Sprite.h"
 #include "game/ui/feedback/EmojiType.h"
 
@@ -25,7 +26,6 @@ class EmojiSpriteData : public engine::DataAsset {
     ENGINE_OBJECT(EmojiSpriteData, engine::DataAsset, "Pellora.Systems.Feedback.EmojiSpriteData")
 public:
     EmojiSpriteData() = default;
-    EmojiSpriteData(const EmojiSpriteData& o) : engine::DataAsset(o), emojiDetails(o.emojiDetails) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnValidate() override;
 
@@ -39,9 +39,9 @@ private:
     void Reindex();
 
     // The first entry of each type, rebuilt when the list changes size.
-    std::array<int, kTypeCount> firstOfType{};
-    size_t indexedCount = 0;
-    bool indexed = false;
+    engine::Fresh<std::array<int, kTypeCount>> firstOfType;
+    engine::Fresh<size_t> indexedCount;
+    engine::Fresh<bool> indexed;
 };
 
 }  // namespace Pellora::Systems::Feedback

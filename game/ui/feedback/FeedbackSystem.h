@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/ui/Canvas.h"
@@ -16,7 +17,6 @@ class FeedbackSystem : public BaseSystem<FeedbackSystem> {
     ENGINE_OBJECT(FeedbackSystem, BaseSystem<FeedbackSystem>, "Pellora.Systems.Feedback.FeedbackSystem")
 public:
     FeedbackSystem() = default;
-    FeedbackSystem(const FeedbackSystem& o) : BaseSystem(o), feedbackTemplates(o.feedbackTemplates) {}
     void Describe(engine::FieldVisitor& v) override;
 
     /// The static main canvas's canvas, found once; null while there is none.
@@ -63,7 +63,7 @@ public:
     std::vector<engine::Ref<BaseFeedback>> feedbackTemplates;
 
 private:
-    engine::Ref<engine::Canvas> canvas;
+    engine::Fresh<engine::Ref<engine::Canvas>> canvas;
 };
 
 }  // namespace Pellora::Systems::Feedback

@@ -15,7 +15,6 @@ public:
     static constexpr const char* DEFAULT_TEXT = "Feedback";
 
     TextFeedback() = default;
-    TextFeedback(const TextFeedback& o) = default;
     void Describe(engine::FieldVisitor& v) override;
 
     const std::string& Text() const { return text; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -12,8 +13,6 @@ class DelayedReveal : public engine::Component {
     ENGINE_OBJECT(DelayedReveal, engine::Component, "Pellora.Systems.Windows.MainUIWindows.DelayedReveal")
 public:
     DelayedReveal() = default;
-    DelayedReveal(const DelayedReveal& o)
-        : engine::Component(o), delay(o.delay), fadeDuration(o.fadeDuration) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
 
@@ -27,7 +26,7 @@ private:
     engine::Routine Reveal();
     void SetShown(float alpha, bool takesTaps);
 
-    bool revealed_ = false;
+    engine::Fresh<bool> revealed_;
 };
 
 }  // namespace Pellora::Systems::Windows::MainUIWindows

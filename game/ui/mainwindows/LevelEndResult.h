@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -18,16 +19,6 @@ class LevelEndResult : public engine::Component {
     ENGINE_OBJECT(LevelEndResult, engine::Component, "Pellora.Systems.Windows.MainUIWindows.LevelEndResult")
 public:
     LevelEndResult() = default;
-    LevelEndResult(const LevelEndResult& o)
-        : engine::Component(o),
-          scoreText(o.scoreText),
-          highlight(o.highlight),
-          nextButton(o.nextButton),
-          scoreFormat(o.scoreFormat),
-          gap(o.gap),
-          edgeMargin(o.edgeMargin),
-          highlightPadding(o.highlightPadding),
-          highlightThickness(o.highlightThickness) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void LateUpdate() override;
@@ -64,8 +55,8 @@ private:
     /// Frames the panel's canvas rectangle [lo, hi] without reaching its neighbours.
     void PlaceHighlight(engine::Vector2 lo, engine::Vector2 hi, engine::Canvas& canvas);
 
-    engine::Ref<GamePlay::LevelEndScorePanel> scored_;
-    engine::Ref<engine::Renderer> scoredRenderer_, aboveRenderer_, belowRenderer_;
+    engine::Fresh<engine::Ref<GamePlay::LevelEndScorePanel>> scored_;
+    engine::Fresh<engine::Ref<engine::Renderer>> scoredRenderer_, aboveRenderer_, belowRenderer_;
 };
 
 }  // namespace Pellora::Systems::Windows::MainUIWindows

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
@@ -23,7 +24,6 @@ class LevelPanel : public engine::Component {
     ENGINE_OBJECT(LevelPanel, engine::Component, "Pellora.Systems.Windows.MainUIWindows.LevelPanel")
 public:
     LevelPanel() = default;
-    LevelPanel(const LevelPanel& o) : engine::Component(o), levelText(o.levelText), backing(o.backing) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -39,7 +39,7 @@ private:
     void OnReachedLevelEnd(const GamePlay::Events::ReachedLevelEndEvent& e);
     void SetShown(bool shown);
 
-    engine::Ref<Levels::LevelSystem> _levelSystem;
+    engine::Fresh<engine::Ref<Levels::LevelSystem>> _levelSystem;
 };
 
 }  // namespace Pellora::Systems::Windows::MainUIWindows

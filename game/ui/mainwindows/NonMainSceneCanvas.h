@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/ui/Canvas.h"
 
 namespace Pellora::Systems::Windows::MainUIWindows {
@@ -10,11 +11,10 @@ class NonMainSceneCanvas : public engine::Component {
     ENGINE_OBJECT(NonMainSceneCanvas, engine::Component, "Pellora.Systems.Windows.MainUIWindows.NonMainSceneCanvas")
 public:
     NonMainSceneCanvas() = default;
-    NonMainSceneCanvas(const NonMainSceneCanvas& o) : engine::Component(o) {}
     void Awake() override;
 
 private:
-    engine::Ref<engine::Canvas> canvas;
+    engine::Fresh<engine::Ref<engine::Canvas>> canvas;
 };
 
 }  // namespace Pellora::Systems::Windows::MainUIWindows

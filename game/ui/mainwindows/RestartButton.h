@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 
 namespace Pellora::Systems::Levels {
 class LevelSystem;
@@ -19,7 +20,6 @@ class RestartButton : public engine::Component {
     ENGINE_OBJECT(RestartButton, engine::Component, "Pellora.Systems.Windows.MainUIWindows.RestartButton")
 public:
     RestartButton() = default;
-    RestartButton(const RestartButton& o) : engine::Component(o) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -31,9 +31,9 @@ private:
     void OnLevelLoaded(const Levels::Events::LevelLoadedEvent& e);
     void SetLevelEnded(bool ended);
 
-    engine::Ref<Levels::LevelSystem> _levelSystem;
-    bool canRestart = true;
-    bool levelEnded = false;
+    engine::Fresh<engine::Ref<Levels::LevelSystem>> _levelSystem;
+    engine::Fresh<bool, true> canRestart;
+    engine::Fresh<bool> levelEnded;
 };
 
 }  // namespace Pellora::Systems::Windows::MainUIWindows

@@ -63,7 +63,7 @@ engine::Routine BasePopUp::DestroyAtEndOfFrame() {
     co_await engine::Wait::EndOfFrame();
     // The routine stops with the object, so the object still exists here.
     world().Destroy(gameObject());
-    destroyRoutine = {};
+    destroyRoutine = engine::RoutineHandle();
 }
 
 }  // namespace Pellora::Systems::PopUps

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -14,8 +15,6 @@ class BasePopUp : public Windows::BaseWindow, public IPopUp {
     ENGINE_OBJECT(BasePopUp, Windows::BaseWindow, "Pellora.Systems.PopUps.BasePopUp")
 public:
     BasePopUp() = default;
-    /// A copy is a new popup: its caches start empty.
-    BasePopUp(const BasePopUp& o) : IWindow(o), BaseWindow(o), IPopUp(o) {}
 
     void Describe(engine::FieldVisitor& v) override;
     void OnBackgroundTap() override;
@@ -36,11 +35,11 @@ protected:
 private:
     engine::Routine DestroyAtEndOfFrame();
 
-    engine::Ref<engine::RectTransform> _contentsRectTransform;
-    engine::Ref<engine::Graphic> _backGroundGraphic;
-    engine::Ref<engine::Button> _backgroundButton;
-    bool contentsMissingLogged = false;
-    engine::RoutineHandle destroyRoutine;
+    engine::Fresh<engine::Ref<engine::RectTransform>> _contentsRectTransform;
+    engine::Fresh<engine::Ref<engine::Graphic>> _backGroundGraphic;
+    engine::Fresh<engine::Ref<engine::Button>> _backgroundButton;
+    engine::Fresh<bool> contentsMissingLogged;
+    engine::Fresh<engine::RoutineHandle> destroyRoutine;
 };
 
 }  // namespace Pellora::Systems::PopUps

@@ -12,7 +12,6 @@ class TextPage : public engine::DataAsset {
     ENGINE_OBJECT(TextPage, engine::DataAsset, "Pellora.Systems.PopUps.TextPage")
 public:
     TextPage() = default;
-    TextPage(const TextPage& o) : engine::DataAsset(o), title(o.title), paragraphs(o.paragraphs) {}
     void Describe(engine::FieldVisitor& v) override;
 
     /// The paragraphs one after the other, a blank line between two.

@@ -13,8 +13,6 @@ class TextPagePopUp : public BasePopUp {
     ENGINE_OBJECT(TextPagePopUp, BasePopUp, "Pellora.Systems.PopUps.TextPagePopUp")
 public:
     TextPagePopUp() = default;
-    TextPagePopUp(const TextPagePopUp& o)
-        : IWindow(o), BasePopUp(o), page(o.page), titleText(o.titleText), bodyText(o.bodyText) {}
     void Describe(engine::FieldVisitor& v) override;
 
     std::shared_ptr<TextPage> page;

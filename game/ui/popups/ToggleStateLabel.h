@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -13,8 +14,6 @@ class ToggleStateLabel : public engine::Component {
     ENGINE_OBJECT(ToggleStateLabel, engine::Component, "Pellora.Systems.PopUps.ToggleStateLabel")
 public:
     ToggleStateLabel() = default;
-    ToggleStateLabel(const ToggleStateLabel& o)
-        : engine::Component(o), toggle(o.toggle), label(o.label), onText(o.onText), offText(o.offText) {}
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void LateUpdate() override;
@@ -27,7 +26,7 @@ public:
 private:
     void Show(bool on);
 
-    int shown_ = -1;  ///< -1 before the first write, else the state written
+    engine::Fresh<int, -1> shown_;  ///< -1 before the first write, else the state written
 };
 
 }  // namespace Pellora::Systems::PopUps

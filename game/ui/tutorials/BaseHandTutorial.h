@@ -32,7 +32,6 @@ public:
     static constexpr float FADE_DURATION = 0.15f;
 
     BaseHandTutorial() = default;
-    BaseHandTutorial(const BaseHandTutorial& o) = default;
     void Describe(engine::FieldVisitor& v) override;
     void OnDestroy() override;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/render/Animation.h"
 #include "game/ui/tutorials/BaseHandTutorial.h"
 
@@ -11,7 +12,6 @@ public:
     static constexpr const char* HAND_TRIGGER = "Hand";
 
     EightSlideHandTutorial() = default;
-    EightSlideHandTutorial(const EightSlideHandTutorial& o) : BaseHandTutorial(o) {}
 
 protected:
     void SetDefaults() override;
@@ -21,7 +21,7 @@ private:
     /// The first animation on the object or below it, found once.
     engine::Animation* animation();
 
-    engine::Ref<engine::Animation> _animation;
+    engine::Fresh<engine::Ref<engine::Animation>> _animation;
 };
 
 }  // namespace Pellora::Systems::Tutorial

@@ -9,9 +9,6 @@
 
 namespace Pellora::Systems::Windows {
 
-BaseWindow::BaseWindow(const BaseWindow& o)
-    : IWindow(o), engine::Component(o), cameraRenderMode(o.cameraRenderMode), blocker(o.blocker) {}
-
 void BaseWindow::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
     v("cameraRenderMode", cameraRenderMode);

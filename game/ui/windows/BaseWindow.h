@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Canvas.h"
@@ -26,8 +27,6 @@ class BaseWindow : public engine::Component, public virtual IWindow {
     ENGINE_OBJECT(BaseWindow, engine::Component, "Pellora.Systems.Windows.BaseWindow")
 public:
     BaseWindow() = default;
-    /// A copy is a new window: its flags and caches start empty.
-    BaseWindow(const BaseWindow& o);
     void Describe(engine::FieldVisitor& v) override;
 
     engine::CanvasRenderMode CameraRenderMode() const final { return cameraRenderMode; }
@@ -75,16 +74,16 @@ private:
     bool AnyChildAppearing();
     bool AnyChildDisappearing();
 
-    bool isInitialized = false;
-    bool isVisible = false;
-    bool isAppearing = false;
-    bool isDisappearing = false;
-    bool missingGroupLogged = false;
-    engine::Ref<engine::CanvasGroup> canvasGroup;
-    engine::Ref<engine::Canvas> canvas;
-    engine::Ref<engine::RectTransform> rectTransform;
-    std::vector<WindowRef> windows;
-    bool windowsFound = false;
+    engine::Fresh<bool> isInitialized;
+    engine::Fresh<bool> isVisible;
+    engine::Fresh<bool> isAppearing;
+    engine::Fresh<bool> isDisappearing;
+    engine::Fresh<bool> missingGroupLogged;
+    engine::Fresh<engine::Ref<engine::CanvasGroup>> canvasGroup;
+    engine::Fresh<engine::Ref<engine::Canvas>> canvas;
+    engine::Fresh<engine::Ref<engine::RectTransform>> rectTransform;
+    engine::Fresh<std::vector<WindowRef>> windows;
+    engine::Fresh<bool> windowsFound;
 };
 
 }  // namespace Pellora::Systems::Windows

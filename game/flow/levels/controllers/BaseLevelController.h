@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Error.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 #include "engine/routine/Routine.h"
 #include "game/flow/levels/ILevel.h"
 #include "game/flow/levels/LevelSystem.h"
@@ -33,8 +34,6 @@ class BaseLevelController : public engine::Component, public Windows::ILoadingAp
     ENGINE_OBJECT(BaseLevelController, engine::Component, "Pellora.Systems.Levels.BaseLevelController")
 public:
     BaseLevelController() = default;
-    /// A copy keeps the authored scene only.
-    BaseLevelController(const BaseLevelController& o) : engine::Component(o), sceneReference_(o.sceneReference_) {}
     void Describe(engine::FieldVisitor& v) override {
         Super::Describe(v);
         v("sceneReference", sceneReference_);
@@ -99,7 +98,7 @@ protected:
         return windows ? windows->ForceGet<Windows::LoadingWindow>() : nullptr;
     }
 
-    engine::Ref<T> currentLevel;
+    engine::Fresh<engine::Ref<T>> currentLevel;
     Scenes::SceneReference sceneReference_;
 
 private:
@@ -124,8 +123,8 @@ private:
             StartRoutine(DisappearLoadingWindow(LoadingCover(), Windows::LoadingType::OutOnly));
     }
 
-    engine::Ref<Scenes::SceneSystem> _sceneSystem;
-    engine::Ref<LevelSystem> _levelSystem;
+    engine::Fresh<engine::Ref<Scenes::SceneSystem>> _sceneSystem;
+    engine::Fresh<engine::Ref<LevelSystem>> _levelSystem;
 };
 
 }  // namespace Pellora::Systems::Levels

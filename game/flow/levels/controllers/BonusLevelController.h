@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Fresh.h"
 #include "engine/core/Transform.h"
 #include "game/flow/levels/LevelData.h"
 #include "game/flow/levels/controllers/BaseLevelController.h"
@@ -12,8 +13,6 @@ class BonusLevelController : public BaseLevelController<BonusLevelData> {
     ENGINE_OBJECT(BonusLevelController, BaseLevelController<BonusLevelData>, "Pellora.Systems.Levels.BonusLevelController")
 public:
     BonusLevelController() = default;
-    /// A copy has loaded nothing.
-    BonusLevelController(const BonusLevelController& o) : BaseLevelController(o) {}
 
     engine::Routine LoadLevelAssetsAndConfiguration() override;
     engine::Routine UnLoadLevelAssetsAndConfiguration() override;
@@ -25,7 +24,7 @@ protected:
     void Initialize() override { BaseLevelController::Initialize(); }
 
 private:
-    engine::Ref<engine::Transform> loadedLevel;
+    engine::Fresh<engine::Ref<engine::Transform>> loadedLevel;
 };
 
 }  // namespace Pellora::Systems::Levels

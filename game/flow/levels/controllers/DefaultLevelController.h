@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Fresh.h"
 #include "game/flow/levels/LevelData.h"
 #include "game/flow/levels/controllers/BaseLevelController.h"
 #include "game/flow/levels/controllers/LevelDataSpawnController.h"
@@ -16,7 +17,6 @@ class DefaultLevelController : public BaseLevelController<LevelData> {
     ENGINE_OBJECT(DefaultLevelController, BaseLevelController<LevelData>, "Pellora.Systems.Levels.DefaultLevelController")
 public:
     DefaultLevelController() = default;
-    DefaultLevelController(const DefaultLevelController& o) : BaseLevelController(o) {}
 
     engine::Routine LoadLevelAssetsAndConfiguration() override;
     engine::Routine UnLoadLevelAssetsAndConfiguration() override;
@@ -28,7 +28,7 @@ protected:
     void Initialize() override { BaseLevelController::Initialize(); }
 
 private:
-    std::vector<engine::Ref<LevelDataSpawnController>> _spawnControllers;
+    engine::Fresh<std::vector<engine::Ref<LevelDataSpawnController>>> _spawnControllers;
 };
 
 }  // namespace Pellora::Systems::Levels

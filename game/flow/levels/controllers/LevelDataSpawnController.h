@@ -11,7 +11,6 @@ class LevelDataSpawnController : public engine::Component, public ISpawnManager<
     ENGINE_OBJECT(LevelDataSpawnController, engine::Component, "Pellora.Systems.Levels.LevelDataSpawnController")
 public:
     LevelDataSpawnController() = default;
-    LevelDataSpawnController(const LevelDataSpawnController& o) : engine::Component(o) {}
     void Spawn(LevelData* data) override = 0;
     void Desapwn() override = 0;
 };
