@@ -11,6 +11,7 @@ namespace engine {
 class FieldJsonIn;
 class FieldJsonOut;
 class FieldInspector;
+struct RefWalk;
 
 // What every field kind can do, one entry per kind (FieldType::ops()). The content files, the
 // saves, the inspector and the pool all go through this table, so a new kind is one entry here
@@ -33,6 +34,17 @@ struct FieldKindOps {
     /// The same value: exact for numbers, the game's colour equality for colours, the same target
     /// for references and assets.
     bool (*equal)(const void* a, const void* b, const FieldType& type);
+    /// Can hold a reference (itself, or in its elements or members); others are not walked.
+    bool mayHoldRefs;
+    /// Calls `walk.fn` for every Ref slot in the value (ForEachRefField).
+    void (*refs)(void* value, const FieldType& type, const RefWalk& walk);
+};
+
+/// ForEachRefField under way: the callback, and the visitor that walks a struct's fields.
+struct RefWalk {
+    void (*fn)(void* slot, const FieldType& type, void* user);
+    void* user;
+    FieldVisitor& fields;
 };
 
 /// Appends one JSON pointer token (escaping '~' and '/').
@@ -54,10 +66,11 @@ public:
     virtual bool Integer(const nlohmann::json& j, long long& out) const = 0;
     virtual bool Single(const nlohmann::json& j, float& out) const = 0;
     virtual bool Real(const nlohmann::json& j, double& out) const = 0;
-    virtual void ReadRef(void* slot, const FieldType& type, const nlohmann::json& j, const std::string& pointer) = 0;
+    virtual void ReadRef(void* slot, const FieldType& type, const nlohmann::json& j,
+                         const std::string& pointer) = 0;
     /// `leaveEmptyWhenBroken`: an asset that cannot be loaded is logged and left empty.
-    virtual void ReadAsset(void* slot, const FieldType& type, const nlohmann::json& j, const std::string& pointer,
-                           bool leaveEmptyWhenBroken) = 0;
+    virtual void ReadAsset(void* slot, const FieldType& type, const nlohmann::json& j,
+                           const std::string& pointer, bool leaveEmptyWhenBroken) = 0;
     virtual void ReadStruct(void* value, const FieldType& type, const nlohmann::json& j,
                             const std::string& pointer) = 0;
 };

@@ -90,7 +90,8 @@ TEST_F(FieldKinds, EveryKindReadsWritesInspectsCopiesAndCompares) {
     for (size_t k = 0; k < FieldType::kKindCount; ++k) {
         const FieldKindOps& ops = *kFieldKindOps[k];
         EXPECT_EQ(static_cast<size_t>(ops.kind), k);
-        EXPECT_TRUE(ops.expected && ops.read && ops.write && ops.inspect && ops.copy && ops.equal) << "kind " << k;
+        EXPECT_TRUE(ops.expected && ops.read && ops.write && ops.inspect && ops.copy && ops.equal && ops.refs)
+            << "kind " << k;
     }
 
     GameObject* root = world.CreateGameObject("Root");
@@ -111,8 +112,8 @@ TEST_F(FieldKinds, EveryKindReadsWritesInspectsCopiesAndCompares) {
     FieldReader reader(&content, "kinds.json");
     reader.AllowObjectRefs(true);
     reader.SetScope(scope);
-    std::vector<DeclaredField> s = DeclaredFields(*src), f = DeclaredFields(*fresh), r = DeclaredFields(*read),
-                               c = DeclaredFields(*copy);
+    std::vector<DeclaredField> s = DeclaredFields(*src), f = DeclaredFields(*fresh),
+                               r = DeclaredFields(*read), c = DeclaredFields(*copy);
     std::set<FieldType::Kind> seen;
     for (size_t i = 0; i < s.size(); ++i) {
         const FieldType& type = *s[i].type;
@@ -140,9 +141,15 @@ TEST_F(FieldKinds, EveryKindReadsWritesInspectsCopiesAndCompares) {
     for (size_t k = 0; k < FieldType::kKindCount; ++k)
         EXPECT_TRUE(seen.count(static_cast<FieldType::Kind>(k))) << "no sample field of kind " << k;
 
+    // object, xform, marker, two markers, prefab, prefabMarker and the two click targets' targets.
+    int refSlots = 0;
+    ForEachRefField(
+        *src, [](void*, const FieldType&, void* n) { ++*static_cast<int*>(n); }, &refSlots);
+    EXPECT_EQ(refSlots, 9);
+
     RowLog rows;
     src->Describe(rows);
-    for (const char* name : {"flag", "big", "precise", "text", "mood", "v3", "rotation", "color", "numbers", "[2]",
-                             "inner", "label", "object", "settings", "click"})
+    for (const char* name : {"flag", "big", "precise", "text", "mood", "v3", "rotation", "color", "numbers",
+                             "[2]", "inner", "label", "object", "settings", "click"})
         EXPECT_NE(std::find(rows.rows.begin(), rows.rows.end(), name), rows.rows.end()) << name;
 }
