@@ -12,6 +12,7 @@
 #include "engine/content/DataAsset.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/content/ContentTestTypes.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -116,32 +117,10 @@ struct Nested {
     void Describe(FieldVisitor& v) { v("on", on); }
 };
 
-// A field of most kinds, a struct last.
-struct KindsProbe : Component {
-    ENGINE_OBJECT(KindsProbe, Component, "tests.desktop.InspectorKindsProbe")
+struct NestedProbe : Component {
+    ENGINE_OBJECT(NestedProbe, Component, "tests.desktop.InspectorNestedProbe")
 public:
-    void Describe(FieldVisitor& v) override {
-        Super::Describe(v);
-        v("number", number);
-        v("speed", speed);
-        v("precise", precise);
-        v("text", text);
-        v("where", where);
-        v("turn", turn);
-        v("tint", tint);
-        v("list", list);
-        v("target", target);
-        v("nested", nested);
-    }
-    int number = 3;
-    float speed = 0.5f;
-    double precise = 0.25;
-    std::string text = "hi";
-    Vector2 where{1, 2};
-    Quaternion turn = math::Euler(0, 90, 0);
-    Color tint{0.5f, 0.5f, 0.5f, 1};
-    std::vector<Vector3> list{{1, 2, 3}};
-    Ref<GameObject> target;
+    void Describe(FieldVisitor& v) override { v("nested", nested); }
     Nested nested;
 };
 
@@ -149,16 +128,20 @@ public:
 
 TEST_F(ImGuiFrame, EveryKindDrawsWithoutChangingAndAnEditInsideAStructCounts) {
     testing_support::TestWorld w;
-    auto* probe = w.world.CreateGameObject("Kinds")->AddComponent<KindsProbe>();
-    probe->target = probe->gameObject();
-    const Quaternion turn = probe->turn;
+    GameObject* go = w.world.CreateGameObject("Kinds");
+    auto* every = go->AddComponent<content_tests::Everything>();
+    every->object = go;
+    every->rotation = math::Euler(0, 90, 0);
+    every->numbers = {1, 2};
+    every->settings = std::make_shared<content_tests::Settings>();
+    const Quaternion turn = every->rotation;
     for (bool editable : {true, false})
-        EXPECT_FALSE(Frame([&] { return ImGuiInspector::DrawFields(*probe, editable); })) << editable;
-    EXPECT_EQ(probe->number, 3);
-    EXPECT_EQ(probe->speed, 0.5f);
-    EXPECT_EQ(probe->turn, turn) << "drawing a rotation does not round it through its angles";
+        EXPECT_FALSE(Frame([&] { return ImGuiInspector::DrawFields(*every, editable); })) << editable;
+    EXPECT_EQ(every->rotation, turn) << "drawing a rotation does not round it through its angles";
+    EXPECT_EQ(every->numbers, (std::vector<int>{1, 2}));
 
     // The first click opens the struct's node, the second edits the field inside it.
+    auto* probe = go->AddComponent<NestedProbe>();
     EXPECT_FALSE(ClickLastRow([&] { return ImGuiInspector::DrawComponentFields(*probe); }));
     EXPECT_TRUE(ClickLastRow([&] { return ImGuiInspector::DrawComponentFields(*probe); }));
     EXPECT_TRUE(probe->nested.on);
