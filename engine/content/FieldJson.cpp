@@ -76,24 +76,6 @@ std::string ContentMessage(std::string_view file, std::string_view pointer, std:
     return m;
 }
 
-std::string JsonPointer(std::string_view parent, std::string_view key) {
-    std::string p(parent);
-    p += '/';
-    for (char c : key) {
-        if (c == '~')
-            p += "~0";
-        else if (c == '/')
-            p += "~1";
-        else
-            p += c;
-    }
-    return p;
-}
-
-std::string JsonPointer(std::string_view parent, size_t index) {
-    return std::string(parent) + '/' + std::to_string(index);
-}
-
 namespace {
 struct FieldCollector : FieldVisitor {
     std::vector<DeclaredField> fields;
@@ -101,39 +83,6 @@ struct FieldCollector : FieldVisitor {
         fields.push_back({name, value, &type});
     }
 };
-
-const char* KindName(const FieldType& t) {
-    switch (t.kind) {
-        case FieldType::Kind::Bool:
-            return "true or false";
-        case FieldType::Kind::Int:
-            return "an integer";
-        case FieldType::Kind::Float:
-        case FieldType::Kind::Double:
-            return "a number";
-        case FieldType::Kind::String:
-            return "a string";
-        case FieldType::Kind::Enum:
-            return "an enum name";
-        case FieldType::Kind::Vector2:
-            return "[x, y]";
-        case FieldType::Kind::Vector3:
-            return "[x, y, z]";
-        case FieldType::Kind::Quaternion:
-            return "Euler degrees [x, y, z]";
-        case FieldType::Kind::Color:
-            return "a colour [r, g, b, a] or \"#RRGGBB(AA)\"";
-        case FieldType::Kind::List:
-            return "a list";
-        case FieldType::Kind::Ref:
-            return "{\"ref\": \"path\"}, {\"template\": \"prefabs/X.json\"} or null";
-        case FieldType::Kind::Asset:
-            return "{\"asset\": \"assets/X.json\"} or null";
-        case FieldType::Kind::Struct:
-            return "an object of fields";
-    }
-    return "a value";
-}
 
 std::string Describe(const json& j) {
     switch (j.type()) {
@@ -157,41 +106,12 @@ std::string Describe(const json& j) {
 }
 
 std::string Expected(const FieldType& t, const json& j) {
-    return std::string("expected ") + KindName(t) + ", found " + Describe(j);
+    return "expected " + t.ops().expected(t) + ", found " + Describe(j);
 }
 
 // A JSON number that a float holds (beyond ±3.4e38 the conversion is undefined).
 bool FitsFloat(const json& j) {
     return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
-}
-
-bool ReadFloats(const json& j, float* out, size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!FitsFloat(j[i])) return false;
-        out[i] = j[i].get<float>();
-    }
-    return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseHexColor(const std::string& s, Color& c) {
-    if (s.size() != 7 && s.size() != 9) return false;
-    if (s[0] != '#') return false;
-    float v[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
-        int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
-        if (hi < 0 || lo < 0) return false;
-        v[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    c = Color(v[0], v[1], v[2], v[3]);
-    return true;
 }
 
 // The shortest decimal that reads back as the same float: 0.1f is written 0.1, not 0.100000001.
@@ -261,121 +181,44 @@ void FieldReader::ReadFields(Object& object, const json& fields, const std::stri
     ReadDeclared(*this, declared, fields, pointer, object.Type().fullName);
 }
 
-void FieldReader::ReadStruct(void* value, const FieldType& type, const json& j, const std::string& pointer,
-                             const char* typeName) {
+void FieldReader::ReadStruct(void* value, const FieldType& type, const json& j, const std::string& pointer) {
+    if (IsClickTarget(type)) return ReadClickTarget(value, j, pointer);
+    if (IsTemplateReference(type)) return ReadTemplateReference(value, j, pointer);
     FieldCollector c;
     type.describe(value, c);
-    ReadDeclared(*this, c.fields, j, pointer, typeName);
+    ReadDeclared(*this, c.fields, j, pointer, "this struct");
 }
 
 void FieldReader::ReadValue(void* value, const FieldType& type, const json& j, const std::string& pointer) {
-    using K = FieldType::Kind;
-    switch (type.kind) {
-        case K::Bool:
-            if (!j.is_boolean()) Fail(pointer, Expected(type, j));
-            *static_cast<bool*>(value) = j.get<bool>();
-            return;
-        case K::Int: {
-            long long v = 0;
-            if (j.is_number_integer()) {
-                v = j.get<long long>();
-            } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
-                       std::abs(j.get<double>()) < 9.0e18) {
-                v = static_cast<long long>(j.get<double>());
-            } else {
-                Fail(pointer, Expected(type, j));
-            }
-            type.intSet(value, v);
-            return;
-        }
-        case K::Float:
-            if (!j.is_number()) Fail(pointer, Expected(type, j));
-            if (!FitsFloat(j)) Fail(pointer, "expected a number between -3.4e38 and 3.4e38, found " + j.dump());
-            *static_cast<float*>(value) = j.get<float>();
-            return;
-        case K::Double:
-            if (!j.is_number()) Fail(pointer, Expected(type, j));
-            *static_cast<double*>(value) = j.get<double>();
-            return;
-        case K::String:
-            if (!j.is_string()) Fail(pointer, Expected(type, j));
-            *static_cast<std::string*>(value) = j.get<std::string>();
-            return;
-        case K::Enum: {
-            std::string names;
-            for (auto& [v, n] : *type.enumEntries) names += (names.empty() ? "" : ", ") + std::string(n);
-            if (!j.is_string()) Fail(pointer, "expected one of " + names + ", found " + Describe(j));
-            const std::string& s = j.get_ref<const std::string&>();
-            for (auto& [v, n] : *type.enumEntries)
-                if (s == n) {
-                    type.enumSet(value, v);
-                    return;
-                }
-            Fail(pointer, "unknown value '" + s + "' (one of " + names + ")");
-        }
-        case K::Vector2: {
-            float f[2];
-            if (!ReadFloats(j, f, 2)) Fail(pointer, Expected(type, j));
-            *static_cast<Vector2*>(value) = Vector2(f[0], f[1]);
-            return;
-        }
-        case K::Vector3: {
-            float f[3];
-            if (!ReadFloats(j, f, 3)) Fail(pointer, Expected(type, j));
-            *static_cast<Vector3*>(value) = Vector3(f[0], f[1], f[2]);
-            return;
-        }
-        case K::Quaternion: {
-            float f[3];
-            if (!ReadFloats(j, f, 3)) Fail(pointer, Expected(type, j));
-            *static_cast<Quaternion*>(value) = math::Euler(Vector3(f[0], f[1], f[2]));
-            return;
-        }
-        case K::Color: {
-            Color c;
-            float f[4] = {0, 0, 0, 1};
-            if (j.is_string()) {
-                if (!ParseHexColor(j.get<std::string>(), c))
-                    Fail(pointer, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" +
-                                      j.get<std::string>() + "\"");
-            } else if (ReadFloats(j, f, 4) || ReadFloats(j, f, 3)) {
-                c = Color(f[0], f[1], f[2], j.size() == 4 ? f[3] : 1.0f);
-            } else {
-                Fail(pointer, Expected(type, j));
-            }
-            *static_cast<Color*>(value) = c;
-            return;
-        }
-        case K::List: {
-            if (!j.is_array()) Fail(pointer, Expected(type, j));
-            type.listResize(value, j.size());
-            for (size_t i = 0; i < j.size(); ++i) {
-                if (type.leftEmptyWhenBroken)
-                    ReadAssetOrLeaveEmpty(type.listAt(value, i), *type.element, j[i],
-                                          JsonPointer(pointer, i));
-                else
-                    ReadValue(type.listAt(value, i), *type.element, j[i], JsonPointer(pointer, i));
-            }
-            return;
-        }
-        case K::Ref:
-            ReadRef(value, type, j, pointer);
-            return;
-        case K::Asset:
-            if (type.leftEmptyWhenBroken)
-                ReadAssetOrLeaveEmpty(value, type, j, pointer);
-            else
-                ReadAsset(value, type, j, pointer);
-            return;
-        case K::Struct:
-            if (IsClickTarget(type))
-                ReadClickTarget(value, j, pointer);
-            else if (IsTemplateReference(type))
-                ReadTemplateReference(value, j, pointer);
-            else
-                ReadStruct(value, type, j, pointer, "this struct");
-            return;
+    type.ops().read(*this, value, type, j, pointer);
+}
+
+void FieldReader::Mismatch(const FieldType& type, const json& j, const std::string& pointer) const {
+    Fail(pointer, Expected(type, j));
+}
+
+bool FieldReader::Integer(const json& j, long long& out) const {
+    if (j.is_number_integer()) {
+        out = j.get<long long>();
+        return true;
     }
+    if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() && std::abs(j.get<double>()) < 9.0e18) {
+        out = static_cast<long long>(j.get<double>());
+        return true;
+    }
+    return false;
+}
+
+bool FieldReader::Single(const json& j, float& out) const {
+    if (!FitsFloat(j)) return false;
+    out = j.get<float>();
+    return true;
+}
+
+bool FieldReader::Real(const json& j, double& out) const {
+    if (!j.is_number()) return false;
+    out = j.get<double>();
+    return true;
 }
 
 void FieldReader::ReadRef(void* slot, const FieldType& type, const json& j, const std::string& pointer) {
@@ -441,7 +284,19 @@ Object* FieldReader::Pick(GameObject& go, const TypeInfo& want, const std::strin
     Fail(pointer, "a reference to a " + want.fullName + " cannot point at a scene object");
 }
 
-void FieldReader::ReadAsset(void* slot, const FieldType& type, const json& j, const std::string& pointer) {
+void FieldReader::ReadAsset(void* slot, const FieldType& type, const json& j, const std::string& pointer,
+                            bool leaveEmptyWhenBroken) {
+    if (!leaveEmptyWhenBroken) return ReadAssetOrFail(slot, type, j, pointer);
+    try {
+        ReadAssetOrFail(slot, type, j, pointer);
+    } catch (const ContentError& e) {
+        // What names it is still good: this asset stays empty and says why.
+        type.assetSet(slot, nullptr);
+        Log::Errorf("{}; left empty", e.what());
+    }
+}
+
+void FieldReader::ReadAssetOrFail(void* slot, const FieldType& type, const json& j, const std::string& pointer) {
     if (j.is_null()) {
         type.assetSet(slot, nullptr);
         return;
@@ -463,17 +318,6 @@ void FieldReader::ReadAsset(void* slot, const FieldType& type, const json& j, co
         return;
     }
     type.assetSet(slot, content_->RequireAsset(path.get<std::string>(), want, file_, p));
-}
-
-void FieldReader::ReadAssetOrLeaveEmpty(void* slot, const FieldType& type, const json& j,
-                                        const std::string& pointer) {
-    try {
-        ReadAsset(slot, type, j, pointer);
-    } catch (const ContentError& e) {
-        // What names it is still good: this asset stays empty and says why.
-        type.assetSet(slot, nullptr);
-        Log::Errorf("{}; left empty", e.what());
-    }
 }
 
 void FieldReader::ReadTemplateReference(void* value, const json& j, const std::string& pointer) {
@@ -566,7 +410,7 @@ json FieldWriter::WriteFields(Object& object) const {
     return out;
 }
 
-json FieldWriter::WriteRef(Object* target, const TypeInfo& want) const {
+json FieldWriter::WriteTarget(Object* target, const TypeInfo& want) const {
     if (!target) return nullptr;
     GameObject* go = dynamic_cast<GameObject*>(target);
     auto* comp = dynamic_cast<Component*>(target);
@@ -590,85 +434,56 @@ json FieldWriter::WriteRef(Object* target, const TypeInfo& want) const {
 }
 
 json FieldWriter::WriteValue(void* value, const FieldType& type) const {
-    using K = FieldType::Kind;
-    switch (type.kind) {
-        case K::Bool:
-            return *static_cast<bool*>(value);
-        case K::Int:
-            return type.intGet(value);
-        case K::Float:
-            return Short(*static_cast<float*>(value));
-        case K::Double:
-            return *static_cast<double*>(value);
-        case K::String:
-            return *static_cast<std::string*>(value);
-        case K::Enum: {
-            long long v = type.enumGet(value);
-            for (auto& [ev, n] : *type.enumEntries)
-                if (ev == v) return n;
-            return v;
-        }
-        case K::Vector2: {
-            auto& v = *static_cast<Vector2*>(value);
-            return json::array({Short(v.x), Short(v.y)});
-        }
-        case K::Vector3: {
-            auto& v = *static_cast<Vector3*>(value);
-            return json::array({Short(v.x), Short(v.y), Short(v.z)});
-        }
-        case K::Quaternion: {
-            Vector3 e = math::EulerAngles(*static_cast<Quaternion*>(value));
-            return json::array({Short(e.x), Short(e.y), Short(e.z)});
-        }
-        case K::Color: {
-            auto& c = *static_cast<Color*>(value);
-            return json::array({Short(c.r), Short(c.g), Short(c.b), Short(c.a)});
-        }
-        case K::List: {
-            json out = json::array();
-            size_t n = type.listSize(value);
-            for (size_t i = 0; i < n; ++i) out.push_back(WriteValue(type.listAt(value, i), *type.element));
-            return out;
-        }
-        case K::Ref:
-            return WriteRef(type.refGet(value), RefTarget(type));
-        case K::Asset: {
-            std::shared_ptr<Object> a = type.assetGet(value);
-            if (!a) return nullptr;
-            const std::string* path = content_ ? content_->PathOf(*a) : nullptr;
-            if (!path) return nullptr;
-            return json{{dynamic_cast<Template*>(a.get()) ? "template" : "asset", *path}};
-        }
-        case K::Struct: {
-            if (IsTemplateReference(type)) {
-                auto& ref = *static_cast<TemplateReference*>(value);
-                return ref.path.empty() ? json(nullptr) : json{{"template", ref.path}};
-            }
-            if (IsClickTarget(type)) {
-                auto& ct = *static_cast<ClickTarget*>(value);
-                json ref = WriteRef(ct.target.get(), Object::StaticType());
-                if (ref.is_null()) return nullptr;
-                ref.erase("component");
-                if (auto* c = dynamic_cast<Component*>(ct.target.get())) {
-                    Component* first = nullptr;
-                    for (auto& o : c->gameObject()->components())
-                        if (FindMethod(*o, ct.method)) {
-                            first = o.get();
-                            break;
-                        }
-                    if (first != c) ref["component"] = c->Type().fullName;
-                }
-                ref["method"] = ct.method;
-                return ref;
-            }
-            FieldCollector c;
-            type.describe(value, c);
-            json out = json::object();
-            for (auto& f : c.fields) out[f.name] = WriteValue(f.value, *f.type);
-            return out;
-        }
+    return type.ops().write(*this, value, type);
+}
+
+json FieldWriter::Single(float f) const {
+    return Short(f);
+}
+
+json FieldWriter::Real(double d) const {
+    return d;
+}
+
+json FieldWriter::WriteRef(const void* slot, const FieldType& type) const {
+    return WriteTarget(type.refGet(slot), RefTarget(type));
+}
+
+json FieldWriter::WriteAsset(const void* slot, const FieldType& type) const {
+    std::shared_ptr<Object> a = type.assetGet(slot);
+    if (!a) return nullptr;
+    const std::string* path = content_ ? content_->PathOf(*a) : nullptr;
+    if (!path) return nullptr;
+    return json{{dynamic_cast<Template*>(a.get()) ? "template" : "asset", *path}};
+}
+
+json FieldWriter::WriteStruct(const void* value, const FieldType& type) const {
+    if (IsTemplateReference(type)) {
+        auto& ref = *static_cast<const TemplateReference*>(value);
+        return ref.path.empty() ? json(nullptr) : json{{"template", ref.path}};
     }
-    return nullptr;
+    if (IsClickTarget(type)) {
+        auto& ct = *static_cast<const ClickTarget*>(value);
+        json ref = WriteTarget(ct.target.get(), Object::StaticType());
+        if (ref.is_null()) return nullptr;
+        ref.erase("component");
+        if (auto* c = dynamic_cast<Component*>(ct.target.get())) {
+            Component* first = nullptr;
+            for (auto& o : c->gameObject()->components())
+                if (FindMethod(*o, ct.method)) {
+                    first = o.get();
+                    break;
+                }
+            if (first != c) ref["component"] = c->Type().fullName;
+        }
+        ref["method"] = ct.method;
+        return ref;
+    }
+    FieldCollector c;
+    type.describe(const_cast<void*>(value), c);
+    json out = json::object();
+    for (auto& f : c.fields) out[f.name] = WriteValue(f.value, *f.type);
+    return out;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Fields.h"
 
+#include "engine/core/FieldKinds.h"
+
 #include <string_view>
 
 namespace engine {
@@ -16,21 +18,10 @@ struct MethodFinder : FieldVisitor {
 struct RefWalker : FieldVisitor {
     void (*fn)(void*, const FieldType&, void*);
     void* user;
-    void Walk(void* value, const FieldType& type) {
-        switch (type.kind) {
-            case FieldType::Kind::Ref: fn(value, type, user); break;
-            case FieldType::Kind::List: {
-                size_t n = type.listSize(value);
-                if (type.element->kind == FieldType::Kind::Ref || type.element->kind == FieldType::Kind::List ||
-                    type.element->kind == FieldType::Kind::Struct)
-                    for (size_t i = 0; i < n; ++i) Walk(type.listAt(value, i), *type.element);
-                break;
-            }
-            case FieldType::Kind::Struct: type.describe(value, *this); break;
-            default: break;
-        }
+    void Field(const char*, void* value, const FieldType& type) override {
+        const FieldKindOps& ops = type.ops();
+        if (ops.mayHoldRefs) ops.refs(value, type, RefWalk{fn, user, *this});
     }
-    void Field(const char*, void* value, const FieldType& type) override { Walk(value, type); }
 };
 }  // namespace
 

@@ -11,13 +11,20 @@
 namespace engine {
 
 class FieldVisitor;
+struct FieldKindOps;
+/// One entry per kind, in Kind order (engine/core/FieldKinds.h).
+extern const FieldKindOps* const kFieldKindOps[];
 
 // One static descriptor per C++ field type, so that loaders, the inspector, saving and the ref
 // remapping of copies all walk the same declarations without knowing the concrete types.
 struct FieldType {
+    // Struct stays last: it bounds the table of kinds.
     enum class Kind { Bool, Int, Float, Double, String, Enum, Vector2, Vector3, Quaternion, Color, List, Ref, Asset, Struct };
+    static constexpr size_t kKindCount = static_cast<size_t>(Kind::Struct) + 1;
     Kind kind;
     const char* name;
+    /// What this kind does (read, write, inspect, copy, compare).
+    const FieldKindOps& ops() const { return *kFieldKindOps[static_cast<size_t>(kind)]; }
     // Enum: value <-> name table; the value is read and written as a 64-bit integer.
     const std::vector<std::pair<long long, const char*>>* enumEntries = nullptr;
     long long (*enumGet)(const void*) = nullptr;

@@ -5,9 +5,9 @@
 
 namespace engine {
 
-/// Copies the declared plain-value fields (bools, floats, doubles, enums, vectors, rotations,
-/// colours) of `from` onto `to`, an object of the same type; integers (whose width the declaration
-/// does not carry), strings, lists and references are left alone.
+/// Copies the declared fields whose kind is a plain value (FieldKindOps::plainValue: bools,
+/// floats, doubles, enums, vectors, rotations, colours) of `from` onto `to`, an object of the same
+/// type; integers, strings, lists, references and assets are left alone.
 /// `scratch` is reused from call to call so that a copy allocates nothing once it has grown.
 struct ValueFieldSlot {
     void* value;

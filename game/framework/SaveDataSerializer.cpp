@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/core/FieldKinds.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
@@ -36,22 +37,32 @@ json DoubleToJson(double d) {
     return d;
 }
 
-struct RecordWriter : engine::FieldVisitor {
+// A record holds numbers, bools and texts: the save is a flat tree that has to read back exactly,
+// and references or assets would name objects of one run. Its fields go through the kinds' own
+// read and write with the save's number rules below.
+bool HeldInSaves(const engine::FieldType& type) {
+    using K = engine::FieldType::Kind;
+    return type.kind == K::Bool || type.kind == K::Int || type.kind == K::Float || type.kind == K::Double ||
+           type.kind == K::String;
+}
+
+struct RecordWriter final : engine::FieldVisitor, engine::FieldJsonOut {
     json fields = json::object();
     const std::string* className = nullptr;
     void Field(const char* name, void* value, const engine::FieldType& type) override {
-        using K = engine::FieldType::Kind;
-        switch (type.kind) {
-            case K::Bool: fields[name] = *static_cast<bool*>(value); break;
-            case K::Int: fields[name] = type.intGet(value); break;
-            case K::Float: fields[name] = DoubleToJson(*static_cast<float*>(value)); break;
-            case K::Double: fields[name] = DoubleToJson(*static_cast<double*>(value)); break;
-            case K::String: fields[name] = *static_cast<std::string*>(value); break;
-            default:
-                engine::Log::Errorf("Save data: field '{}' of {} is of a kind the save data cannot hold; not saved",
-                                    name, *className);
+        if (!HeldInSaves(type)) {
+            engine::Log::Errorf("Save data: field '{}' of {} is of a kind the save data cannot hold; not saved", name,
+                                *className);
+            return;
         }
+        fields[name] = type.ops().write(*this, value, type);
     }
+    // A float is written as the double it widens to, so that it reads back bit for bit.
+    json Single(float f) const override { return DoubleToJson(f); }
+    json Real(double d) const override { return DoubleToJson(d); }
+    json WriteRef(const void*, const engine::FieldType&) const override { return nullptr; }
+    json WriteAsset(const void*, const engine::FieldType&) const override { return nullptr; }
+    json WriteStruct(const void*, const engine::FieldType&) const override { return nullptr; }
 };
 
 json ValueToJson(const SaveValue& value) {
@@ -181,43 +192,54 @@ IntRead JsonToInt32(const json& j, long long& out, std::string_view where) {
     return read;
 }
 
-struct RecordReader : engine::FieldVisitor {
+struct BadField {
+    std::string what;
+};
+
+struct RecordReader final : engine::FieldVisitor, engine::FieldJsonIn {
     const json* fields = nullptr;
     std::string error;
     void Field(const char* name, void* value, const engine::FieldType& type) override {
-        if (!error.empty()) return;
+        if (!error.empty() || !HeldInSaves(type)) return;
         auto it = fields->find(name);
         if (it == fields->end()) return;  // an older save: the field keeps its default
-        const json& j = *it;
-        using K = engine::FieldType::Kind;
-        bool ok = true;
-        switch (type.kind) {
-            case K::Bool:
-                if ((ok = j.is_boolean())) *static_cast<bool*>(value) = j.get<bool>();
-                break;
-            case K::Int: {
-                long long v = 0;
-                if ((ok = JsonToInt32(j, v, fmt::format("field '{}'", name)) != IntRead::Bad))
-                    type.intSet(value, v);
-                break;
-            }
-            case K::Float: {
-                double v = 0;
-                if ((ok = JsonToDouble(j, v))) *static_cast<float*>(value) = static_cast<float>(v);
-                break;
-            }
-            case K::Double: {
-                double v = 0;
-                if ((ok = JsonToDouble(j, v))) *static_cast<double*>(value) = v;
-                break;
-            }
-            case K::String:
-                if ((ok = j.is_string())) *static_cast<std::string*>(value) = j.get<std::string>();
-                break;
-            default: break;
+        name_ = name;
+        try {
+            type.ops().read(*this, value, type, *it, name_);
+        } catch (const BadField& bad) {
+            error = bad.what;
         }
-        if (!ok) error = fmt::format("field '{}' holds {} where a {} is expected", name, j.type_name(), type.name);
     }
+
+    // In a record the place of a value is its field's name.
+    [[noreturn]] void Fail(const std::string&, std::string_view what) const override { throw BadField{std::string(what)}; }
+    [[noreturn]] void Mismatch(const engine::FieldType& type, const json& j, const std::string& where) const override {
+        Fail(where, fmt::format("field '{}' holds {} where a {} is expected", where, j.type_name(), type.name));
+    }
+    // Integers only, clamped to an int's range with a warning; floats and doubles as written, or
+    // as the texts that stand for the numbers that are not finite.
+    bool Integer(const json& j, long long& out) const override {
+        return JsonToInt32(j, out, fmt::format("field '{}'", name_)) != IntRead::Bad;
+    }
+    bool Single(const json& j, float& out) const override {
+        double d = 0;
+        if (!JsonToDouble(j, d)) return false;
+        out = static_cast<float>(d);
+        return true;
+    }
+    bool Real(const json& j, double& out) const override { return JsonToDouble(j, out); }
+    void ReadRef(void*, const engine::FieldType& type, const json& j, const std::string& where) override {
+        Mismatch(type, j, where);
+    }
+    void ReadAsset(void*, const engine::FieldType& type, const json& j, const std::string& where, bool) override {
+        Mismatch(type, j, where);
+    }
+    void ReadStruct(void*, const engine::FieldType& type, const json& j, const std::string& where) override {
+        Mismatch(type, j, where);
+    }
+
+private:
+    std::string name_;
 };
 
 bool ReadRecord(const json& entry, std::shared_ptr<engine::Object>& out, std::string& error) {

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldKinds.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -19,137 +20,108 @@ const char* NameOf(Object& o) {
     return o.name().c_str();
 }
 
-const char* EnumName(const FieldType& t, long long value) {
-    for (auto& [v, name] : *t.enumEntries)
+const char* EnumName(const std::vector<std::pair<long long, const char*>>& entries, long long value) {
+    for (auto& [v, name] : entries)
         if (v == value) return name;
     return "?";
 }
 
-// One row per declared field. Labels are the declared names (static strings), so drawing
-// allocates nothing of its own.
-class FieldRows : public FieldVisitor {
+// One row per declared field, drawn by its kind's inspect op with the widgets below. Labels are the
+// declared names (static strings), so drawing allocates nothing of its own.
+class FieldRows final : public FieldVisitor, public FieldInspector {
 public:
     explicit FieldRows(bool editable) : editable_(editable) {}
     bool changed = false;
 
     void Field(const char* name, void* value, const FieldType& type) override {
         ImGui::PushID(name);
-        Row(name, value, type);
+        changed |= type.ops().inspect(*this, name, value, type);
         ImGui::PopID();
     }
 
 private:
-    void Row(const char* label, void* v, const FieldType& t) {
-        switch (t.kind) {
-            case FieldType::Kind::Bool:
-                if (editable_) changed |= ImGui::Checkbox(label, static_cast<bool*>(v));
-                else ImGui::Text("%s: %s", label, *static_cast<bool*>(v) ? "true" : "false");
-                break;
-            case FieldType::Kind::Int: {
-                long long x = t.intGet(v);
-                if (editable_) {
-                    if (ImGui::DragScalar(label, ImGuiDataType_S64, &x, 0.2f)) {
-                        t.intSet(v, x);
-                        changed = true;
-                    }
-                } else {
-                    ImGui::Text("%s: %lld", label, x);
-                }
-                break;
-            }
-            case FieldType::Kind::Float:
-                if (editable_) changed |= ImGui::DragFloat(label, static_cast<float*>(v), 0.01f, 0, 0, "%.3f");
-                else ImGui::Text("%s: %g", label, static_cast<double>(*static_cast<float*>(v)));
-                break;
-            case FieldType::Kind::Double:
-                if (editable_) changed |= ImGui::DragScalar(label, ImGuiDataType_Double, v, 0.01f, nullptr, nullptr, "%.3f");
-                else ImGui::Text("%s: %g", label, *static_cast<double*>(v));
-                break;
-            case FieldType::Kind::String:
-                ImGui::Text("%s: \"%s\"", label, static_cast<std::string*>(v)->c_str());
-                break;
-            case FieldType::Kind::Enum: {
-                long long x = t.enumGet(v);
-                if (editable_ && ImGui::BeginCombo(label, EnumName(t, x))) {
-                    for (auto& [value, name] : *t.enumEntries)
-                        if (ImGui::Selectable(name, value == x) && value != x) {
-                            t.enumSet(v, value);
-                            changed = true;
-                        }
-                    ImGui::EndCombo();
-                } else if (!editable_) {
-                    ImGui::Text("%s: %s", label, EnumName(t, x));
-                }
-                break;
-            }
-            case FieldType::Kind::Vector2: {
-                auto& p = *static_cast<Vector2*>(v);
-                if (editable_) changed |= ImGui::DragFloat2(label, &p.x, 0.01f);
-                else ImGui::Text("%s: (%g, %g)", label, double(p.x), double(p.y));
-                break;
-            }
-            case FieldType::Kind::Vector3: {
-                auto& p = *static_cast<Vector3*>(v);
-                if (editable_) changed |= ImGui::DragFloat3(label, &p.x, 0.01f);
-                else ImGui::Text("%s: (%g, %g, %g)", label, double(p.x), double(p.y), double(p.z));
-                break;
-            }
-            case FieldType::Kind::Quaternion: {
-                auto& q = *static_cast<Quaternion*>(v);
-                Vector3 e = math::EulerAngles(q);
-                if (editable_) {
-                    if (ImGui::DragFloat3(label, &e.x, 0.5f, 0, 0, "%.1f")) {
-                        q = math::Euler(e);
-                        changed = true;
-                    }
-                } else {
-                    ImGui::Text("%s: (%.1f, %.1f, %.1f) degrees", label, double(e.x), double(e.y), double(e.z));
-                }
-                break;
-            }
-            case FieldType::Kind::Color: {
-                auto& c = *static_cast<Color*>(v);
-                ImGuiColorEditFlags flags = editable_ ? 0 : ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoPicker;
-                changed |= ImGui::ColorEdit4(label, &c.r, flags) && editable_;
-                break;
-            }
-            case FieldType::Kind::List: {
-                size_t n = t.listSize(v);
-                if (ImGui::TreeNode(label, "%s [%zu]", label, n)) {
-                    char index[24];
-                    for (size_t i = 0; i < n; ++i) {
-                        std::snprintf(index, sizeof index, "[%zu]", i);
-                        ImGui::PushID(static_cast<int>(i));
-                        Row(index, t.listAt(v, i), *t.element);
-                        ImGui::PopID();
-                    }
-                    ImGui::TreePop();
-                }
-                break;
-            }
-            case FieldType::Kind::Ref: {
-                Object* o = t.refGet(v);
-                if (o) ImGui::Text("%s: %s (%s)", label, NameOf(*o), o->Type().shortName.c_str());
-                else ImGui::TextDisabled("%s: none", label);
-                break;
-            }
-            case FieldType::Kind::Asset: {
-                std::shared_ptr<Object> a = t.assetGet(v);
-                if (!a) {
-                    ImGui::TextDisabled("%s: none", label);
-                } else if (ImGui::TreeNode(label, "%s: %s (%s)", label, a->name().c_str(), a->Type().shortName.c_str())) {
-                    ImGuiInspector::DrawFields(*a, false);
-                    ImGui::TreePop();
-                }
-                break;
-            }
-            case FieldType::Kind::Struct:
-                if (ImGui::TreeNode(label)) {
-                    t.describe(v, *this);
-                    ImGui::TreePop();
-                }
-                break;
+    bool Flag(const char* label, bool& v) override {
+        if (editable_) return ImGui::Checkbox(label, &v);
+        ImGui::Text("%s: %s", label, v ? "true" : "false");
+        return false;
+    }
+    bool Integer(const char* label, long long& x) override {
+        if (editable_) return ImGui::DragScalar(label, ImGuiDataType_S64, &x, 0.2f);
+        ImGui::Text("%s: %lld", label, x);
+        return false;
+    }
+    bool Number(const char* label, float& v) override {
+        if (editable_) return ImGui::DragFloat(label, &v, 0.01f, 0, 0, "%.3f");
+        ImGui::Text("%s: %g", label, static_cast<double>(v));
+        return false;
+    }
+    bool Number(const char* label, double& v) override {
+        if (editable_) return ImGui::DragScalar(label, ImGuiDataType_Double, &v, 0.01f, nullptr, nullptr, "%.3f");
+        ImGui::Text("%s: %g", label, v);
+        return false;
+    }
+    void Text(const char* label, const std::string& v) override { ImGui::Text("%s: \"%s\"", label, v.c_str()); }
+    bool Choice(const char* label, long long& x, const std::vector<std::pair<long long, const char*>>& entries) override {
+        if (!editable_) {
+            ImGui::Text("%s: %s", label, EnumName(entries, x));
+            return false;
         }
+        if (!ImGui::BeginCombo(label, EnumName(entries, x))) return false;
+        bool picked = false;
+        for (auto& [value, name] : entries)
+            if (ImGui::Selectable(name, value == x) && value != x) {
+                x = value;
+                picked = true;
+            }
+        ImGui::EndCombo();
+        return picked;
+    }
+    bool Floats(const char* label, float* v, int count) override {
+        if (editable_) {
+            const float unbounded = 0;  // as DragFloat2 and DragFloat3 pass
+            return ImGui::DragScalarN(label, ImGuiDataType_Float, v, count, 0.01f, &unbounded, &unbounded, "%.3f");
+        }
+        char text[128];
+        size_t n = 0;
+        for (int i = 0; i < count && n < sizeof text; ++i)
+            n += static_cast<size_t>(std::snprintf(text + n, sizeof text - n, i ? ", %g" : "%g", double(v[i])));
+        ImGui::Text("%s: (%s)", label, text);
+        return false;
+    }
+    bool Degrees(const char* label, Vector3& e) override {
+        if (editable_) return ImGui::DragFloat3(label, &e.x, 0.5f, 0, 0, "%.1f");
+        ImGui::Text("%s: (%.1f, %.1f, %.1f) degrees", label, double(e.x), double(e.y), double(e.z));
+        return false;
+    }
+    bool Colour(const char* label, Color& c) override {
+        ImGuiColorEditFlags flags = editable_ ? 0 : ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoPicker;
+        return ImGui::ColorEdit4(label, &c.r, flags) && editable_;
+    }
+    void Link(const char* label, Object* o) override {
+        if (o) ImGui::Text("%s: %s (%s)", label, NameOf(*o), o->Type().shortName.c_str());
+        else ImGui::TextDisabled("%s: none", label);
+    }
+    void Asset(const char* label, Object* a) override {
+        if (!a) {
+            ImGui::TextDisabled("%s: none", label);
+        } else if (ImGui::TreeNode(label, "%s: %s (%s)", label, a->name().c_str(), a->Type().shortName.c_str())) {
+            ImGuiInspector::DrawFields(*a, false);
+            ImGui::TreePop();
+        }
+    }
+    bool BeginGroup(const char* label, const size_t* count) override {
+        return count ? ImGui::TreeNode(label, "%s [%zu]", label, *count) : ImGui::TreeNode(label);
+    }
+    void EndGroup() override { ImGui::TreePop(); }
+    void BeginElement(size_t index) override { ImGui::PushID(static_cast<int>(index)); }
+    void EndElement() override { ImGui::PopID(); }
+    bool Members(void* value, const FieldType& type) override {
+        bool outer = changed;
+        changed = false;
+        type.describe(value, *this);
+        bool inner = changed;
+        changed = outer || inner;
+        return inner;
     }
 
     bool editable_;

@@ -11,6 +11,8 @@
 #include "engine/backend/desktop/ImGuiLayer.h"
 #include "engine/content/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/content/ContentTestTypes.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -110,7 +112,40 @@ public:
     bool flag = false;
 };
 
+struct Nested {
+    bool on = false;
+    void Describe(FieldVisitor& v) { v("on", on); }
+};
+
+struct NestedProbe : Component {
+    ENGINE_OBJECT(NestedProbe, Component, "tests.desktop.InspectorNestedProbe")
+public:
+    void Describe(FieldVisitor& v) override { v("nested", nested); }
+    Nested nested;
+};
+
 }  // namespace
+
+TEST_F(ImGuiFrame, EveryKindDrawsWithoutChangingAndAnEditInsideAStructCounts) {
+    testing_support::TestWorld w;
+    GameObject* go = w.world.CreateGameObject("Kinds");
+    auto* every = go->AddComponent<content_tests::Everything>();
+    every->object = go;
+    every->rotation = math::Euler(0, 90, 0);
+    every->numbers = {1, 2};
+    every->settings = std::make_shared<content_tests::Settings>();
+    const Quaternion turn = every->rotation;
+    for (bool editable : {true, false})
+        EXPECT_FALSE(Frame([&] { return ImGuiInspector::DrawFields(*every, editable); })) << editable;
+    EXPECT_EQ(every->rotation, turn) << "drawing a rotation does not round it through its angles";
+    EXPECT_EQ(every->numbers, (std::vector<int>{1, 2}));
+
+    // The first click opens the struct's node, the second edits the field inside it.
+    auto* probe = go->AddComponent<NestedProbe>();
+    EXPECT_FALSE(ClickLastRow([&] { return ImGuiInspector::DrawComponentFields(*probe); }));
+    EXPECT_TRUE(ClickLastRow([&] { return ImGuiInspector::DrawComponentFields(*probe); }));
+    EXPECT_TRUE(probe->nested.on);
+}
 
 TEST_F(ImGuiFrame, AClickEditsAComponentsFieldWhichThenValidatesAndLeavesAnAssetAlone) {
     testing_support::TestWorld w;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
 
 #include "StandInServices.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "game/framework/SaveDataSerializer.h"
 
 using namespace framework_tests;
@@ -23,7 +26,91 @@ std::string Binary(const nlohmann::json& tree) {
     return bytes;
 }
 
+// A field of every kind a record holds, and one (a vector) that it does not.
+struct KindsRecord : engine::Object {
+    ENGINE_OBJECT(KindsRecord, engine::Object, "Pellora.Tests.KindsRecord")
+public:
+    void Describe(engine::FieldVisitor& v) override {
+        v("flag", flag);
+        v("count", count);
+        v("ratio", ratio);
+        v("share", share);
+        v("score", score);
+        v("worst", worst);
+        v("name", name);
+        v("where", where);
+    }
+    bool flag = true;
+    int count = -12;
+    float ratio = 0.1f;
+    float share = std::numeric_limits<float>::infinity();
+    double score = 1.0 / 3.0;
+    double worst = std::numeric_limits<double>::quiet_NaN();
+    std::string name = "\xC3\x85 \"q\"";
+    engine::Vector3 where{1, 2, 3};
+};
+ENGINE_REGISTER(KindsRecord)
+
 }  // namespace
+
+// Saves written before the field kinds shared their code read these very bytes.
+TEST(SaveDataSerializer, ARecordOfEveryKindIsWrittenAsItAlwaysWasAndReadsBack) {
+    const std::string json =
+        R"({"r":{"class":"Pellora.Tests.KindsRecord","type":"record","value":{"count":-12,"flag":true,)"
+        R"("name":")" "\xC3\x85" R"( \"q\"","ratio":0.10000000149011612,"score":0.3333333333333333,"share":"Infinity",)"
+        R"("worst":"NaN"}}})";
+    const std::string binary =
+        "d9d9f7a16172a365636c617373781950656c6c6f72612e54657374732e4b696e64735265636f72646474797065667265636f72646576"
+        "616c7565a765636f756e742b64666c6167f5646e616d6566c3852022712265726174696ffa3dcccccd6573636f7265fb3fd555555555"
+        "555565736861726568496e66696e69747965776f727374634e614e";
+    engine::CaptureSink log;
+    engine::Log::AddSink(&log);
+    SaveData d;
+    d.Set("r", std::static_pointer_cast<engine::Object>(std::make_shared<KindsRecord>()));
+    std::string hex;
+    for (unsigned char c : SaveDataSerializer::Serialize(d, SaveFormat::Binary)) hex += fmt::format("{:02x}", c);
+    EXPECT_EQ(hex, binary);
+    std::string text = SaveDataSerializer::Serialize(d, SaveFormat::JSON);
+    EXPECT_EQ(text, json);
+    EXPECT_EQ(text.find("where"), std::string::npos);
+    EXPECT_TRUE(log.Contains("field 'where' of Pellora.Tests.KindsRecord is of a kind the save data cannot hold"));
+
+    SaveData back;
+    std::string error;
+    std::string changed = text;
+    changed.replace(changed.find("-12"), 3, "4000000000");  // past an int: the largest, with a warning
+    ASSERT_TRUE(SaveDataSerializer::Deserialize(changed, back, error)) << error;
+    auto r = std::dynamic_pointer_cast<KindsRecord>(std::get<std::shared_ptr<engine::Object>>(*back.Find("r")));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->count, std::numeric_limits<int>::max());
+    EXPECT_TRUE(log.Contains("field 'count' holds 4000000000"));
+    EXPECT_EQ(r->ratio, 0.1f);
+    EXPECT_EQ(r->share, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(r->score, 1.0 / 3.0);
+    EXPECT_TRUE(std::isnan(r->worst));
+    EXPECT_EQ(r->name, KindsRecord().name);
+    engine::Log::RemoveSink(&log);
+
+    // A field of the wrong shape names the field and what it held.
+    const struct {
+        const char* field;
+        const char* value;
+        const char* reason;
+    } kWrong[] = {
+        {"flag", "1", "field 'flag' holds number where a bool is expected"},
+        {"count", "1.5", "field 'count' holds number where a int is expected"},
+        {"ratio", "\"fast\"", "field 'ratio' holds string where a float is expected"},
+        {"score", "null", "field 'score' holds null where a double is expected"},
+        {"name", "[]", "field 'name' holds array where a std::string is expected"},
+    };
+    for (const auto& w : kWrong) {
+        std::string bytes = fmt::format(
+            R"({{"r": {{"type": "record", "class": "Pellora.Tests.KindsRecord", "value": {{"{}": {}}}}}}})", w.field,
+            w.value);
+        EXPECT_FALSE(SaveDataSerializer::Deserialize(bytes, back, error)) << w.field;
+        EXPECT_NE(error.find(w.reason), std::string::npos) << error;
+    }
+}
 
 TEST(SaveDataSerializer, EveryValueComesBackWithItsTypeInBothFormats) {
     SaveData d;
