@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -119,11 +121,13 @@ void TriggerWorld::Refresh() {
     if (shapes_.capacity() < proxies_.capacity()) {
         shapes_.reserve(proxies_.capacity());
         moved_.reserve(proxies_.capacity());
+        keys_.reserve(proxies_.capacity());
         bodies_.reserve(proxies_.capacity());
         intervals_.reserve(proxies_.capacity());
     }
     shapes_.resize(slots);
     moved_.resize(slots);
+    keys_.resize(slots);
     for (uint32_t id : added_) {
         shapes_[id].placed = false;
         if (proxies_[id].collider) intervals_.push_back(Interval{{0, 0, 0}, {0, 0, 0}, id, 0, false});
@@ -147,10 +151,21 @@ void TriggerWorld::Refresh() {
         const Proxy& p = proxies_[i];
         if (!p.collider) continue;
         Body& body = shapes_[i];
+        body.trigger = p.collider->isTrigger;
+        // A collider at rest keeps its shape; it did not move, so it has no way behind it.
+        ShapeKey& key = keys_[i];
+        const Transform* transform = p.object->transform();
+        const uint64_t pose = transform->poseStamp();
+        const Collider::ShapeInputs inputs = p.collider->shapeInputs();
+        if (body.placed && key.transform == transform && key.pose == pose &&
+            std::memcmp(&key.inputs, &inputs, sizeof inputs) == 0) {
+            body.swept = false;
+            continue;
+        }
+        key = ShapeKey{transform, pose, inputs};
         const Vector3 was = body.shape.center;
         body.shape = p.collider->ComputeWorldShape();
         body.object = p.object;
-        body.trigger = p.collider->isTrigger;
         // No way behind a collider that was not there at the last step, nor from or to a broken
         // (not finite) place.
         const Vector3 moved = body.shape.center - was;

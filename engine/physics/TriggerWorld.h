@@ -4,11 +4,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/WorldShape.h"
 
 namespace engine {
-
-class Collider;
 
 // Trigger contacts of the world's enabled colliders, found at the physics step of every frame from
 // the transforms as they stand then.
@@ -94,6 +93,14 @@ private:
     std::vector<uint32_t> added_;     // registered since the last step
     std::vector<Interval> intervals_;
     std::vector<Body> shapes_;  // by proxy slot
+    // What a slot's shape was taken from: while none of it changes (a collider at rest), the
+    // shape of the last step stands and is not taken again.
+    struct ShapeKey {
+        const Transform* transform = nullptr;
+        uint64_t pose = 0;
+        Collider::ShapeInputs inputs;
+    };
+    std::vector<ShapeKey> keys_;  // by proxy slot
     std::vector<Body> bodies_;  // in the sweep order of the step before: nearly the order the sweep reads
     std::vector<Vector3> moved_;  // by proxy slot: how far a swept collider's centre went this step
     std::vector<uint64_t> contacts_, next_;
