@@ -1,5 +1,7 @@
 #include "engine/rig/DollyPath.h"
 
+#include <atomic>
+
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,11 @@ ENGINE_REGISTER(DollyPath)
 
 DollyPath::DollyPath(const DollyPath& o)
     : Component(o), waypoints_(o.waypoints_), looped_(o.looped_), type_(o.type_), curve_(o.curve_) {}
+
+uint64_t DollyPath::NextCurveStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void DollyPath::Describe(FieldVisitor& v) {
     Super::Describe(v);

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/rig/Lens.h"
+#include "engine/rig/ParentPose.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ public:
     const CameraState& state() const { return state_; }
     /// Moves the camera by its body and aims it; the rig calls it once per frame.
     void UpdateCameraState(float deltaTime);
+    /// How bodies place this camera's transform in world space (a rig is placed every frame).
+    ParentPose& parentPose() { return pose_; }
 
 private:
     friend class RigModule;
@@ -58,6 +61,11 @@ private:
     CameraState state_;
     uint64_t activationOrder_ = 0;
     int registryIndex_ = -1;
+    ParentPose pose_;
+    // The last aim: the rotation is worked out again only for a new direction.
+    Vector3 aimedAlong_{0, 0, 0};
+    Quaternion aim_{1, 0, 0, 0};
+    bool aimed_ = false;
 };
 
 }  // namespace engine
