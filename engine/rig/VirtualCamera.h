@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/rig/Lens.h"
-#include "engine/rig/ParentPose.h"
+#include "engine/core/ParentPose.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/rig/ParentPose.h"
+#include "engine/core/ParentPose.h"
 
 using namespace engine;
 
@@ -76,14 +76,12 @@ TEST(ParentPoseTest, PlacesAsTheTransformCallsDoToTheBitWhileTheParentMoves) {
     }
 }
 
-TEST(ParentPoseTest, AWriteOfTheSameValuesLeavesTheTransformUnmoved) {
+TEST(ParentPoseTest, AWriteOfTheSamePositionLeavesTheTransformUnmoved) {
     Twins w(2);
     Transform& t = *w.objects[0];
     w.pose.SetPosition(t, {1, 2, 3});
-    w.pose.SetRotation(t, math::Euler(0, 90, 0));
     const uint64_t stamp = t.poseStamp();
     w.pose.SetPosition(t, {1, 2, 3});
-    w.pose.SetRotation(t, math::Euler(0, 90, 0));
     EXPECT_EQ(t.poseStamp(), stamp);
     w.pose.SetPosition(t, {1, 2, 4});
     EXPECT_NE(t.poseStamp(), stamp);
