@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ParentPose.h"
 #include "engine/tween/AnimationCurve.h"
 #include "game/gameplay/GameSettings.h"
 #include "game/gameplay/player/Player.h"
@@ -102,6 +103,7 @@ private:
     bool canMove = false;
     bool isRunning = false;
     bool inputsRegistered = false;
+    engine::ParentPose runPose;  // the player is moved every running frame
 };
 
 }  // namespace Pellora::GamePlay
