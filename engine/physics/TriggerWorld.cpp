@@ -151,6 +151,7 @@ void TriggerWorld::Refresh() {
         const Proxy& p = proxies_[i];
         if (!p.collider) continue;
         Body& body = shapes_[i];
+        const bool wasSwept = body.swept, wasTrigger = body.trigger;
         body.trigger = p.collider->isTrigger;
         // A collider at rest keeps its shape; it did not move, so it has no way behind it.
         ShapeKey& key = keys_[i];
@@ -160,8 +161,10 @@ void TriggerWorld::Refresh() {
         if (body.placed && key.transform == transform && key.pose == pose &&
             std::memcmp(&key.inputs, &inputs, sizeof inputs) == 0) {
             body.swept = false;
+            body.kept = !wasSwept && wasTrigger == body.trigger;
             continue;
         }
+        body.kept = false;
         key = ShapeKey{transform, pose, inputs};
         const Vector3 was = body.shape.center;
         body.shape = p.collider->ComputeWorldShape();
@@ -275,6 +278,12 @@ void TriggerWorld::FindContacts() {
             const Body& ba = bodies_[a.body];
             const Body& bb = bodies_[b.body];
             if (ba.object == bb.object) continue;
+            if (ba.kept && bb.kept) {
+                // Neither side changed: the pair touches as it did at the last step.
+                const uint64_t key = PairKey(a.proxy, b.proxy);
+                if (std::binary_search(contacts_.begin(), contacts_.end(), key)) next_.push_back(key);
+                continue;
+            }
             if (Overlaps(ba.shape, bb.shape)) {
                 next_.push_back(PairKey(a.proxy, b.proxy));
             } else if (ba.swept || bb.swept) {

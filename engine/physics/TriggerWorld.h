@@ -61,6 +61,9 @@ private:
         bool trigger = false;
         bool placed = false;  // has a shape of the last step to have moved from
         bool swept = false;   // moved farther than its own size: its way is checked too
+        // As it was at the last step (same shape and trigger flag, and not swept then either): a
+        // pair of two such sides touches now exactly when it touched then.
+        bool kept = false;
     };
     struct Event {
         Ref<Collider> a, b;  // a registered before b

@@ -449,6 +449,20 @@ TEST_F(TriggerTest, AColliderAtRestStillSeesEveryChangeToItsShape) {
     }
 }
 
+TEST_F(TriggerTest, ATriggerFlagTurnedOnAPairAtRestStartsAndEndsTheirContact) {
+    BoxCollider* zone = Box("zone", "Pickup", {0, 0, 0}, {2, 2, 2}, false);
+    SphereCollider* probe = Sphere("probe", "Player", {0.5f, 0, 0}, 0.5f, false);
+    Listen(probe->gameObject(), "probe");
+    tw.Tick(3);
+    EXPECT_EQ(Take(), Events{});
+    zone->isTrigger = true;
+    tw.Tick(2);
+    EXPECT_EQ(Take(), Events{"probe enter Pickup"});
+    zone->isTrigger = false;
+    tw.Tick(2);
+    EXPECT_EQ(Take(), Events{"probe exit Pickup"});
+}
+
 TEST_F(TriggerTest, BroadphaseComparesOnlyNeighbours) {
     // A row along z: after one step the sweep runs along z, and only the cluster's pairs are left.
     for (int i = 0; i < 400; ++i) Sphere("row", "Untagged", {0, 0, 3.0f * static_cast<float>(i)}, 0.5f, true);
