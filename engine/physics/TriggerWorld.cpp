@@ -188,8 +188,18 @@ void TriggerWorld::Refresh() {
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) Prefetch(&shapes_[intervals_[i + kAhead].proxy], 2);
         Interval& iv = intervals_[i];
-        const Body& body = bodies_[i] = shapes_[iv.proxy];
-        iv.body = static_cast<uint32_t>(i);
+        const Body& taken = shapes_[iv.proxy];
+        Body& body = bodies_[i];
+        // A side that stands as at the last step, still at the place of the sweep order its copy
+        // was made for, keeps that copy and its bounds (no way behind it then or now).
+        const bool kept = taken.kept && iv.body == i;
+        if (kept) {
+            body.swept = false;
+            body.kept = true;
+        } else {
+            body = taken;
+            iv.body = static_cast<uint32_t>(i);
+        }
         iv.trigger = body.trigger;
         const Vector3& lo = body.shape.min;
         const Vector3& hi = body.shape.max;
@@ -200,8 +210,10 @@ void TriggerWorld::Refresh() {
         }
         ++counted;
         for (int k = 0; k < 3; ++k) {
-            iv.min[k] = lo[k];
-            iv.max[k] = hi[k];
+            if (!kept) {
+                iv.min[k] = lo[k];
+                iv.max[k] = hi[k];
+            }
             double c = 0.5 * (static_cast<double>(lo[k]) + hi[k]);
             sum[k] += c;
             squares[k] += c * c;
