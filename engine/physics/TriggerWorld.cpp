@@ -109,6 +109,11 @@ void TriggerWorld::Forget(Collider& c) {
 // ---------------------------------------------------------------- the step
 
 void TriggerWorld::Refresh() {
+    // The sweep axis follows how the centres spread, which changes slowly: it is chosen again
+    // when colliders come or go, and every few steps otherwise. (It decides only how much the
+    // sweep compares, never which pairs touch.)
+    const bool chooseAxis = !added_.empty() || !released_.empty() || ++stepsOnAxis_ >= kAxisSteps;
+    if (chooseAxis) stepsOnAxis_ = 0;
     if (!released_.empty()) {
         size_t kept = 0;
         for (const Interval& iv : intervals_)
@@ -196,6 +201,7 @@ void TriggerWorld::Refresh() {
         if (kept) {
             body.swept = false;
             body.kept = true;
+            if (!chooseAxis) continue;
         } else {
             body = taken;
             iv.body = static_cast<uint32_t>(i);
@@ -214,6 +220,7 @@ void TriggerWorld::Refresh() {
                 iv.min[k] = lo[k];
                 iv.max[k] = hi[k];
             }
+            if (!chooseAxis) continue;
             double c = 0.5 * (static_cast<double>(lo[k]) + hi[k]);
             sum[k] += c;
             squares[k] += c * c;
@@ -229,7 +236,7 @@ void TriggerWorld::Refresh() {
     }
     // Sweep along the axis the centres spread along most, with some hysteresis so that a near tie
     // does not resort every frame.
-    if (counted > 0) {
+    if (chooseAxis && counted > 0) {
         double count = static_cast<double>(counted);
         double spread[3];
         for (int k = 0; k < 3; ++k) spread[k] = squares[k] / count - (sum[k] / count) * (sum[k] / count);

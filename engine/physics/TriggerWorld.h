@@ -115,6 +115,8 @@ private:
     bool delivering_ = false;
     int axis_ = 0;
     bool resort_ = true;
+    static constexpr int kAxisSteps = 16;
+    int stepsOnAxis_ = 0;
 };
 
 }  // namespace engine
