@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -152,10 +153,18 @@ void LanePlanner::Reserve(size_t count) {
 }
 
 float LanePlanner::Choose(const engine::Vector3& player, float left, float right) {
-    laneX.clear();
-    for (float x = left; x <= right + 1e-4f; x += kLaneStep) {
-        if (laneX.size() == laneX.capacity()) return ChooseLaneByLane(player, left, right);
-        laneX.push_back(x);
+    // The boundaries stand for a whole level as a rule: so do the lanes between them.
+    if (!lanesTaken || std::memcmp(&left, &lanesLeft, sizeof left) != 0 ||
+        std::memcmp(&right, &lanesRight, sizeof right) != 0) {
+        laneX.clear();
+        lanesTaken = false;
+        for (float x = left; x <= right + 1e-4f; x += kLaneStep) {
+            if (laneX.size() == laneX.capacity()) return ChooseLaneByLane(player, left, right);
+            laneX.push_back(x);
+        }
+        lanesLeft = left;
+        lanesRight = right;
+        lanesTaken = true;
     }
     // Each lane's score adds up as in Score(), the same terms in the same order; but a thing
     // goes only to the lanes it reaches, found by halving: the lanes run left to right, so those

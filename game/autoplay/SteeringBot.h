@@ -50,9 +50,11 @@ private:
     // In the order they were added, so that a lane's score adds up the same way each time.
     std::vector<Ahead> pickups;
     std::vector<Ahead> hazards;
-    // The lanes tried, left to right, and their scores.
+    // The lanes tried, left to right (between the boundaries they were made for), and their scores.
     std::vector<float> laneX;
     std::vector<float> laneScore;
+    float lanesLeft = 0, lanesRight = 0;
+    bool lanesTaken = false;
 };
 
 // Plays the runner with one finger. Once input is open it touches the screen (the first touch

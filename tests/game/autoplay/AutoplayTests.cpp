@@ -97,17 +97,23 @@ TEST(SteeringBotTest, ItsLaneChoiceIsTheLaneByLaneChoiceToTheBit) {
             c.things.push_back({unit(rng) < 0.3f, unit(rng) * 8 - 4, 0.35f + unit(rng), 0.1f + unit(rng) * 10});
         cases.push_back(c);
     }
+    // One planner for every case as well: the lanes it keeps must follow the boundaries.
+    LanePlanner reused;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LanePlanner lanes;
-        for (const Thing& t : c.things) {
-            if (t.hazard) lanes.AddHazard(t.x, t.reach, t.weight);
-            else lanes.AddPickup(t.x, t.reach, t.weight);
-        }
+        LanePlanner fresh;
+        reused.Clear();
+        for (LanePlanner* lanes : {&fresh, &reused})
+            for (const Thing& t : c.things) {
+                if (t.hazard) lanes->AddHazard(t.x, t.reach, t.weight);
+                else lanes->AddPickup(t.x, t.reach, t.weight);
+            }
         const engine::Vector3 player{c.player, 0, 0};
-        float want = lanes.ChooseLaneByLane(player, c.left, c.right);
-        float got = lanes.Choose(player, c.left, c.right);
-        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+        const float want = fresh.ChooseLaneByLane(player, c.left, c.right);
+        for (LanePlanner* lanes : {&fresh, &reused}) {
+            float got = lanes->Choose(player, c.left, c.right);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+        }
     }
 }
 
