@@ -96,6 +96,7 @@ struct LevelRun {
             world.Tick(kStep);
             ready = InputOpen() && CoverGone() && world.FindObjectOfType<GamePlay::PlayerController>();
         }
+        if (ready) bot.Prepare();
     }
 
     Systems::GameStates::GameStateSystem* states() {

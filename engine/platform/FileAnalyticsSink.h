@@ -27,7 +27,7 @@ public:
     void Flush() override;
 
     const std::string& filePath() const { return path_; }
-    size_t BufferedLines() const { return buffer_.size(); }
+    size_t BufferedLines() const { return bufferedLines_; }
     /// Tests: a fixed clock for the "time" field.
     void SetClockForTests(Clock clock) { clock_ = std::move(clock); }
 
@@ -35,8 +35,17 @@ public:
     static std::string FormatTime(std::chrono::system_clock::time_point t);
 
 private:
+    void AppendLine(AnalyticsEvent event, int level, const AnalyticsParameters& parameters);
+
     std::string path_;
-    std::vector<std::string> buffer_;
+    // The lines still to write, each ending in a newline; its room is kept between reports, so a
+    // report without parameters allocates nothing once the sink is made.
+    std::string buffer_;
+    size_t bufferedLines_ = 0;
+    // Set once the data folder let this sink write: the answer then stands (this instance holds
+    // the folder's lock for the run), and asking again would build paths at every report.
+    // Known limit: a data folder changed after that is not asked again.
+    bool mayWrite_ = false;
     Clock clock_;
 };
 

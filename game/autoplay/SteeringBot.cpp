@@ -55,6 +55,11 @@ void SteeringBot::Gather(PlayerController* found) {
     dragStarted = false;
 }
 
+void SteeringBot::Prepare() {
+    if (controller) return;
+    if (PlayerController* found = world.FindObjectOfType<PlayerController>()) Gather(found);
+}
+
 void SteeringBot::Release() {
     if (touching) pointer.Up(0, fingerPosition);
     touching = false;

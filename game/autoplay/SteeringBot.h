@@ -75,6 +75,9 @@ public:
 
     /// Call once before every Tick.
     void Step();
+    /// Gathers the level's things now, if a player the bot has not seen exists: called when a
+    /// level has loaded, the first touch then finds them ready instead of scanning the world.
+    void Prepare();
     /// Lifts the finger if it is down.
     void Release();
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,19 +82,27 @@ private:
     struct ListBase : engine::World::HandlerList {
         virtual void DropDead() = 0;
     };
-    // Each payload type gets a small number on first use: its list's place in a world's lists.
+    // Each payload type gets a small number when a handler of it is first registered: its list's
+    // place in a world's lists. Until then it reads as no place, which no world's lists reach, so
+    // a send finds its list with one plain read and a bound check.
     static size_t NextListIndex();
+    static constexpr size_t kNoListIndex = SIZE_MAX;
+    template <class T>
+    static inline std::atomic<size_t> listIndex_{kNoListIndex};
     template <class T>
     static size_t ListIndex() {
-        static const size_t index = NextListIndex();
-        return index;
+        size_t i = listIndex_<T>.load(std::memory_order_acquire);
+        if (i != kNoListIndex) return i;
+        // Worlds on two threads may race for the first number: one wins, the other's is unused.
+        size_t mine = NextListIndex();
+        return listIndex_<T>.compare_exchange_strong(i, mine, std::memory_order_acq_rel) ? mine : i;
     }
     template <class T>
     static EventHandlerList<T>* Existing() {
         engine::World* world = engine::World::TryCurrent();
         if (!world) return nullptr;
         auto& lists = world->handlerLists();
-        size_t i = ListIndex<T>();
+        size_t i = listIndex_<T>.load(std::memory_order_relaxed);
         return i < lists.size() ? static_cast<EventHandlerList<T>*>(lists[i].get()) : nullptr;
     }
     template <class T>
@@ -108,31 +117,34 @@ private:
     static inline EventTracer* tracer_ = nullptr;
 };
 
-// One world's handlers of one payload type, stored contiguously in registration order. Dispatch
-// walks from the last index it saw at the start down to the first, reading the list afresh at
-// every step: a handler appended during the walk (the list may move) is not reached. A handler
-// unregistered while any dispatch of the type runs is only marked removed, so the walk never
-// shifts under itself; marked and destroyed receivers fail the same liveness check and are purged
-// once no dispatch of the type is running.
+// One world's handlers of one payload type, stored contiguously in registration order; dispatch
+// walks them from the last to the first. While any dispatch of the type runs the list neither
+// moves nor shifts: a handler registered meanwhile waits in a second list (newer than all of the
+// first, so walked before it by a dispatch that starts later, and joined to the end of the first
+// once no dispatch runs), and one unregistered meanwhile is only marked removed. Marked and
+// destroyed receivers fail the same liveness check and are purged once no dispatch of the type runs.
 template <class T>
 class EventHandlerList : public EventManager::ListBase {
 public:
     void Register(const Handler<T>& handler) {
         if (depth_ == 0) PurgeDead();
-        for (const Handler<T>& h : handlers_)
-            if (h.tracked_ != Handler<T>::kRemoved && h == handler) return;
-        handlers_.push_back(handler);
+        if (Find(handlers_, handler) || Find(pending_, handler)) return;
+        if (depth_ == 0) {
+            handlers_.push_back(handler);
+        } else {
+            pending_.push_back(handler);
+            tidy_ = true;
+        }
     }
     void Unregister(const Handler<T>& handler) {
-        for (size_t i = 0; i < handlers_.size(); ++i) {
-            Handler<T>& h = handlers_[i];
-            if (h.tracked_ == Handler<T>::kRemoved || !(h == handler)) continue;
+        for (std::vector<Handler<T>>* list : {&handlers_, &pending_}) {
+            Handler<T>* h = Find(*list, handler);
+            if (!h) continue;
             if (depth_ == 0) {
-                handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+                list->erase(list->begin() + (h - list->data()));
             } else {
-                h.tracked_ = Handler<T>::kRemoved;
-                h.life_.Reset();
-                sawDead_ = true;
+                h->MarkRemoved();
+                tidy_ = true;
             }
             return;
         }
@@ -142,33 +154,64 @@ public:
         struct Exit {
             EventHandlerList* self;
             ~Exit() {
-                if (--self->depth_ == 0 && self->sawDead_) self->PurgeDead();
+                if (--self->depth_ == 0 && self->tidy_) [[unlikely]]
+                    self->Tidy();
             }
         } exit{this};
-        for (size_t i = handlers_.size(); i-- > 0;) {
-            // The call may grow the list (and move it): the thunk reads all it needs from the
-            // entry before it calls, and the entry is not touched after.
-            const Handler<T>& h = handlers_[i];
-            if (h.tracked_ != Handler<T>::kPlain && !h.life_) [[unlikely]] {
-                sawDead_ = true;
-                continue;
-            }
-            h.call_(h, eventData);
+        // A call may create objects, so the slot table may move: it is read afresh at every step,
+        // through a table fetched once.
+        const engine::detail::ObjectSlotTable& table = Handler<T>::Slots();
+        if (!pending_.empty()) [[unlikely]]
+            CallPending(table, eventData);
+        const Handler<T>* first = handlers_.data();
+        for (const Handler<T>* h = first + handlers_.size(); h != first;) {
+            --h;
+            Call(*h, table, eventData);
         }
     }
-    size_t size() const { return handlers_.size(); }
-    void Reserve(size_t more) { handlers_.reserve(handlers_.capacity() + more); }
+    size_t size() const { return handlers_.size() + pending_.size(); }
+    void Reserve(size_t more) {
+        std::vector<Handler<T>>& list = depth_ == 0 ? handlers_ : pending_;
+        list.reserve(list.capacity() + more);
+    }
 
 private:
+    // The thunk reads all it needs from the entry before it calls; the entry is not touched after.
+    [[gnu::always_inline]] void Call(const Handler<T>& h, const engine::detail::ObjectSlotTable& table,
+                                     const T& eventData) {
+        if (!h.AliveIn(table.slots.data())) [[unlikely]] {
+            tidy_ = true;
+            return;
+        }
+        h.call_(h, eventData);
+    }
+    // Handlers registered during an outer dispatch of the type. This list may grow (and move)
+    // during the walk: it is read afresh at every step, and what is appended is not reached.
+    [[gnu::noinline]] void CallPending(const engine::detail::ObjectSlotTable& table, const T& eventData) {
+        for (size_t i = pending_.size(); i-- > 0;) Call(pending_.data()[i], table, eventData);
+    }
+    static Handler<T>* Find(std::vector<Handler<T>>& list, const Handler<T>& handler) {
+        for (Handler<T>& h : list)
+            if (!h.IsRemoved() && h == handler) return &h;
+        return nullptr;
+    }
+    static const Handler<T>* Find(const std::vector<Handler<T>>& list, const Handler<T>& handler) {
+        return Find(const_cast<std::vector<Handler<T>>&>(list), handler);
+    }
     void DropDead() override {
         if (depth_ == 0) std::erase_if(handlers_, [](const Handler<T>& h) { return !h.IsAlive(); });
     }
+    void Tidy() {
+        handlers_.insert(handlers_.end(), pending_.begin(), pending_.end());
+        pending_.clear();
+        PurgeDead();
+    }
     void PurgeDead() {
-        sawDead_ = false;
+        tidy_ = false;
         size_t destroyed = 0;
         std::erase_if(handlers_, [&](const Handler<T>& h) {
             if (h.IsAlive()) return false;
-            if (h.tracked_ == Handler<T>::kTracked) ++destroyed;
+            if (!h.IsRemoved()) ++destroyed;
             return true;
         });
         if (destroyed > 0)
@@ -178,8 +221,11 @@ private:
     }
 
     std::vector<Handler<T>> handlers_;
+    // Registered while a dispatch of the type ran; empty whenever none runs.
+    std::vector<Handler<T>> pending_;
     int depth_ = 0;
-    bool sawDead_ = false;
+    // Something to do once no dispatch runs: handlers to join, or entries to purge.
+    bool tidy_ = false;
 };
 
 }  // namespace Pellora

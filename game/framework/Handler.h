@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -25,8 +26,9 @@ struct MemberOf<void (C::*)(const E&)> {
 // a thunk instantiated for its class; the thunk is part of the identity either way, which keeps
 // pointers of unrelated classes apart.
 //
-// A receiver that is an engine object is also tracked by a weak reference, so that a handler
-// whose receiver was destroyed without unregistering is skipped instead of called.
+// A receiver that is an engine object is also tracked by its slot and generation (as a weak
+// reference is), so that a handler whose receiver was destroyed without unregistering is skipped
+// instead of called.
 template <class E>
 class Handler {
 public:
@@ -62,7 +64,7 @@ public:
 
     void operator()(const E& e) const { call_(*this, e); }
     /// False once an engine-object receiver has been destroyed.
-    bool IsAlive() const { return tracked_ == kPlain || static_cast<bool>(life_); }
+    bool IsAlive() const { return AliveIn(Slots().slots.data()); }
 
     bool operator==(const Handler& o) const {
         return call_ == o.call_ && receiver_ == o.receiver_ && std::memcmp(method_, o.method_, sizeof(method_)) == 0;
@@ -76,10 +78,16 @@ private:
     template <class C>
     void Track(C* receiver) {
         if constexpr (std::is_base_of_v<engine::Object, C>) {
-            life_.Reset(static_cast<const engine::Object*>(receiver));
-            tracked_ = kTracked;
+            const engine::Object* object = receiver;
+            slot_ = object->instanceId();
+            generation_ = object->generation();
         }
     }
+    // The slot table the liveness check reads; the bus fetches it once per dispatch.
+    static const engine::detail::ObjectSlotTable& Slots() { return engine::detail::g_objectSlots; }
+    bool AliveIn(const engine::detail::ObjectSlot* slots) const { return slots[slot_].generation == generation_; }
+    void MarkRemoved() { slot_ = 0, generation_ = kRemovedGeneration; }
+    bool IsRemoved() const { return slot_ == 0 && generation_ == kRemovedGeneration; }
 
     struct Probe {
         virtual ~Probe() = default;
@@ -103,11 +111,15 @@ private:
 
     void (*call_)(const Handler&, const E&) = nullptr;
     void* receiver_ = nullptr;
-    // The bus marks an entry unregistered during a dispatch as removed: its life reads null, so
-    // the one check that skips destroyed receivers skips it too.
-    enum : unsigned char { kPlain, kTracked, kRemoved };
-    engine::RefBase life_;
-    unsigned char tracked_ = kPlain;
+    // Liveness is one compare: the receiver's slot in the object table and its generation there
+    // when the handler was made. Slot 0 is never given to an object, so its generation stays at
+    // the first one: a plain receiver points there and always passes; an entry the bus marks
+    // removed during a dispatch points there with generation 0 and never passes, so the one
+    // check that skips destroyed receivers skips it too.
+    static constexpr uint32_t kRemovedGeneration = 0;
+    static_assert(engine::detail::ObjectSlot{}.generation != kRemovedGeneration);
+    uint32_t slot_ = 0;
+    uint32_t generation_ = engine::detail::ObjectSlot{}.generation;
     alignas(void*) unsigned char method_[sizeof(void (Probe::*)())] = {};
 };
 

@@ -385,18 +385,21 @@ void SaveSystem::Save(ISavable* source, std::string_view typeName) {
     source->DescribeSaved(visitor);
 }
 
+// The type name is viewed, not copied: a save at the end of a level then allocates nothing here.
+static std::string_view SavableTypeName(const Savable& s) {
+    return s.tracked ? std::string_view(s.life.GetObject()->Type().fullName) : std::string_view();
+}
+
 void SaveSystem::LoadAll() {
     auto& list = SavablesOf(world()).list;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].alive())
-            Load(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
+        if (list[i].alive()) Load(list[i].object, SavableTypeName(list[i]));
 }
 
 void SaveSystem::SaveAll() {
     auto& list = SavablesOf(world()).list;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].alive())
-            Save(list[i].object, list[i].tracked ? list[i].life.GetObject()->Type().fullName : "");
+        if (list[i].alive()) Save(list[i].object, SavableTypeName(list[i]));
 }
 
 // ---------------------------------------------------------------- periodic save

@@ -67,6 +67,8 @@ void FrameworkSystem::UnregisterHandlers() {
 
 void FrameworkSystem::OnLevelLoaded(const Levels::Events::LevelLoadedEvent&) {
     highestLevelNumber = Orvo::GetSystem<Levels::LevelSystem>()->HighestLevelNumber();
+    // The sink is made now, with the level, rather than in the frame the level starts in.
+    engine::Platform::Of(world()).analytics();
 }
 
 void FrameworkSystem::OnGamePlaying(const GameStates::Events::GamePlayingEvent&) {

@@ -105,3 +105,32 @@ TEST(Analytics, UnwritableFileKeepsTheLinesAndLogs) {
     }
     engine::Log::RemoveSink(&log);
 }
+
+// Lines that could not be written wait, the oldest dropped past the limit, and go out whole and
+// in order once the file can be written.
+TEST(Analytics, WaitingLinesKeepTheLatestWithinTheLimitAndGoOutInOrder) {
+    testing_support::TempDataFolder data;
+    engine::CaptureSink log;
+    engine::Log::AddSink(&log);
+    const std::string folder = data.path + "/later";
+    const std::string file = folder + "/analytics.jsonl";
+    {
+        FileAnalyticsSink sink(file);
+        const int reports = static_cast<int>(FileAnalyticsSink::kMaxBufferedLines) + 2;
+        for (int level = 1; level <= reports; ++level) sink.LevelStarted(level);
+        EXPECT_EQ(sink.BufferedLines(), FileAnalyticsSink::kMaxBufferedLines);
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, "dropping the oldest"));
+        std::filesystem::create_directories(folder);
+        sink.LevelCompleted(reports, {{"seconds", 2.0}, {"mode", "daily"}});
+        EXPECT_EQ(sink.BufferedLines(), 0u);
+    }
+    engine::Log::RemoveSink(&log);
+    std::vector<std::string> lines = Lines(file);
+    ASSERT_EQ(lines.size(), FileAnalyticsSink::kMaxBufferedLines + 1);
+    EXPECT_EQ(nlohmann::json::parse(lines.front())["level"], 3);
+    EXPECT_EQ(nlohmann::json::parse(lines[lines.size() - 2])["level"], FileAnalyticsSink::kMaxBufferedLines + 2);
+    auto last = nlohmann::json::parse(lines.back());
+    EXPECT_EQ(last["event"], "LevelCompleted");
+    EXPECT_EQ(last["parameters"]["mode"], "daily");
+    EXPECT_EQ(last["parameters"]["seconds"], 2.0);
+}

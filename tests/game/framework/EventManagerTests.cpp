@@ -83,6 +83,24 @@ TEST_F(EventManagerTest, AHandlerRegisteredDuringADispatchWaitsForTheNextOne) {
     EXPECT_EQ(calls, (std::vector<std::string>{"B:1", "A:1", "D:2", "B:2", "A:2"}));
 }
 
+// A handler registered during a dispatch is already there for a send made inside that dispatch
+// (newest first), and unregistering it before the outer dispatch ends leaves no trace.
+TEST_F(EventManagerTest, AHandlerRegisteredDuringADispatchIsReachedByANestedSendAndCanLeaveAgain) {
+    a.Register();
+    b.during = [&] {
+        b.during = nullptr;
+        d.Register();
+        d.Register();  // already there: still once
+        Send(9);
+        d.Unregister();
+    };
+    b.Register();
+    Send(1);
+    Send(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:1", "D:9", "B:9", "A:9", "A:1", "B:2", "A:2"}));
+    EXPECT_EQ(EventManager::HandlerCount<CutHairEvent>(), 2u);
+}
+
 TEST_F(EventManagerTest, AHandlerUnregisteringItselfLeavesTheOthersCalledOnce) {
     a.Register();
     b.during = [&] { b.Unregister(); };
