@@ -14,7 +14,9 @@ namespace engine {
 //
 // Broadphase: the colliders' bounds along one axis (the one along which their centres spread
 // most) are kept sorted from frame to frame; objects move little per frame, so an insertion sort
-// does almost no work, and a sweep over the sorted intervals yields the candidate pairs.
+// does almost no work, and a sweep over the sorted intervals yields the candidate pairs. A
+// collider at rest (its transform's pose and its own values as at the last step) keeps its shape,
+// and a pair of two such colliders keeps its contact state without a new overlap test.
 // Contacts are kept as a sorted list of pair keys; this step's list merged with the last one gives
 // the enters and exits, ordered by when the colliders registered (so the order of a step's events
 // does not hang on slot reuse).
