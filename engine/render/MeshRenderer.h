@@ -32,12 +32,21 @@ private:
     std::shared_ptr<const Mesh> mesh_;
     std::string meshName_;
     int registryIndex_ = -1;
-    // Per material, the batch it went to last frame; held in place for a few materials, so a new
-    // renderer's first frame allocates nothing.
-    static constexpr size_t kInlineBatchSlots = 4;
-    int inlineBatchSlots_[kInlineBatchSlots] = {};
-    size_t inlineBatchSlotCount_ = 0;
-    std::vector<int> batchSlots_;
+    // Per material, where the render module placed it: kept from frame to frame, so that a
+    // renderer that neither moved nor changed costs the frame a comparison. Held in place for a
+    // few materials, so a new renderer's first frame allocates nothing. Runtime state: a copy
+    // starts without any.
+    struct DrawSlot {
+        int batch = -1;  ///< the batch it draws in; -1: none
+        int index = 0;   ///< its instance in that batch
+        const Material* material = nullptr;  ///< as placed
+        bool transparent = false;
+    };
+    static constexpr size_t kInlineDrawSlots = 4;
+    DrawSlot inlineSlots_[kInlineDrawSlots];
+    std::vector<DrawSlot> moreSlots_;
+    size_t slotCount_ = 0;
+    DrawSlot* drawSlots() { return slotCount_ <= kInlineDrawSlots ? inlineSlots_ : moreSlots_.data(); }
 };
 
 }  // namespace engine

@@ -39,23 +39,27 @@ void RemoveDense(std::vector<T*>& list, int& index, F indexOf) {
 
 bool IsMain(const engine::Camera* c) { return c->CompareTag(Camera::kMainCameraTag); }
 
-// The planes come from the rows of the view-projection matrix (left, right, bottom, top, near,
+// The planes of the volume `m` maps to clip space, from its rows (left, right, bottom, top, near,
 // far), each scaled to a unit normal so that a point's distance to it is in world units.
-template <class CullView>
-CullView CullViewOf(const CameraView& view) {
-    const Matrix4 vp = view.projection * view.view;
-    auto row = [&](int i) { return Vector4{vp[0][i], vp[1][i], vp[2][i], vp[3][i]}; };
-    CullView c;
+void PlanesOf(const Matrix4& m, Vector4 (&planes)[6]) {
+    auto row = [&](int i) { return Vector4{m[0][i], m[1][i], m[2][i], m[3][i]}; };
     const Vector4 w = row(3);
     for (int axis = 0; axis < 3; ++axis) {
-        c.planes[axis * 2] = w + row(axis);
-        c.planes[axis * 2 + 1] = w - row(axis);
+        planes[axis * 2] = w + row(axis);
+        planes[axis * 2 + 1] = w - row(axis);
     }
-    for (Vector4& p : c.planes) {
+    for (Vector4& p : planes) {
         float length = glm::length(Vector3{p});
         if (length > 0) p /= length;
     }
-    c.depthRow = w;
+}
+
+template <class CullView>
+CullView CullViewOf(const CameraView& view) {
+    const Matrix4 vp = view.projection * view.view;
+    CullView c;
+    PlanesOf(vp, c.planes);
+    c.depthRow = Vector4{vp[0][3], vp[1][3], vp[2][3], vp[3][3]};
     c.pixelsPerUnit = view.projection[1][1] * 0.5f * static_cast<float>(std::max(view.pixelHeight, 1));
     return c;
 }
@@ -102,14 +106,39 @@ void RenderModule::Unregister(Light& light) {
 void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copies) {
     // On top of the room there is: the renderers enabled at load set the high mark, and what a
     // level hides early comes back at its end.
-    if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies)
+    if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies) {
         meshRenderers_.reserve(meshRenderers_.capacity() + n);
+        gathered_.reserve(gathered_.capacity() + n);
+        ReserveBatches(gathered_.size() + n);
+    }
     if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
         particleSystems_.reserve(particleSystems_.capacity() + n);
 }
 
-void RenderModule::Register(MeshRenderer& r) { AddDense(meshRenderers_, r, r.registryIndex_); }
+void RenderModule::Register(MeshRenderer& r) {
+    if (r.registryIndex_ >= 0) return;
+    AddDense(meshRenderers_, r, r.registryIndex_);
+    gathered_.push_back(Gathered{});
+    gathered_.back().renderer = &r;
+    ReserveBatches(gathered_.size());
+}
+
 void RenderModule::Unregister(MeshRenderer& r) {
+    if (r.registryIndex_ < 0) return;
+    auto i = static_cast<size_t>(r.registryIndex_);
+    assert(i < gathered_.size());
+    if (gathered_[i].drawn) Unplace(gathered_[i]);
+    if (i + 1 != gathered_.size()) {
+        // The last renderer takes this place, and so comes earlier in its batches.
+        gathered_[i] = gathered_.back();
+        const Gathered& moved = gathered_[i];
+        if (moved.drawn) {
+            MeshRenderer::DrawSlot* slots = moved.renderer->drawSlots();
+            for (size_t k = 0; k < moved.renderer->slotCount_; ++k)
+                if (slots[k].batch >= 0) MarkDirty(slots[k].batch);
+        }
+    }
+    gathered_.pop_back();
     RemoveDense(meshRenderers_, r.registryIndex_, [](MeshRenderer& m) -> int& { return m.registryIndex_; });
 }
 
@@ -137,10 +166,12 @@ void RenderModule::Render(World& world) {
     if (Scene* scene = world.activeScene()) frame_.scene = scene->settings;
     GatherCameras();
     GatherLights();
-    if (gathersMeshes_)
+    if (gathersMeshes_) {
         GatherRenderers();
-    else
+    } else {
         frame_.batches.clear();
+        gatheredMeshes_ = false;
+    }
     GatherParticles();
     for (size_t i = 0; i < contributors_.size(); ++i) contributors_[i]->Contribute(frame_);
     backend_->Draw(frame_);
@@ -178,7 +209,14 @@ void RenderModule::GatherCameras() {
         }
         visibleLayers_ |= view.cullingMask;
         frame_.cameras.push_back(view);
-        cullViews_.push_back(CullViewOf<CullView>(view));
+        CullView& cull = cullViews_.emplace_back(CullViewOf<CullView>(view));
+        cull.depthSlope = glm::length(Vector3{cull.depthRow});
+        cull.camera = c;
+        cull.projection = view.projection;
+        cull.pixelHeight = view.pixelHeight;
+        cull.cullingMask = view.cullingMask;
+        cull.position = view.position;
+        cull.rotation = r;
     }
     frame_.summary.cameras = static_cast<int>(frame_.cameras.size());
 }
@@ -194,6 +232,19 @@ int RenderModule::CamerasSeeing(int layer) const {
     return n;
 }
 
+void RenderModule::ReserveInstances(DrawBatch& b) const {
+    if (b.instances.capacity() >= batchRoom_) return;
+    b.instances.reserve(batchRoom_);
+    b.materials.reserve(batchRoom_);
+}
+
+void RenderModule::ReserveBatches(size_t renderers) {
+    // Twice the most there have been: room stops growing once a world's levels have been seen.
+    if (renderers <= batchRoom_) return;
+    batchRoom_ = 2 * renderers;
+    for (auto& b : batches_) ReserveInstances(*b);
+}
+
 int RenderModule::BatchFor(const BatchKey& key) {
     auto it = batchIndex_.find(key);
     if (it != batchIndex_.end()) return it->second;
@@ -204,8 +255,14 @@ int RenderModule::BatchFor(const BatchKey& key) {
     } else {
         slot = static_cast<int>(batches_.size());
         batches_.push_back(std::make_unique<DrawBatch>());
+        batchDirty_.push_back(0);
+        freeBatches_.reserve(batches_.size());  // so that recycling the slot needs no room
     }
     DrawBatch& b = *batches_[static_cast<size_t>(slot)];
+    // Room for as many renderers as the world is ready for: a batch that grows while a level runs
+    // (a shape coming into view at a new level of detail) would allocate in that frame. A
+    // recycled slot keeps its storage.
+    ReserveInstances(b);
     b.mesh = key.mesh;
     b.subMesh = key.subMesh;
     b.layer = key.layer;
@@ -214,97 +271,351 @@ int RenderModule::BatchFor(const BatchKey& key) {
     return slot;
 }
 
-RenderModule::Detail RenderModule::DetailFor(const Mesh& mesh, const Matrix4& world, int layer) const {
-    const Bounds& b = mesh.bounds();
-    if (b.extents == Vector3{0, 0, 0}) return Detail::Full;  // no bounds: always drawn
-    const Vector3 centre{world * Vector4{b.center, 1.0f}};
-    // The sphere round the box that holds the transformed bounds: as tight for a flattened shape
-    // (a disc of hair, a blade) as for a round one, and still whole under any rotation.
-    const Vector3 extents = glm::abs(Vector3{world[0]}) * b.extents.x + glm::abs(Vector3{world[1]}) * b.extents.y +
-                            glm::abs(Vector3{world[2]}) * b.extents.z;
-    const float radius = glm::length(extents);
-    float pixels = -1;  // the largest on-screen radius among the cameras that have it in view
-    for (size_t c = 0; c < frame_.cameras.size(); ++c) {
-        if (!frame_.cameras[c].Sees(layer)) continue;
-        const CullView& v = cullViews_[c];
-        bool inside = true;
-        for (const Vector4& p : v.planes)
-            if (glm::dot(Vector3{p}, centre) + p.w < -radius) {
-                inside = false;
-                break;
-            }
-        if (!inside) continue;
-        float depth = glm::dot(Vector3{v.depthRow}, centre) + v.depthRow.w;
-        // Touching the eye or behind it: as large as it gets.
-        float onScreen =
-            depth > radius ? radius * v.pixelsPerUnit / depth : std::numeric_limits<float>::max();
-        pixels = std::max(pixels, onScreen);
+void RenderModule::ForgetGathered() {
+    for (size_t b = 0; b < batches_.size(); ++b) MarkDirty(static_cast<int>(b));
+    for (Gathered& g : gathered_) {
+        g.placed = false;
+        g.drawn = false;
     }
+    renderersDrawn_ = 0;
+    ++cullEpoch_;
+}
+
+void RenderModule::TrackCameras() {
+    bool same = cullViews_.size() == lastCullViews_.size();
+    float moved = 0, turned = 0, rescaled = 0;
+    bool reprojected = false;
+    for (size_t c = 0; same && c < cullViews_.size(); ++c) {
+        const CullView& now = cullViews_[c];
+        const CullView& was = lastCullViews_[c];
+        same = now.camera == was.camera && now.cullingMask == was.cullingMask;
+        moved = std::max(moved, glm::length(now.position - was.position));
+        // A rotation moves a point at distance d by at most twice the chord between the two
+        // quaternions (the nearer of q and -q) times d.
+        const Vector4 q{now.rotation.x, now.rotation.y, now.rotation.z, now.rotation.w};
+        const Vector4 p{was.rotation.x, was.rotation.y, was.rotation.z, was.rotation.w};
+        turned = std::max(turned, 2 * std::min(glm::length(q - p), glm::length(q + p)));
+        if (now.projection != was.projection || now.pixelHeight != was.pixelHeight) {
+            // A projection that changes (a zoom) turns and shifts the planes in camera space: a
+            // point at distance d moves against a plane by at most the normal's change times d,
+            // plus the offset's change. A changed depth row is left to a full cull.
+            reprojected = true;
+            const Matrix4& a = now.projection;
+            const Matrix4& b = was.projection;
+            same = same && a[0][3] == b[0][3] && a[1][3] == b[1][3] && a[2][3] == b[2][3] && a[3][3] == b[3][3];
+            Vector4 pa[6], pb[6];
+            PlanesOf(a, pa);
+            PlanesOf(b, pb);
+            for (int i = 0; i < 6; ++i) {
+                turned = std::max(turned, glm::length(Vector3{pa[i]} - Vector3{pb[i]}));
+                moved = std::max(moved, std::abs(pa[i].w - pb[i].w));
+            }
+            rescaled = std::max(rescaled, std::abs(now.pixelsPerUnit - was.pixelsPerUnit));
+        }
+    }
+    if (same && std::isfinite(moved) && std::isfinite(turned) && std::isfinite(rescaled)) {
+        travel_ += moved;
+        turn_ += turned;
+        rescale_ += rescaled;
+        if (reprojected) ++projectionEpoch_;
+    } else {
+        ++cullEpoch_;
+    }
+    lastCullViews_.assign(cullViews_.begin(), cullViews_.end());
+}
+
+RenderModule::Detail RenderModule::Cull(const Mesh& mesh, Gathered& g) const {
+    constexpr float kAlways = std::numeric_limits<float>::infinity();
+    g.planeMargin = g.eyeMargin = g.ratioMargin = g.stillMargin = kAlways;
+    g.depthSlope = 0;
+    g.reach = 0;
+    g.viewCamera = -1;
+    if (mesh.bounds().extents == Vector3{0, 0, 0}) return Detail::Full;  // no bounds: always drawn
+    const Vector3& centre = g.centre;
+    const float radius = g.radius;
+    float pixels = -1;  // the largest on-screen radius among the cameras that have it in view
+    float planeMargin = kAlways, eyeMargin = kAlways, ratioMargin = kAlways, depthSlope = 0, reach = 0;
+    float nearestDepth = kAlways, leastScale = kAlways;
+    int seeing = 0;
+    for (size_t c = 0; c < frame_.cameras.size(); ++c) {
+        if (!frame_.cameras[c].Sees(g.layer)) continue;
+        g.viewCamera = seeing++ == 0 ? static_cast<int>(c) : -1;
+        const CullView& v = cullViews_[c];
+        reach = std::max(reach, glm::length(centre - v.position));
+        // With a rigid view and unit normals, a plane's distance changes by at most the sphere's
+        // motion in camera space, the depth by depthSlope times it.
+        for (const Vector4& p : v.planes) {
+            float d = glm::dot(Vector3{p}, centre) + p.w;
+            if (d < -radius) {
+                planeMargin = std::min(planeMargin, -radius - d);
+                goto nextCamera;
+            }
+            planeMargin = std::min(planeMargin, d + radius);
+        }
+        {
+            float depth = glm::dot(Vector3{v.depthRow}, centre) + v.depthRow.w;
+            // Touching the eye or behind it: as large as it gets.
+            float onScreen =
+                depth > radius ? radius * v.pixelsPerUnit / depth : std::numeric_limits<float>::max();
+            pixels = std::max(pixels, onScreen);
+            // The boundaries: the depth equal to the radius, and the detail limits.
+            eyeMargin = std::min(eyeMargin, std::abs(depth - radius));
+            depthSlope = std::max(depthSlope, v.depthSlope);
+            if (depth > radius) {
+                float below = 0, above = kAlways;
+                for (float limit : {kHiddenBelowPixels, kLowDetailBelowPixels, kMediumDetailBelowPixels}) {
+                    if (limit <= onScreen) below = limit;
+                    else above = std::min(above, limit);
+                }
+                float ratio = std::min(below > 0 ? std::log(onScreen / below) : kAlways,
+                                       above < kAlways ? std::log(above / onScreen) : kAlways);
+                ratioMargin = std::min(ratioMargin, ratio);
+                nearestDepth = std::min(nearestDepth, depth);
+                leastScale = std::min(leastScale, v.pixelsPerUnit);
+            }
+        }
+    nextCamera:;
+    }
+    // The planes and depths are worked out afresh each frame; their rounding stays far below this.
+    const Vector3 a = glm::abs(centre);
+    const float rounding = 1e-4f * (1 + std::max({a.x, a.y, a.z}) + radius + reach);
+    g.planeMargin = planeMargin - rounding;
+    g.eyeMargin = eyeMargin - rounding;
+    g.ratioMargin = ratioMargin - 1e-5f - rounding / nearestDepth;
+    g.depthSlope = depthSlope;
+    g.nearestDepth = nearestDepth;
+    g.culledScale = leastScale;
+    // Holds with nothing but the centre moving, solved for the motion; a little short of it, for
+    // the float sums it is compared with.
+    float still = g.planeMargin;
+    if (!(g.eyeMargin > 0) || !(g.ratioMargin > 0)) {
+        still = -1;
+    } else if (depthSlope > 0) {
+        still = std::min(still, g.eyeMargin / depthSlope);
+        if (g.ratioMargin < kAlways)
+            still = std::min(still, g.nearestDepth * g.ratioMargin / (1 + g.ratioMargin) / depthSlope);
+    }
+    g.stillMargin = 0.999f * still;
+    g.reach = reach;
+    if (g.viewCamera >= 0)
+        g.culledInView = Vector3{frame_.cameras[static_cast<size_t>(g.viewCamera)].view * Vector4{centre, 1.0f}};
     if (pixels < kHiddenBelowPixels) return Detail::Hidden;
     if (pixels < kLowDetailBelowPixels) return Detail::Low;
     return pixels < kMediumDetailBelowPixels ? Detail::Medium : Detail::Full;
 }
 
-void RenderModule::GatherRenderers() {
-    for (auto& b : batches_) {
-        b->instances.clear();
-        b->materials.clear();
+bool RenderModule::Holds(const Gathered& g, double moved, float grown, double rescaled) {
+    if (!(moved + grown < g.planeMargin)) return false;
+    const double deeper = g.depthSlope * moved;
+    if (!(deeper + grown < g.eyeMargin)) return false;
+    if (g.ratioMargin == std::numeric_limits<float>::infinity()) return true;
+    // The size on screen is radius * pixelsPerUnit / depth; each factor's log moves by at most its
+    // change over its least value.
+    if (!(grown < g.culledRadius && rescaled < g.culledScale && deeper < g.nearestDepth)) return false;
+    const double ratio = grown / (g.culledRadius - grown) + rescaled / (g.culledScale - rescaled) +
+                         deeper / (g.nearestDepth - deeper);
+    return ratio < g.ratioMargin;
+}
+
+void RenderModule::MarkDirty(int batch) {
+    batchDirty_[static_cast<size_t>(batch)] = 1;
+    anyBatchDirty_ = true;
+}
+
+void RenderModule::Unplace(Gathered& g) {
+    // The slots keep their batches as a hint for the next placement.
+    MeshRenderer::DrawSlot* slots = g.renderer->drawSlots();
+    for (size_t k = 0; k < g.renderer->slotCount_; ++k)
+        if (slots[k].batch >= 0) MarkDirty(slots[k].batch);
+    if (g.drawn) --renderersDrawn_;
+    g.drawn = false;
+}
+
+void RenderModule::Place(Gathered& g, Detail detail) {
+    if (g.drawn) Unplace(g);
+    MeshRenderer& r = *g.renderer;
+    const Mesh* mesh = r.mesh_.get();
+    const auto& materials = r.sharedMaterials();
+    g.mesh = mesh;
+    g.meshVersion = mesh->version();
+    g.detail = detail;
+    g.placed = true;
+    if (materials.size() > MeshRenderer::kInlineDrawSlots && r.moreSlots_.size() != materials.size())
+        r.moreSlots_.assign(materials.size(), MeshRenderer::DrawSlot{});
+    r.slotCount_ = materials.size();
+    MeshRenderer::DrawSlot* slots = r.drawSlots();
+    if (const Mesh* reduced = detail == Detail::Low      ? Mesh::LowDetail(*mesh)
+                              : detail == Detail::Medium ? Mesh::MediumDetail(*mesh)
+                                                         : nullptr)
+        mesh = reduced;
+    bool any = false;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        MeshRenderer::DrawSlot& slot = slots[i];
+        const Material* material = materials[i].get();
+        slot.material = material;
+        slot.transparent = material && material->transparent();
+        if (!material || detail == Detail::Hidden) {
+            slot.batch = -1;
+            continue;
+        }
+        BatchKey key{mesh, std::min(static_cast<int>(i), mesh->subMeshCount() - 1), g.layer, slot.transparent};
+        if (slot.batch < 0 || static_cast<size_t>(slot.batch) >= batches_.size() ||
+            !(KeyOf(*batches_[static_cast<size_t>(slot.batch)]) == key))
+            slot.batch = BatchFor(key);
+        MarkDirty(slot.batch);
+        any = true;
+    }
+    g.drawn = any;
+    if (any) ++renderersDrawn_;
+}
+
+void RenderModule::Refresh(size_t i) {
+    Gathered& g = gathered_[i];
+    MeshRenderer& r = *g.renderer;
+    GameObject* go = r.gameObject();
+    const Mesh* mesh = r.mesh_.get();
+    const auto& materials = r.sharedMaterials();
+    const int layer = go->layer;
+    if (!mesh || mesh->subMeshCount() == 0 || materials.empty() || layer < 0 || layer >= 32 ||
+        !((visibleLayers_ >> layer) & 1u)) {
+        // Not drawn by anyone; looked at again each frame, as it costs no more than this.
+        if (g.drawn) Unplace(g);
+        g.placed = false;
+        return;
+    }
+    bool same = g.placed && mesh == g.mesh && layer == g.layer && mesh->version() == g.meshVersion &&
+                r.slotCount_ == materials.size();
+    if (same) {
+        const MeshRenderer::DrawSlot* slots = r.drawSlots();
+        for (size_t k = 0; k < materials.size() && same; ++k) {
+            const Material* m = materials[k].get();
+            same = slots[k].material == m && (!m || m->transparent() == slots[k].transparent);
+        }
+    }
+    g.layer = layer;
+
+    const Transform* t = go->transform();
+    const uint64_t stamp = t->poseStamp();  // brings the matrix up to date
+    const bool moved = stamp != g.poseStamp || t != g.transform;
+    bool recull = !same || g.cullEpoch != cullEpoch_;
+    if (moved || !same) {
+        g.transform = t;
+        g.poseStamp = stamp;
+        // The sphere round the box that holds the transformed bounds: as tight for a flattened
+        // shape (a disc of hair, a blade) as for a round one, and still whole under any rotation.
+        const Matrix4& world = t->localToWorldMatrix();
+        const Bounds& b = mesh->bounds();
+        g.centre = Vector3{world * Vector4{b.center, 1.0f}};
+        const Vector3 extents = glm::abs(Vector3{world[0]}) * b.extents.x +
+                                glm::abs(Vector3{world[1]}) * b.extents.y +
+                                glm::abs(Vector3{world[2]}) * b.extents.z;
+        const float radius = glm::length(extents);
+        g.radius = radius;
+    }
+    if (!recull) {
+        // Since the anchor: the sphere's own motion (only this frame's: a move that keeps its cull
+        // moves the anchor along), and the cameras' as seen from where it was.
+        const float drift = moved ? glm::length(g.centre - g.anchoredCentre) : 0.0f;
+        const float travel = static_cast<float>(travel_ - g.travelAtAnchor);
+        const float turn = static_cast<float>(turn_ - g.turnAtAnchor);
+        const float grown = std::abs(g.radius - g.culledRadius);
+        const float bound = g.anchoredOffset + drift + travel + turn * (g.reach + travel);
+        if (grown == 0 && rescale_ == g.scaleAtCull)
+            recull = !(bound < g.stillMargin);
+        else
+            recull = !Holds(g, bound, grown, rescale_ - g.scaleAtCull);
+        if (recull && g.viewCamera >= 0 && g.projectionEpoch == projectionEpoch_) {
+            // The bound adds up every motion; where the sphere actually is in the camera's space
+            // is often much nearer (a backdrop that follows the camera does not move in it at all).
+            // When the cull still holds, the bound starts again from here.
+            const Vector3 now{frame_.cameras[static_cast<size_t>(g.viewCamera)].view * Vector4{g.centre, 1.0f}};
+            const float offset = glm::length(now - g.culledInView);
+            recull = !Holds(g, offset, grown, 0);
+            if (!recull) {
+                g.anchoredOffset = offset;
+                g.anchoredCentre = g.centre;
+                g.reach = glm::length(now);
+                g.travelAtAnchor = travel_;
+                g.turnAtAnchor = turn_;
+            }
+        } else if (!recull && drift > 0) {
+            // The anchor moves here, its distance from the cameras growing by as much.
+            g.anchoredOffset += drift;
+            g.reach += drift;
+            g.anchoredCentre = g.centre;
+        }
+    }
+    Detail detail = g.detail;
+    if (recull) {
+        detail = Cull(*mesh, g);
+        g.anchoredCentre = g.centre;
+        g.anchoredOffset = 0;
+        g.culledRadius = g.radius;
+        g.projectionEpoch = projectionEpoch_;
+        g.scaleAtCull = rescale_;
+        g.travelAtAnchor = travel_;
+        g.turnAtAnchor = turn_;
+        g.cullEpoch = cullEpoch_;
+        ++culled_;
+    }
+    if (!same || detail != g.detail) {
+        Place(g, detail);
+    } else if (moved && g.drawn) {
+        const Matrix4& world = t->localToWorldMatrix();
+        MeshRenderer::DrawSlot* slots = r.drawSlots();
+        for (size_t k = 0; k < r.slotCount_; ++k) {
+            int b = slots[k].batch;
+            if (b >= 0 && !batchDirty_[static_cast<size_t>(b)])
+                batches_[static_cast<size_t>(b)]->instances[static_cast<size_t>(slots[k].index)] = world;
+        }
+    }
+}
+
+void RenderModule::RefillDirtyBatches() {
+    for (size_t b = 0; b < batches_.size(); ++b)
+        if (batchDirty_[b]) {
+            batches_[b]->instances.clear();
+            batches_[b]->materials.clear();
+        }
+    // In renderer order, as a gather from scratch would fill them.
+    for (const Gathered& g : gathered_) {
+        if (!g.drawn) continue;
+        MeshRenderer::DrawSlot* slots = g.renderer->drawSlots();
+        for (size_t k = 0; k < g.renderer->slotCount_; ++k) {
+            int b = slots[k].batch;
+            if (b < 0 || !batchDirty_[static_cast<size_t>(b)]) continue;
+            DrawBatch& batch = *batches_[static_cast<size_t>(b)];
+            slots[k].index = static_cast<int>(batch.instances.size());
+            batch.instances.push_back(g.transform->localToWorldMatrix());
+            batch.materials.push_back(slots[k].material);
+        }
     }
     frame_.batches.clear();
-    int drawn = 0;
-    for (MeshRenderer* r : meshRenderers_) {
-        const Mesh* mesh = r->mesh_.get();
-        const auto& materials = r->sharedMaterials();
-        if (!mesh || mesh->subMeshCount() == 0 || materials.empty()) continue;
-        int layer = r->gameObject()->layer;
-        if (layer < 0 || layer >= 32 || !((visibleLayers_ >> layer) & 1u)) continue;
-        const Matrix4& world = r->transform()->localToWorldMatrix();
-        Detail detail = DetailFor(*mesh, world, layer);
-        if (detail == Detail::Hidden) continue;
-        if (const Mesh* reduced = detail == Detail::Low      ? Mesh::LowDetail(*mesh)
-                                  : detail == Detail::Medium ? Mesh::MediumDetail(*mesh)
-                                                             : nullptr)
-            mesh = reduced;
-        int* slots;
-        if (materials.size() <= MeshRenderer::kInlineBatchSlots) {
-            if (r->inlineBatchSlotCount_ != materials.size()) {
-                std::fill(r->inlineBatchSlots_, r->inlineBatchSlots_ + materials.size(), -1);
-                r->inlineBatchSlotCount_ = materials.size();
-            }
-            slots = r->inlineBatchSlots_;
-        } else {
-            if (r->batchSlots_.size() != materials.size()) r->batchSlots_.assign(materials.size(), -1);
-            slots = r->batchSlots_.data();
-        }
-        bool any = false;
-        for (size_t i = 0; i < materials.size(); ++i) {
-            const Material* material = materials[i].get();
-            if (!material) continue;
-            BatchKey key{mesh, std::min(static_cast<int>(i), mesh->subMeshCount() - 1), layer, material->transparent()};
-            int& slot = slots[i];
-            if (slot < 0 || static_cast<size_t>(slot) >= batches_.size() || !(KeyOf(*batches_[static_cast<size_t>(slot)]) == key))
-                slot = BatchFor(key);
-            DrawBatch& batch = *batches_[static_cast<size_t>(slot)];
-            batch.instances.push_back(world);
-            batch.materials.push_back(material);
-            any = true;
-        }
-        drawn += any ? 1 : 0;
-    }
     for (size_t s = 0; s < batches_.size(); ++s) {
         DrawBatch& b = *batches_[s];
-        if (!b.mesh) continue;
-        if (b.instances.empty()) {
-            // Nobody drew with it this frame: recycle the slot, keeping its storage.
+        if (batchDirty_[s] && b.mesh && b.instances.empty()) {
+            // Nobody draws with it now: recycle the slot, keeping its storage.
             batchIndex_.erase(KeyOf(b));
             b.mesh = nullptr;
             freeBatches_.push_back(static_cast<int>(s));
-            continue;
         }
-        frame_.batches.push_back(&b);
-        frame_.summary.meshDrawCalls += CamerasSeeing(b.layer);
+        batchDirty_[s] = 0;
+        if (b.mesh) frame_.batches.push_back(&b);
     }
-    frame_.summary.renderersDrawn = drawn;
+    anyBatchDirty_ = false;
+}
+
+void RenderModule::GatherRenderers() {
+    if (!gatheredMeshes_) {
+        ForgetGathered();
+        gatheredMeshes_ = true;
+    }
+    TrackCameras();
+    culled_ = 0;
+    for (size_t i = 0; i < gathered_.size(); ++i) Refresh(i);
+    if (anyBatchDirty_) RefillDirtyBatches();
+    frame_.summary.renderersDrawn = renderersDrawn_;
+    for (const DrawBatch* b : frame_.batches) frame_.summary.meshDrawCalls += CamerasSeeing(b->layer);
 }
 
 void RenderModule::GatherParticles() {

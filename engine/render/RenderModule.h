@@ -21,15 +21,23 @@ class ParticleSystem;
 // the object tree.
 //
 // Renderers go into instanced batches keyed by (mesh, submesh, layer, transparent); each instance
-// carries its own material. Each renderer
-// remembers the batch it went to, so a steady frame does no hashing and no allocation: it copies
-// one matrix per renderer. A batch left empty for a frame is recycled.
+// carries its own material. The batches are kept from frame to frame: a renderer that moved
+// rewrites its matrix in place, and only a batch that gains or loses a renderer is filled again,
+// in renderer order, so the frame is the one a gather from scratch would make. A batch left
+// empty for a frame is recycled.
 //
 // Culling happens here, for every backend: a renderer whose bounding sphere no camera's view
 // volume touches is left out, one that covers less than a pixel on every camera is left out too,
 // and a built-in round shape that covers only a few pixels or a middling patch draws with a mesh
 // of fewer triangles. A
 // software rasteriser pays for every vertex, and far objects are most of a long track's vertices.
+// Each renderer's choice is kept with the margin by which it held: how far its sphere may move in
+// any camera's own space before a plane or a detail boundary is crossed. The cameras' motion since
+// then (travel, plus turn times distance) and the renderer's own are bounded cheaply each frame,
+// and only a renderer whose bound reaches its margin is culled again; a zoom is bounded the same
+// way. A change of the cameras' set, order or masks culls everything again.
+// Known limit: every registered renderer is still looked at each frame (its pose stamp, mesh,
+// layer and materials), as a layer or a material's blend mode changes without telling anyone.
 class RenderModule : public WorldModule {
 public:
     static constexpr ModuleOrder kModuleOrder = ModuleOrder::Render;
@@ -66,6 +74,10 @@ public:
     const std::vector<engine::Camera*>& cameras() const { return cameras_; }
     engine::Camera* mainCamera() const;
     size_t meshRendererCount() const { return meshRenderers_.size(); }
+    /// Renderers culled afresh in the last frame (the rest kept their choice).
+    size_t renderersCulled() const { return culled_; }
+    /// Forgets what the earlier frames gathered: the next frame culls and fills every batch anew.
+    void ForgetGathered();
 
     void Register(engine::Camera& camera);
     void Unregister(engine::Camera& camera);
@@ -87,41 +99,118 @@ private:
     struct BatchKeyHash {
         size_t operator()(const BatchKey& k) const;
     };
+    enum class Detail : uint8_t { Hidden, Low, Medium, Full };
+
+    // What the module keeps of one registered mesh renderer (same index as meshRenderers_).
+    struct Gathered {
+        MeshRenderer* renderer = nullptr;
+        const Transform* transform = nullptr;  ///< as of the last look
+        uint64_t poseStamp = 0;                 ///< the transform's, as of the last look
+        // What the placement in batches was made from.
+        const Mesh* mesh = nullptr;
+        uint64_t meshVersion = 0;
+        int layer = 0;
+        bool placed = false;  ///< the placement below is current
+        bool drawn = false;   ///< at least one material is in a batch
+        Detail detail = Detail::Hidden;
+        // The bounding sphere now; and where it was at the anchor (the cull, or the last exact
+        // check), with how far from the cull it had moved by then.
+        Vector3 centre{0, 0, 0};
+        float radius = 0;
+        Vector3 anchoredCentre{0, 0, 0};
+        float anchoredOffset = 0;
+        // The cull holds while the sphere (centre and radius) moves less than planeMargin against
+        // every plane, its depth less than eyeMargin against its radius, and its size on screen
+        // by a factor less than e^ratioMargin, on every camera that sees its layer.
+        float planeMargin = -1;
+        float eyeMargin = -1;
+        float ratioMargin = -1;
+        float depthSlope = 0;    ///< the largest depth change per unit of motion among the cameras
+        float nearestDepth = 0;  ///< the least depth among the cameras that have it in view
+        float culledScale = 0;   ///< the least pixels per unit among them
+        float stillMargin = -1;  ///< all of the above for the centre alone, radius and scale unchanged
+        float culledRadius = 0;
+        float reach = 0;  ///< the farthest camera's distance at the anchor
+        uint32_t cullEpoch = 0;
+        uint32_t projectionEpoch = 0;
+        double travelAtAnchor = 0, turnAtAnchor = 0, scaleAtCull = 0;
+        // When one camera sees its layer: that camera, and the sphere's centre in its space at the
+        // cull, for an exact check once the bound runs out; -1 otherwise.
+        int viewCamera = -1;
+        Vector3 culledInView{0, 0, 0};
+    };
+    // One per entry of frame_.cameras: its view volume's planes (unit normals, world units) and
+    // the pixels per world unit at depth 1; and what the kept culls depend on.
+    struct CullView {
+        Vector4 planes[6];
+        Vector4 depthRow;  ///< dotted with (p, 1): the depth the projection divides by
+        float pixelsPerUnit = 0;
+        float depthSlope = 0;  ///< how fast the depth changes with distance, per world unit
+        const engine::Camera* camera = nullptr;
+        Matrix4 projection{1.0f};
+        int pixelHeight = 0;
+        uint32_t cullingMask = 0;
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+    };
 
     static BatchKey KeyOf(const DrawBatch& batch);
     void GatherCameras();
     void GatherLights();
     void GatherRenderers();
-    enum class Detail { Hidden, Low, Medium, Full };
-    /// How much of a renderer's mesh the cameras that see `layer` need.
-    Detail DetailFor(const Mesh& mesh, const Matrix4& world, int layer) const;
+    /// Adds the cameras' motion since the last frame to the odometers; a change the odometers
+    /// cannot bound starts a new cull epoch.
+    void TrackCameras();
+    /// Brings renderer `i`'s cull and placement up to date.
+    void Refresh(size_t i);
+    /// How much of a renderer's mesh the cameras that see `layer` need, with the margin by which
+    /// that holds.
+    Detail Cull(const Mesh& mesh, Gathered& g) const;
+    /// The cull still holds with the centre moved `moved` in camera space, the radius by
+    /// `grown`, and the pixels per unit by `rescaled`.
+    static bool Holds(const Gathered& g, double moved, float grown, double rescaled);
+    void Place(Gathered& g, Detail detail);
+    void Unplace(Gathered& g);
+    void MarkDirty(int batch);
+    void RefillDirtyBatches();
     void GatherParticles();
     int BatchFor(const BatchKey& key);
+    /// A batch can hold batchRoom_ instances without growing in a frame.
+    void ReserveInstances(DrawBatch& batch) const;
+    /// Makes batchRoom_ enough for `renderers`.
+    void ReserveBatches(size_t renderers);
     int CamerasSeeing(int layer) const;
 
     World& world_;
     std::unique_ptr<RenderBackend> backend_;
     bool gathersMeshes_ = true;
+    bool gatheredMeshes_ = false;  ///< the batches hold what the last frame gathered
     std::vector<RenderContributor*> contributors_;
     std::vector<engine::Camera*> cameras_;
     std::vector<engine::Camera*> drawOrder_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<Gathered> gathered_;
     static constexpr size_t kReservedParticleSystems = 128;
     std::vector<ParticleSystem*> particleSystems_;
 
     std::vector<std::unique_ptr<DrawBatch>> batches_;
+    std::vector<char> batchDirty_;  ///< per batch: to be filled again this frame
+    bool anyBatchDirty_ = false;
+    size_t batchRoom_ = 0;
     std::unordered_map<BatchKey, int, BatchKeyHash> batchIndex_;
     std::vector<int> freeBatches_;
+    int renderersDrawn_ = 0;
+    size_t culled_ = 0;
     uint32_t visibleLayers_ = 0;
-    // One per entry of frame_.cameras: its view volume's planes (unit normals, world units) and
-    // the pixels per world unit at depth 1.
-    struct CullView {
-        Vector4 planes[6];
-        Vector4 depthRow;  ///< dotted with (p, 1): the depth the projection divides by
-        float pixelsPerUnit = 0;
-    };
     std::vector<CullView> cullViews_;
+    std::vector<CullView> lastCullViews_;
+    uint32_t cullEpoch_ = 1;
+    uint32_t projectionEpoch_ = 1;  ///< a new number whenever a camera's projection changes
+    // Upper bounds, since the world began, on how far the cameras' view volumes travelled and
+    // turned (twice the chord of their rotations, plus the turn of a changed projection's
+    // planes), and on how much their pixels per unit changed.
+    double travel_ = 0, turn_ = 0, rescale_ = 0;
     RenderFrame frame_;
 };
 
