@@ -1,9 +1,13 @@
 // Instantiating a parsed template: a 50-object hierarchy (a root, 7 children with 6 children
 // each), every object with one component holding a reference into the template and a few values.
-// The target is 10 us per instance. Also: parsing the same template.
+// The target is 10 us per instance. Copies are destroyed 256 at a time, outside the timing, and
+// the next ones reuse their memory, as copies made in the frame after others were destroyed do;
+// allocs_per_object counts the heap allocations (global operator new is replaced in this
+// program). Also: parsing the same template.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/content/Content.h"
@@ -12,6 +16,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+
+#include "bench/support/CountingAllocator.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -79,17 +85,24 @@ void BM_InstantiateFiftyObjectTemplate(benchmark::State& state) {
     }
     std::vector<GameObject*> made;
     made.reserve(256);
+    long long allocations = 0;
+    long long before = g_allocations;
     for (auto _ : state) {
         made.push_back(t->Instantiate());
         if (made.size() == 256) {
             state.PauseTiming();
+            allocations += g_allocations - before;
             for (GameObject* g : made) world.DestroyImmediate(g);
             made.clear();
+            before = g_allocations;
             state.ResumeTiming();
         }
     }
+    allocations += g_allocations - before;
     for (GameObject* g : made) world.DestroyImmediate(g);
     state.counters["objects"] = 50;
+    state.counters["allocs_per_object"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1) * 50);
     state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(BM_InstantiateFiftyObjectTemplate)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
+#include <new>
 #include <type_traits>
 
+#include "engine/core/BlockCache.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
@@ -22,6 +25,17 @@ public:
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override;
+
+    // Components come and go with their objects by the thousand: the memory of every type is
+    // recycled by size (see BlockCache.h). Over-aligned types and placement go the usual way.
+    static void* operator new(std::size_t size) { return detail::TakeBlock(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::GiveBlock(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+        ::operator delete(p, size, a);
+    }
+    static void* operator new(std::size_t, void* at) noexcept { return at; }
+    static void operator delete(void*, void*) noexcept {}
 
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;

@@ -6,6 +6,11 @@ namespace engine {
 
 GameObject::GameObject(World& world, std::string name) : world_(&world) { SetName(std::move(name)); }
 
+GameObject::GameObject(World& world, const GameObject& original)
+    : layer(original.layer), world_(&world), tag_(original.tag_), activeSelf_(original.activeSelf_) {
+    SetName(original.name());
+}
+
 GameObject::~GameObject() {
     // Transform last: other components may still read it while they go.
     while (!components_.empty()) components_.pop_back();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockCache.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -13,9 +14,16 @@ class Transform;
 class Scene;
 class World;
 
+/// An object's components, its Transform first; the list's storage is recycled like the objects'.
+using ComponentList = std::vector<std::unique_ptr<Component>, detail::BlockAllocator<std::unique_ptr<Component>>>;
+
 class GameObject final : public Object {
     ENGINE_OBJECT(GameObject, Object, "engine.GameObject")
 public:
+    // Made and destroyed by the thousand: the memory is recycled (see BlockCache.h).
+    static void* operator new(std::size_t size) { return detail::TakeBlock(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::GiveBlock(p, size); }
+
     /// Makes an object in the world's active scene (or in `scene`), with a plain Transform.
     static GameObject* Create(std::string name = "GameObject", Scene* scene = nullptr);
     GameObject(const GameObject&) = delete;
@@ -74,7 +82,7 @@ public:
     T* GetComponentInParent() const;
 
     Component* GetComponentOfType(const TypeInfo& type) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     /// Survives scene unloads: moves the root of this object to the persistent scene.
     bool isDestroyed() const { return destroyed_; }
@@ -84,12 +92,14 @@ private:
     friend class Transform;
     friend class Component;
     GameObject(World& world, std::string name);
+    /// A copy's object: name, tag, layer and own activity of `original`, nothing else.
+    GameObject(World& world, const GameObject& original);
     void Attach(Component* c);
 
     World* world_;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

@@ -425,52 +425,70 @@ void World::MoveGameObjectToScene(GameObject* go, Scene* scene) {
     AddRoot(scene, go);
 }
 
-GameObject* World::CloneTree(const GameObject& src, Transform* parent, CloneMap& map) {
-    GameObject* go = CreateGameObject(src.name(), parent ? parent->gameObject()->scene_ : activeScene_,
-                                      src.components_.size());
-    go->transform_->children_.reserve(src.transform_->children_.size());
-    go->tag_ = src.tag_;
-    go->layer = src.layer;
-    go->activeSelf_ = src.activeSelf_;
-    map.emplace_back(&src, go);
-    if (parent) go->transform_->SetParent(parent, false);
-    for (auto& cp : src.components_) {
-        const Component& c = *cp;
-        if (&c == src.transform_) {
-            // The plain Transform is made with the object; a derived one (RectTransform) replaces it.
-            if (c.Type().IsA(Transform::StaticType()) && &c.Type() != &Transform::StaticType()) {
-                Object* o = c.Type().clone(c);
-                auto* t = static_cast<Transform*>(o);
-                Transform* old = go->transform_;
-                t->gameObject_ = go;
-                t->parent_ = old->parent_;
-                if (t->parent_)
-                    *std::find(t->parent_->children_.begin(), t->parent_->children_.end(), old) = t;
-                go->components_[0].reset(t);
-                go->transform_ = t;
-                t->callMask_ = c.callMask_;
-            } else {
-                const Transform& st = static_cast<const Transform&>(c);
-                go->transform_->localPosition_ = st.localPosition_;
-                go->transform_->localRotation_ = st.localRotation_;
-                go->transform_->localScale_ = st.localScale_;
-                go->transform_->MarkDirty();
-            }
-            map.emplace_back(&c, go->transform_);
-            continue;
-        }
+void World::GrowCloneBooks(CloneScratch& s, uint32_t id) {
+    s.byId.resize(std::max<size_t>({id + size_t{1}, 2 * s.byId.size(), 256}));
+}
+
+inline void World::NoteCopy(CloneScratch& s, const Object& original, Object* copy) {
+    const uint32_t id = original.instanceId();
+    if (id >= s.byId.size()) [[unlikely]]
+        GrowCloneBooks(s, id);
+    s.byId[id] = CloneEntry{s.stamp, &original, copy};
+}
+
+GameObject* World::CloneTree(const GameObject& src, Transform* parent, Scene* scene, CloneScratch& s) {
+    // Built in place, in one walk: the object, its transform and components copied straight into
+    // their lists, the subtree wired as it goes (no reparenting, no scene moves).
+    auto* go = new GameObject(*this, src);
+    go->components_.reserve(src.components_.size());
+    go->storeIndex_ = static_cast<int>(objects_.size());
+    objects_.emplace_back(go);
+    go->constructing_ = true;
+    NoteCopy(s, src, go);
+    s.objects.push_back(go);
+
+    const Transform& st = *src.transform_;
+    assert(src.components_.front().get() == &st);
+    Transform* t = nullptr;
+    if (&st.Type() == &Transform::StaticType()) {
+        t = new Transform(st);  // the pose; a copy starts with no parent and no children
+        t->enabled_ = true;
+        t->callMask_ = detail::ComputeCallMask<Transform>();
+    } else {
+        // A derived transform (RectTransform) copies its own fields.
+        t = static_cast<Transform*>(st.Type().clone(st));
+        t->callMask_ = st.callMask_;
+        s.copies.push_back(t);
+    }
+    t->gameObject_ = go;
+    go->components_.emplace_back(t);
+    go->transform_ = t;
+    NoteCopy(s, st, t);
+    go->scene_ = scene;
+    if (parent) {
+        t->parent_ = parent;
+        parent->children_.push_back(t);
+    } else {
+        scene->roots_.push_back(go);
+    }
+    t->children_.reserve(st.children_.size());
+    t->dirty_ = false;
+    t->MarkDirty();  // a pose number of its own
+
+    for (size_t i = 1; i < src.components_.size(); ++i) {
+        const Component& c = *src.components_[i];
         if (!c.Type().clone) {
             Log::Errorf("Component '{}' on '{}' cannot be copied", c.Type().fullName, src.name());
             continue;
         }
         auto* copy = static_cast<Component*>(c.Type().clone(c));
         copy->callMask_ = c.callMask_;
-        go->Attach(copy);
-        map.emplace_back(&c, copy);
+        copy->gameObject_ = go;
+        go->components_.emplace_back(copy);
+        NoteCopy(s, c, copy);
+        s.copies.push_back(copy);
     }
-    go->transform_->dirty_ = false;
-    go->transform_->MarkDirty();
-    for (Transform* child : src.transform_->children_) CloneTree(*child->gameObject(), go->transform_, map);
+    for (Transform* child : st.children_) CloneTree(*child->gameObject(), t, scene, s);
     return go;
 }
 
@@ -486,28 +504,33 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
 GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
                                    const Vector3* position, const Quaternion* rotation) {
     BeginBuild();
-    // Pairs of original and copy, sorted by original once the tree is copied. A copy constructor
-    // could instantiate in turn: each nesting level has its own list.
-    if (cloneDepth_ == cloneMaps_.size()) cloneMaps_.push_back(std::make_unique<CloneMap>());
-    CloneMap& map = *cloneMaps_[cloneDepth_++];
-    map.clear();
-    GameObject* root = CloneTree(original, nullptr, map);
-    auto byOriginal = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
-    std::sort(map.begin(), map.end(), byOriginal);
-    // References that pointed inside the original now point inside the copy.
-    for (auto& [src, dst] : map) {
-        (void)src;
+    // A copy constructor could instantiate in turn: each nesting level has its own books.
+    if (cloneDepth_ == cloneScratch_.size()) cloneScratch_.push_back(std::make_unique<CloneScratch>());
+    CloneScratch& s = *cloneScratch_[cloneDepth_++];
+    s.copies.clear();
+    s.objects.clear();
+    if (++s.stamp == 0) {
+        // Once in four billion copies: forget every entry rather than mistake an old one.
+        std::fill(s.byId.begin(), s.byId.end(), CloneEntry{});
+        s.stamp = 1;
+    }
+    Scene* scene = parent ? parent->gameObject()->scene_ : activeScene_;
+    GameObject* root = CloneTree(original, nullptr, scene, s);
+    // References that pointed inside the original now point inside the copy. Objects and plain
+    // transforms hold none.
+    for (Component* copy : s.copies) {
         ForEachRefField(
-            *dst,
+            *copy,
             [](void* slot, const FieldType& type, void* user) {
-                auto& m = *static_cast<const CloneMap*>(user);
+                const auto& books = *static_cast<const CloneScratch*>(user);
                 Object* target = type.refGet(slot);
                 if (!target) return;
-                auto before = [](const auto& e, const Object* t) { return std::less<>()(e.first, t); };
-                auto it = std::lower_bound(m.begin(), m.end(), target, before);
-                if (it != m.end() && it->first == target) type.refSet(slot, it->second);
+                const uint32_t id = target->instanceId();
+                if (id >= books.byId.size()) return;
+                const CloneEntry& e = books.byId[id];
+                if (e.stamp == books.stamp && e.original == target) type.refSet(slot, e.copy);
             },
-            &map);
+            &s);
     }
     --cloneDepth_;
     if (parent) {
@@ -517,8 +540,31 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
         if (worldPositionStays) root->transform_->SetPositionAndRotation(p, r);
     }
     if (position) root->transform_->SetPositionAndRotation(*position, *rotation);
-    FinishBuild(&root, 1);
+    if (building_ == 1 && pendingBuildRoots_.empty())
+        FinishCopy(root, s.objects);
+    else
+        FinishBuild(&root, 1);  // part of a larger build: its calls wait for the whole
     return root;
+}
+
+void World::FinishCopy(GameObject* root, const std::vector<GameObject*>& objects) {
+    // FinishBuild for one copy on its own, over the list of its objects instead of walks of the
+    // tree: parents stand before their children, so one pass settles who is active.
+    --building_;
+    std::vector<GameObject*>& changed = AcquireScratch();
+    Transform* p = root->transform_->parent_;
+    const bool rootParentActive = p ? p->gameObject()->activeInHierarchy_ : root->scene_ != prototypes_;
+    for (GameObject* go : objects) {
+        go->constructing_ = false;
+        bool parentActive =
+            go == root ? rootParentActive : go->transform_->parent_->gameObject()->activeInHierarchy_;
+        if (parentActive && go->activeSelf_) {
+            go->activeInHierarchy_ = true;
+            changed.push_back(go);
+        }
+    }
+    RunLiveCalls(changed);
+    --scratchDepth_;
 }
 
 Component* World::MatchingComponent(const Component& original, GameObject* copy) {
@@ -615,6 +661,8 @@ void World::TearDown(GameObject* go) {
 }
 
 void World::FlushDestroyed() {
+    // Memory of objects destroyed a frame ago that nothing took since goes back to the heap.
+    detail::ReleaseIdleBlocks();
     // Destruction calls may destroy more: loop until quiet.
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         std::vector<Component*> comps;

@@ -268,8 +268,24 @@ private:
     static Component* MatchingComponent(const Component& original, GameObject* copy);
     GameObject* InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
                                 const Vector3* position, const Quaternion* rotation);
-    using CloneMap = std::vector<std::pair<const Object*, Object*>>;
-    GameObject* CloneTree(const GameObject& src, Transform* parent, CloneMap& map);
+    // One copy's books: each original's copy by the original's instance id (entries of earlier
+    // copies told apart by the stamp), and the copied components, whose references are remapped
+    // once the whole tree stands.
+    struct CloneEntry {
+        uint32_t stamp = 0;
+        const Object* original = nullptr;
+        Object* copy = nullptr;
+    };
+    struct CloneScratch {
+        std::vector<CloneEntry> byId;
+        std::vector<Component*> copies;
+        std::vector<GameObject*> objects;  // the copy's objects, parents first
+        uint32_t stamp = 0;
+    };
+    GameObject* CloneTree(const GameObject& src, Transform* parent, Scene* scene, CloneScratch& s);
+    static void NoteCopy(CloneScratch& s, const Object& original, Object* copy);
+    static void GrowCloneBooks(CloneScratch& s, uint32_t id);
+    void FinishCopy(GameObject* root, const std::vector<GameObject*>& objects);
     GameObject* CreateGameObject(std::string name, Scene* scene, size_t componentCapacity);
     void FinishBuild(GameObject* const* roots, size_t count);
 
@@ -334,7 +350,7 @@ private:
     size_t scratchDepth_ = 0;
     std::vector<std::unique_ptr<std::vector<RefBase>>> refScratch_;
     size_t refScratchDepth_ = 0;
-    std::vector<std::unique_ptr<CloneMap>> cloneMaps_;
+    std::vector<std::unique_ptr<CloneScratch>> cloneScratch_;
     size_t cloneDepth_ = 0;
 };
 
