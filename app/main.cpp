@@ -57,9 +57,12 @@ bool StartAtLevel(const std::string& id) {
         if (levels->CurrentLevelNumber() >= 0) return true;
     }
     std::string known;
-    if (levels && levels->GetAllLevels())
-        for (const auto& level : levels->GetAllLevels()->Levels)
-            if (level) known += (known.empty() ? "" : ", ") + level->ID();
+    if (levels && levels->GetAllLevels()) {
+        Pellora::Systems::Levels::AllLevels& list = *levels->GetAllLevels();
+        for (size_t i = 0; i < list.Levels.size(); ++i)
+            if (const std::string& levelId = list.IDAt(i, Content::Of(levels->world())); !levelId.empty())
+                known += (known.empty() ? "" : ", ") + levelId;
+    }
     std::fprintf(stderr, "pellora: --level %s: no level has this id; the level list has: %s\n", id.c_str(),
                  known.empty() ? "no levels" : known.c_str());
     return false;

@@ -2,7 +2,8 @@
 // levels written by `tools/gen_levels.py --count N --out DIR`, each started headless in a process
 // of its own (so that the resident memory is that content's alone) and ticked at 60 Hz until the
 // first level is playable: the player is there and touch input is open. The time is the wall time
-// from the start of that process's work to that frame; the memory is the resident set then.
+// from the start of that process's work to that frame; the memory is the resident set then, and
+// assets_loaded the data assets in the content cache then (flat: level files are read when played).
 // Medians over the runs; the counters x_shipped_* divide by the shipped content's medians. The
 // processor time (cpu_ms) is the steadier figure on a busy machine.
 //
@@ -49,8 +50,8 @@ long ResidentKiB() {
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
-// In the child: start the game on `contentDir` and print "<ms> <cpu ms> <KiB>" at its first
-// playable frame.
+// In the child: start the game on `contentDir` and print "<ms> <cpu ms> <KiB> <assets>" at its
+// first playable frame.
 int RunChild(const std::string& contentDir) {
     auto start = std::chrono::steady_clock::now();
     BenchDataFolder data;
@@ -73,7 +74,8 @@ int RunChild(const std::string& contentDir) {
             getrusage(RUSAGE_SELF, &use);
             double cpu = (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
                          (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
-            std::printf("%.3f %.3f %ld\n", ms, cpu, ResidentKiB());
+            std::printf("%.3f %.3f %ld %zu\n", ms, cpu, ResidentKiB(),
+                        engine::Content::Of(world).loadedAssetCount());
             std::fflush(stdout);
             return 0;
         }
@@ -85,6 +87,7 @@ struct Figures {
     double ms = 0;     ///< wall time to the first playable frame
     double cpuMs = 0;  ///< the process's processor time (user and system) by then
     double kib = 0;    ///< resident set then
+    double assets = 0;  ///< data assets in the content cache then
 };
 
 // One child run on `contentDir`; false when it did not reach a playable frame.
@@ -108,8 +111,10 @@ bool Measure(const std::string& contentDir, Figures& out) {
     waitpid(pid, &status, 0);
     if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     long kib = 0;
-    if (std::sscanf(buf, "%lf %lf %ld", &out.ms, &out.cpuMs, &kib) != 3) return false;
+    size_t assets = 0;
+    if (std::sscanf(buf, "%lf %lf %ld %zu", &out.ms, &out.cpuMs, &kib, &assets) != 4) return false;
     out.kib = static_cast<double>(kib);
+    out.assets = static_cast<double>(assets);
     return true;
 }
 
@@ -143,7 +148,7 @@ void BM_FirstPlayableFrame(benchmark::State& state) {
         state.SkipWithError("tools/gen_levels.py could not write the content");
         return;
     }
-    std::vector<double> ms, cpu, kib, shippedMs, shippedCpu, shippedKib;
+    std::vector<double> ms, cpu, kib, assets, shippedMs, shippedCpu, shippedKib, shippedAssets;
     for (auto _ : state) {
         Figures shipped, f;
         if (!Measure(ShippedContent(), shipped) || !Measure(dir, f)) {
@@ -154,6 +159,8 @@ void BM_FirstPlayableFrame(benchmark::State& state) {
         ms.push_back(f.ms);
         cpu.push_back(f.cpuMs);
         kib.push_back(f.kib);
+        assets.push_back(f.assets);
+        shippedAssets.push_back(shipped.assets);
         shippedMs.push_back(shipped.ms);
         shippedCpu.push_back(shipped.cpuMs);
         shippedKib.push_back(shipped.kib);
@@ -165,6 +172,8 @@ void BM_FirstPlayableFrame(benchmark::State& state) {
     state.counters["x_shipped_time"] = Median(ms) / Median(shippedMs);
     state.counters["x_shipped_cpu"] = Median(cpu) / Median(shippedCpu);
     state.counters["x_shipped_rss"] = Median(kib) / Median(shippedKib);
+    state.counters["assets_loaded"] = Median(assets);
+    state.counters["shipped_assets_loaded"] = Median(shippedAssets);
 }
 BENCHMARK(BM_FirstPlayableFrame)
     ->ArgName("levels")

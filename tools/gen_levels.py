@@ -432,7 +432,8 @@ def main(root=None, rows=None):
                       f"({walls} walls), boundary {row['boundary']}")
     write(root, "assets/levels/AllLevels.json",
           {"type": "Pellora.Systems.Levels.AllLevels",
-           "fields": {"Levels": [{"asset": f"assets/levels/{name}.json"} for name, *_ in levels]}}, written)
+           "fields": {"Levels": [{"asset": f"assets/levels/{name}.json", "id": level_id}
+                                 for name, level_id, *_ in levels]}}, written)
 
     # Triggers stand on the ground and reach the player at the top of the tallest column.
     height = trigger_height(tallest, settings)

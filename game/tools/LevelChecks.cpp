@@ -157,22 +157,29 @@ void LevelListCheck::CheckController(const BaseLevel& level, const std::string& 
                                controller->shortName));
 }
 
-void LevelListCheck::CheckList(const std::string& file, const std::vector<std::shared_ptr<BaseLevel>>& levels,
+void LevelListCheck::CheckList(const std::string& file, AllLevels& list, engine::Content& content,
                                const std::set<const engine::TypeInfo*>* serviceControllers,
                                ValidationReport& report) {
+    std::vector<LevelReference>& levels = list.Levels;
     if (levels.size() < AllLevels::kMinimumLevels)
         report.Add(
             file, "/fields/Levels",
             fmt::format("{} level(s): the level loop starts again at index 1, so the list needs at least {}",
                         levels.size(), AllLevels::kMinimumLevels));
     for (size_t i = 0; i < levels.size(); ++i) {
-        if (!levels[i]) {
-            report.Add(file, engine::JsonPointer("/fields/Levels", i),
-                       "an empty entry: this level number loads nothing");
+        LevelReference& entry = levels[i];
+        const std::string entryPointer = engine::JsonPointer("/fields/Levels", i);
+        if (!entry.IsSet()) {
+            report.Add(file, entryPointer, "an empty entry: this level number loads nothing");
             continue;
         }
-        const std::string& path = levels[i]->contentPath();
-        CheckController(*levels[i], path.empty() ? file : path, serviceControllers, report);
+        // Read as the level service reads it when the level is played: a file that cannot be read
+        // is logged, and so reported, by the load; an id the list records that is not the file's
+        // is logged by it too.
+        std::shared_ptr<BaseLevel> level = entry.Load(content);
+        if (!level) continue;
+        const std::string& path = level->contentPath();
+        CheckController(*level, path.empty() ? file : path, serviceControllers, report);
     }
 }
 
@@ -195,9 +202,9 @@ void LevelListCheck::Run(ValidationRun& run) {
             auto list = std::dynamic_pointer_cast<AllLevels>(
                 vw.content().LoadAsset(listPath, AllLevels::StaticType()));
             if (!list) continue;
-            CheckList(listPath, list->Levels, service.found ? &service.controllers : nullptr, run.report);
-            for (const auto& level : list->Levels)
-                if (level && HasContent(*level) && !level->contentPath().empty())
+            CheckList(listPath, *list, vw.content(), service.found ? &service.controllers : nullptr, run.report);
+            for (const LevelReference& entry : list->Levels)
+                if (const BaseLevel* level = entry.get(); level && HasContent(*level) && !level->contentPath().empty())
                     levelPaths.push_back(level->contentPath());
         }
         std::vector<std::string> unseen;

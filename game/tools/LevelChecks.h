@@ -9,7 +9,11 @@
 namespace engine {
 struct TypeInfo;
 }
+namespace engine {
+class Content;
+}
 namespace Pellora::Systems::Levels {
+class AllLevels;
 class BaseLevel;
 }
 
@@ -23,8 +27,9 @@ class LevelListCheck : public ContentCheck {
 public:
     void Run(ValidationRun& run) override;
 
-    /// The level list minimum, the empty entries, and each level's controller class.
-    static void CheckList(const std::string& file, const std::vector<std::shared_ptr<Systems::Levels::BaseLevel>>& levels,
+    /// The level list minimum, the empty entries, each level file (read from `content`, and held by
+    /// the list afterwards) with the id the list records for it, and each level's controller class.
+    static void CheckList(const std::string& file, Systems::Levels::AllLevels& list, engine::Content& content,
                           const std::set<const engine::TypeInfo*>* serviceControllers, ValidationReport& report);
     static void CheckController(const Systems::Levels::BaseLevel& level, const std::string& file,
                                 const std::set<const engine::TypeInfo*>* serviceControllers, ValidationReport& report);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/content/Content.h"
 #include "engine/content/ContentPath.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/World.h"
@@ -64,10 +65,16 @@ bool LevelPlayCheck::Run(ValidationRun& run) {
     SpreadOverWorkers(
         list->Levels.size(), run.report,
         [&](size_t i) {
-            const auto& level = list->Levels[i];
-            if (!level) return;  // the list check reports it
-            std::string file = level->contentPath().empty() ? list->contentPath() : level->contentPath();
+            Systems::Levels::LevelReference& entry = list->Levels[i];
+            if (!entry.IsSet()) return;  // the list check reports it
+            std::string file = entry.path.empty() ? list->contentPath() : entry.path;
             vw.SetFile(file);
+            // A level file that cannot be read would have the service go on with the next level:
+            // the load reports the file, and nothing is played for it.
+            if (!entry.Load(engine::Content::Of(world))) {
+                vw.Flush();
+                return;
+            }
             PlayLevel(play, static_cast<int>(i), file, run.report);
             vw.Flush();
         },

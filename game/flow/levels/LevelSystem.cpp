@@ -53,15 +53,7 @@ void LevelSystem::DeInitialize() {
 }
 
 void LevelSystem::SetCurrentLevelNumberViaID(const std::string& levelId) {
-    currentLevelNumber = -1;
-    if (!allLeves) return;
-    for (size_t i = 0; i < allLeves->Levels.size(); ++i) {
-        const auto& level = allLeves->Levels[i];
-        if (level && level->ID() == levelId) {
-            currentLevelNumber = static_cast<int>(i);
-            return;
-        }
-    }
+    currentLevelNumber = allLeves ? allLeves->IndexOfID(levelId, engine::Content::Of(world())) : -1;
 }
 
 void LevelSystem::ConfigureAndLoadLevel() {
@@ -96,11 +88,17 @@ void LevelSystem::SetLevel() {
     // passed over as a won level would be, so the player goes on with the next good one.
     for (size_t tried = 1; tried < count && !currentLevel; ++tried) {
         int next = index >= static_cast<int>(count) - 1 ? LOOP_LEVEL_INDEX : index + 1;
-        if (allLeves->Levels[static_cast<size_t>(index)])
+        const LevelReference& entry = allLeves->Levels[static_cast<size_t>(index)];
+        if (entry.Loaded())
             engine::Log::Errorf(
                 "LevelSystem: the template of entry {} of the level list '{}' could not be loaded; "
                 "going on with entry {}",
                 index, allLeves->contentPath(), next);
+        else if (entry.IsSet())
+            engine::Log::Errorf(
+                "LevelSystem: the level file '{}' of entry {} of the level list '{}' could not be loaded; "
+                "going on with entry {}",
+                entry.path, index, allLeves->contentPath(), next);
         else
             engine::Log::Errorf(
                 "LevelSystem: entry {} of the level list '{}' is empty; going on with entry {}", index,
@@ -122,21 +120,34 @@ void LevelSystem::SetLevel() {
 }
 
 std::shared_ptr<BaseLevel> LevelSystem::PlayableLevel(size_t index, std::string* error) {
-    const std::shared_ptr<BaseLevel>& level = allLeves->Levels[index];
+    LevelReference& entry = allLeves->Levels[index];
+    if (!entry.IsSet()) return nullptr;
+    engine::Content& content = engine::Content::Of(world());
+    // Read when played: the list names its levels by file.
+    std::shared_ptr<BaseLevel> level = entry.Load(content, error);
     if (!level) return nullptr;
-    engine::TemplateReference* content = level->ContentTemplate();
-    if (!content || !content->IsSet()) return level;
-    if (!content->Load(engine::Content::Of(world()), error)) return nullptr;
-    if (std::find(levelsWithContent_.begin(), levelsWithContent_.end(), level) == levelsWithContent_.end())
-        levelsWithContent_.push_back(level);
+    auto loaded = std::make_pair(allLeves, index);
+    if (std::find(loadedEntries_.begin(), loadedEntries_.end(), loaded) == loadedEntries_.end())
+        loadedEntries_.push_back(std::move(loaded));
+    engine::TemplateReference* levelContent = level->ContentTemplate();
+    if (!levelContent || !levelContent->IsSet()) return level;
+    if (!levelContent->Load(content, error)) return nullptr;
     return level;
 }
 
+// A released level asset leaves the content cache at its next pass over unused assets (the next
+// level change cleans memory before it announces the unload), so at most the current and the
+// previous level stay cached, however long the list.
 void LevelSystem::ReleaseLevelContent(bool all) {
     engine::Content& content = engine::Content::Of(world());
-    std::erase_if(levelsWithContent_, [&](const std::shared_ptr<BaseLevel>& level) {
-        if (!all && level == currentLevel) return false;
-        level->ContentTemplate()->Release(content);
+    std::erase_if(loadedEntries_, [&](const std::pair<std::shared_ptr<AllLevels>, size_t>& loaded) {
+        if (loaded.second >= loaded.first->Levels.size()) return true;  // the list was cut short since
+        LevelReference& entry = loaded.first->Levels[loaded.second];
+        const std::shared_ptr<BaseLevel>& level = entry.Loaded();
+        if (!all && level && level == currentLevel) return false;
+        if (level)
+            if (engine::TemplateReference* levelContent = level->ContentTemplate()) levelContent->Release(content);
+        entry.Release();
         return true;
     });
 }

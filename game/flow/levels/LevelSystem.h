@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -77,10 +78,11 @@ protected:
 private:
     void SetLevelContoller();
     void LoadLevel();
-    /// The entry at `index` with its content template loaded; null when it is empty or its
-    /// template cannot be loaded (the load's error then in `error`, when given).
+    /// The level of entry `index`, read from its file, with its content template loaded; null when
+    /// the entry is empty or its file or template cannot be loaded (the load's error then in
+    /// `error`, when given).
     std::shared_ptr<BaseLevel> PlayableLevel(size_t index, std::string* error = nullptr);
-    /// Releases the templates of the levels loaded before (all of them, or all but the current one).
+    /// Releases the levels loaded before and their templates (all of them, or all but the current one).
     void ReleaseLevelContent(bool all);
     void OnGameWon(const GameStates::Events::GameWonEvent& e);
 
@@ -93,7 +95,8 @@ private:
     LevelControllerRef currentLevelController;
     LevelControllerRef previousLevelController;
     std::shared_ptr<BaseLevel> currentLevel;
-    std::vector<std::shared_ptr<BaseLevel>> levelsWithContent_;
+    /// The entries this service loaded, by list (which may have been replaced since) and index.
+    std::vector<std::pair<std::shared_ptr<AllLevels>, size_t>> loadedEntries_;
 };
 
 }  // namespace Pellora::Systems::Levels

@@ -27,6 +27,10 @@ const BrokenFileCase kCases[] = {
      "assets/levels/AllLevels.json: /fields/Levels: none of its 13 level(s) from entry 1 on could be loaded; the "
      "first: assets/GameSettings.json: line 1"},
     {"one_level", "prefabs/levels/Level1.json", 0, "summary: 1 levels, 1 won, 0 failed"},
+    // Level files are read when played: a broken one is named then, and the next level is played.
+    {"one_level_file", "assets/levels/Level1.json", 0,
+     "the level file 'assets/levels/Level1.json' of entry 1 of the level list 'assets/levels/AllLevels.json' could "
+     "not be loaded; going on with entry 2"},
 };
 
 class AppWithABrokenFile : public ::testing::TestWithParam<BrokenFileCase> {};

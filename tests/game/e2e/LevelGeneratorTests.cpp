@@ -68,6 +68,7 @@ TEST(LevelGenerator, ACopyWithNLevelsListsThemAllAndLengthensEachPassOverTheRows
         fs::path asset = out / e["asset"].get<std::string>();
         ASSERT_TRUE(fs::exists(asset)) << asset;
         auto level = nlohmann::json::parse(ReadWholeFile(asset));
+        EXPECT_EQ(e.value("id", ""), level["fields"]["id"].get<std::string>()) << asset;  // the list's id index
         EXPECT_TRUE(fs::exists(out / level["fields"]["levelTemplate"]["template"].get<std::string>()))
             << asset;
     }

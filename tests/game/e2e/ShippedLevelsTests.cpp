@@ -107,25 +107,26 @@ TEST_F(ShippedLevels, EveryListedLevelLoadsWithItsTaggedObjectsAndTheLoopGetsHar
     ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }));
     const auto& list = run.levels()->GetAllLevels()->Levels;
     ASSERT_GE(list.size(), 14u);
-    EXPECT_TRUE(list[0]->Type().IsA(BonusLevelData::StaticType()));
     const char* tags[] = {TagManager::PlayerTag,        TagManager::PlayerCameraTag,   TagManager::LevelEndCameraTag,
                           TagManager::LevelEndDollyCameraTag, TagManager::LevelEndBraidTag, TagManager::LevelEndPlatformTag,
                           TagManager::RemovedHairParentTag};
     float lastEnd = 0, lastBoundary = 1e9f;
     size_t lastPickups = 0;
     for (size_t i = 0; i < list.size(); ++i) {
-        SCOPED_TRACE("level list entry " + std::to_string(i) + " (" + list[i]->ID() + ")");
-        if (i > 0) {
-            EXPECT_TRUE(list[i]->Type().IsA(LevelData::StaticType()));
-            EXPECT_EQ(list[i]->ID(), "level-" + std::to_string(i));
-        }
+        SCOPED_TRACE("level list entry " + std::to_string(i) + " (" + list[i].id + ")");
+        EXPECT_EQ(list[i].id, i == 0 ? std::string("bonus") : "level-" + std::to_string(i));
         run.events.Clear();
         run.levels()->SetLevelIndex(static_cast<int>(i));
         run.levels()->ConfigureAndLoadLevel();
         ASSERT_TRUE(run.TickUntil([&] { return run.events.Count("LevelLoadedEvent") > 0; }));
+        auto* level = dynamic_cast<BaseLevel*>(run.levels()->CurrentLevel());
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level, list[i].get());
+        EXPECT_EQ(level->ID(), list[i].id);
+        EXPECT_TRUE(level->Type().IsA(i == 0 ? BonusLevelData::StaticType() : LevelData::StaticType()));
         auto* controller = dynamic_cast<engine::Component*>(run.levels()->CurrentLevelController());
         ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(&controller->Type(), list[i]->LevelControllerType());
+        EXPECT_EQ(&controller->Type(), level->LevelControllerType());
         for (const char* tag : tags) EXPECT_NE(run.w.world.FindWithTag(tag), nullptr) << tag;
         EXPECT_EQ(HairPieces(), 1);
         auto* end = run.w.world.FindObjectOfType<Pellora::GamePlay::LevelEndCollider>();

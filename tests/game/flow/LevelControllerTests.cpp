@@ -27,7 +27,7 @@ struct LevelControllerTest : ::testing::Test {
                run.coverGone();
     }
     void ToReady() { ASSERT_TRUE(run.TickUntil([&] { return Ready(); })); }
-    std::vector<std::shared_ptr<BaseLevel>>& Levels() { return run.levels()->GetAllLevels()->Levels; }
+    std::vector<LevelReference>& Levels() { return run.levels()->GetAllLevels()->Levels; }
     std::shared_ptr<LevelData> CodedLevel(const char* path, const nlohmann::json& node) {
         auto level = std::make_shared<LevelData>();
         level->id = path;

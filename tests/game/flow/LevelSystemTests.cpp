@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "FlowTestSupport.h"
@@ -13,6 +14,7 @@
 #include "engine/content/TemplateReference.h"
 #include "game/framework/SaveDataSerializer.h"
 #include "game/framework/FrameworkTestWorld.h"
+#include "support/TempFolder.h"
 
 using namespace flow_tests;
 using namespace Pellora::Systems::Levels;
@@ -269,7 +271,7 @@ TEST_F(LevelSystemTest, WithoutAListTheErrorIsLoggedAndChoosingTheControllerRais
 
 TEST_F(LevelSystemTest, TheControllerOfTheLevelsExactClassLoadsAndGetsThePreviousController) {
     auto list = MakeList(3);
-    list->Levels[2]->levelControllerType = ClassTypeReference(OtherRecordingLevelController::StaticType());
+    list->Levels[2].get()->levelControllerType = ClassTypeReference(OtherRecordingLevelController::StaticType());
     LevelSystem* s = Launch(list);
     s->ConfigureAndLoadLevel();  // entry 1: the base recording class, not the derived one
     s->SetLevelIndex(2);
@@ -317,7 +319,8 @@ TEST(ClassTypeReference, ResolvesFullNamesWithOrWithoutAnAssemblyAndWarnsAboutUn
                                 "'Pellora.Systems.Levels.NoController, Pellora' was referenced but class type was not found."));
 }
 
-// The list names each level's template without parsing it; each one loads when asked for.
+// The list names each level by its file and records its id without reading the file; each level,
+// and its template, loads when asked for.
 TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultController) {
     EXPECT_EQ(LevelData().LevelControllerType(), &DefaultLevelController::StaticType());
     EXPECT_EQ(BonusLevelData().LevelControllerType(), &BonusLevelController::StaticType());
@@ -327,8 +330,14 @@ TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultControl
     ASSERT_TRUE(list);
     ASSERT_GE(list->Levels.size(), 3u);
     EXPECT_EQ(content.loadedTemplateCount(), 0u);
-    for (const auto& level : list->Levels) {
+    EXPECT_EQ(content.loadedAssetCount(), 1u);  // the list alone
+    for (LevelReference& entry : list->Levels) {
+        SCOPED_TRACE(entry.path);
+        EXPECT_FALSE(entry.Loaded());
+        EXPECT_FALSE(entry.id.empty());
+        std::shared_ptr<BaseLevel> level = entry.Load(content);
         ASSERT_TRUE(level);
+        EXPECT_EQ(level->ID(), entry.id);
         if (dynamic_cast<BonusLevelData*>(level.get()))
             EXPECT_EQ(level->LevelControllerType(), &BonusLevelController::StaticType());
         else
@@ -342,55 +351,189 @@ TEST(LevelAssets, DefaultToTheirControllersAndShippedLevelsNameTheDefaultControl
     EXPECT_EQ(tw.log.Count(engine::LogType::Error) + tw.log.Count(engine::LogType::Warning), 0u);
 }
 
-// The controller is the first active one of exactly the level's class, in hierarchy order: a
-// controller of a derived class, on an inactive object or disabled is passed over wherever it
-// stands.
-TEST(LevelControllerChoice, TheFirstActiveControllerOfExactlyTheLevelsClassIsChosen) {
-    enum Kind { Base, Derived };
-    enum State { Active, OnInactiveObject, Disabled };
-    struct Slot {
-        Kind kind;
-        State state;
-    };
+namespace {
+
+std::string LogText(const engine::CaptureSink& log) {
+    std::string text;
+    for (const engine::LogEntry& e : log.entries) text += e.message + "\n";
+    return text;
+}
+
+// A content folder holding one level list and the level files a case writes next to it.
+struct LevelFolder {
+    testing_support::TempFolder dir{"pellora-level-list"};
+    void Write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((dir.path / path).parent_path());
+        std::ofstream(dir.path / path, std::ios::trunc) << text;
+    }
+    // A level played by RecordingLevelController, without content of its own.
+    void WriteLevel(const std::string& path, const std::string& id) {
+        Write(path, fmt::format(R"({{"type": "Pellora.Systems.Levels.LevelData", "fields": {{"id": "{}",
+              "levelControllerType": {{"classRef": "Pellora.Tests.RecordingLevelController"}}}}}})",
+                                id));
+    }
+    // `entries`: the JSON of each entry of the list.
+    void WriteList(const std::vector<std::string>& entries) {
+        std::string joined;
+        for (const std::string& e : entries) joined += (joined.empty() ? "" : ", ") + e;
+        Write("levels/All.json",
+              R"({"type": "Pellora.Systems.Levels.AllLevels", "fields": {"Levels": [)" + joined + "]}}");
+    }
+};
+
+struct LevelListTest : LevelSystemTest {
+    LevelFolder folder;
+    engine::Content& content() { return engine::Content::Of(w.world); }
+    std::shared_ptr<AllLevels> LoadList() {
+        content().SetRoot(folder.dir.path.string());
+        return content().LoadAsset<AllLevels>("levels/All.json");
+    }
+    bool Read(const std::string& path) { return content().FindLoadedAsset(path) != nullptr; }
+};
+
+}  // namespace
+
+// Played levels are read when they start and let go when the next one has replaced them; the
+// list alone reads none of them.
+TEST_F(LevelListTest, ALevelFileIsReadWhenPlayedAndReleasedOnceTheNextLevelReplacedIt) {
+    for (int i = 0; i < 3; ++i) folder.WriteLevel(fmt::format("levels/L{}.json", i), fmt::format("id-{}", i));
+    folder.WriteList({R"({"asset": "levels/L0.json", "id": "id-0"})", R"({"asset": "levels/L1.json", "id": "id-1"})",
+                      R"({"asset": "./levels//L2.json", "id": "id-2"})"});
+    auto list = LoadList();
+    ASSERT_TRUE(list);
+    LevelSystem* s = Launch(list);
+    EXPECT_FALSE(Read("levels/L0.json") || Read("levels/L1.json") || Read("levels/L2.json"));
+
+    s->ConfigureAndLoadLevel();
+    ASSERT_EQ(controller->loads.size(), 1u);
+    ASSERT_TRUE(list->Levels[1].Loaded());
+    EXPECT_EQ(controller->loads[0], list->Levels[1].get());
+    EXPECT_EQ(s->CurrentLevel(), list->Levels[1].get());
+    EXPECT_FALSE(Read("levels/L0.json") || Read("levels/L2.json"));
+
+    Win();
+    s->ConfigureAndLoadLevel();
+    s->LevelUnLoaded();  // what the controller announces once the old level is gone
+    EXPECT_EQ(controller->loads.back(), list->Levels[2].get());
+    EXPECT_FALSE(list->Levels[1].Loaded());
+    EXPECT_TRUE(list->Levels[2].Loaded());
+    content().ReleaseUnusedAssets();
+    EXPECT_FALSE(Read("levels/L1.json"));
+    EXPECT_TRUE(Read("levels/L2.json"));
+    EXPECT_EQ(w.log.Count(engine::LogType::Error), 0u) << LogText(w.log);
+}
+
+// A level file that cannot be read costs that level when it is played: the message names the
+// file and where the list names it, and the player goes on with the next level.
+TEST_F(LevelSystemTest, ALevelFileThatCannotBeReadIsNamedWhenPlayedAndTheNextLevelIsPlayed) {
     struct Case {
-        const char* what;
-        std::vector<Slot> slots;
-        Kind level;
-        int chosen;  // index into slots, -1: none
-    } cases[] = {
-        {"derived listed before base, a base level", {{Derived, Active}, {Base, Active}}, Base, 1},
-        {"base listed before derived, a derived level", {{Base, Active}, {Derived, Active}}, Derived, 1},
-        {"on an inactive object first", {{Base, OnInactiveObject}, {Base, Active}}, Base, 1},
-        {"disabled first", {{Base, Disabled}, {Base, Active}}, Base, 1},
-        {"only inactive and disabled ones", {{Base, OnInactiveObject}, {Base, Disabled}}, Base, -1},
+        const char* name;
+        const char* text;  ///< of levels/L1.json; null: no such file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "levels/All.json: /fields/Levels/1/asset: no file 'levels/L1.json' in the content root"},
+        {"malformed", "{\"type\": ", "levels/L1.json: line 1"},
+        {"not a level", R"({"type": "engine.Material", "fields": {}})",
+         "'levels/L1.json' is a engine.Material, not a Pellora.Systems.Levels.BaseLevel"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.name);
+        LevelFolder local;
+        for (int i : {0, 2}) local.WriteLevel(fmt::format("levels/L{}.json", i), fmt::format("id-{}", i));
+        if (c.text) local.Write("levels/L1.json", c.text);
+        local.WriteList({R"({"asset": "levels/L0.json"})", R"({"asset": "levels/L1.json"})",
+                         R"({"asset": "levels/L2.json"})"});
         framework_tests::FrameworkTestWorld tw;
         tw.AddAppSystem();
+        engine::Content::Of(tw.world).SetRoot(local.dir.path.string());
+        auto list = engine::Content::Of(tw.world).LoadAsset<AllLevels>("levels/All.json");
+        ASSERT_TRUE(list);  // the list does not read its levels
         tw.world.BeginBuild();
         engine::GameObject* go = tw.world.CreateGameObject("LevelSystem");
-        auto* system = go->AddComponent<LevelSystem>();
-        auto list = MakeList(2, c.level == Base ? RecordingLevelController::StaticType()
-                                                : OtherRecordingLevelController::StaticType());
-        system->allLeves = list;
-        std::vector<RecordingLevelController*> made;
-        for (size_t i = 0; i < c.slots.size(); ++i) {
-            engine::GameObject* child = tw.world.CreateGameObject(fmt::format("Controller{}", i));
-            child->transform()->SetParent(go->transform());
-            RecordingLevelController* rc = c.slots[i].kind == Base
-                                               ? child->AddComponent<RecordingLevelController>()
-                                               : child->AddComponent<OtherRecordingLevelController>();
-            if (c.slots[i].state == OnInactiveObject) child->SetActive(false);
-            if (c.slots[i].state == Disabled) rc->SetEnabled(false);
-            made.push_back(rc);
-        }
+        auto* s = go->AddComponent<LevelSystem>();
+        s->allLeves = list;
+        auto* recorder = go->AddComponent<RecordingLevelController>();
         tw.world.EndBuild({go});
-        system->ConfigureAndLoadLevel();
-        for (size_t i = 0; i < made.size(); ++i)
-            EXPECT_EQ(made[i]->loads.size(), static_cast<int>(i) == c.chosen ? 1u : 0u) << "controller " << i;
-        EXPECT_EQ(
-            system->CurrentLevelController(),
-            c.chosen < 0 ? nullptr : static_cast<ILevelController*>(made[static_cast<size_t>(c.chosen)]));
+        s->ConfigureAndLoadLevel();
+        EXPECT_TRUE(tw.log.Contains(engine::LogType::Error, c.message)) << LogText(tw.log);
+        EXPECT_TRUE(tw.log.Contains(
+            engine::LogType::Error,
+            "the level file 'levels/L1.json' of entry 1 of the level list 'levels/All.json' could not be loaded; "
+            "going on with entry 2"))
+            << LogText(tw.log);
+        ASSERT_EQ(recorder->loads.size(), 1u);
+        EXPECT_EQ(recorder->loads[0], list->Levels[2].get());
+        EXPECT_EQ(s->CurrentLevelNumber(), 2);
     }
+}
+
+// Lookups by id go by the ids the list records, without reading a level file; a list that records
+// none (written before the index) has its files read for them; a recorded id that is not the
+// file's is named when the level is read.
+TEST(LevelList, IdsAreFoundThroughTheListsIndexOrByReadingTheFilesOfAListWithout) {
+    LevelFolder folder;
+    struct Case {
+        const char* name;
+        std::vector<std::string> recorded;  ///< per entry; "" leaves "id" out
+        const char* lookup;
+        int index;
+        bool readsFiles;
+    };
+    const Case cases[] = {
+        {"indexed", {"id-0", "id-1", "id-2"}, "id-2", 2, false},
+        {"indexed, unknown id", {"id-0", "id-1", "id-2"}, "no-such-id", -1, false},
+        {"no index", {"", "", ""}, "id-1", 1, true},
+        {"no index, unknown id", {"", "", ""}, "no-such-id", -1, true},
+        {"partly indexed", {"id-0", "", "id-2"}, "id-1", 1, true},
+    };
+    for (int i = 0; i < 3; ++i) folder.WriteLevel(fmt::format("levels/L{}.json", i), fmt::format("id-{}", i));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> entries;
+        for (size_t i = 0; i < c.recorded.size(); ++i)
+            entries.push_back(c.recorded[i].empty()
+                                  ? fmt::format(R"({{"asset": "levels/L{}.json"}})", i)
+                                  : fmt::format(R"({{"asset": "levels/L{}.json", "id": "{}"}})", i, c.recorded[i]));
+        folder.WriteList(entries);
+        testing_support::TestWorld tw;
+        engine::Content& content = engine::Content::Of(tw.world);
+        content.SetRoot(folder.dir.path.string());
+        auto list = content.LoadAsset<AllLevels>("levels/All.json");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->IndexOfID(c.lookup, content), c.index);
+        EXPECT_EQ(content.loadedAssetCount() > 1, c.readsFiles);
+        EXPECT_EQ(list->IndexOfID(c.lookup, content), c.index);  // the same the second time
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(list->IDAt(i, content), fmt::format("id-{}", i));
+            EXPECT_FALSE(list->Levels[i].Loaded());  // read for its id only
+        }
+        EXPECT_EQ(tw.log.Count(engine::LogType::Error), 0u) << LogText(tw.log);
+    }
+
+    folder.WriteList({R"({"asset": "levels/L0.json", "id": "id-0"})", R"({"asset": "levels/L1.json", "id": "old-id"})"});
+    testing_support::TestWorld tw;
+    engine::Content& content = engine::Content::Of(tw.world);
+    content.SetRoot(folder.dir.path.string());
+    auto list = content.LoadAsset<AllLevels>("levels/All.json");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->IndexOfID("old-id", content), 1);
+    EXPECT_TRUE(list->Levels[1].Load(content));
+    EXPECT_TRUE(tw.log.Contains(engine::LogType::Error,
+                                "levels/All.json: /fields/Levels/1/id: the level list records the id 'old-id', but "
+                                "'levels/L1.json' has the id 'id-1'"))
+        << LogText(tw.log);
+}
+
+// A path is checked when its file is read, like the file itself: a bad one costs its level.
+TEST_F(LevelListTest, AnEntryWithABadPathIsNamedWhenItsLevelIsRead) {
+    for (int i = 0; i < 2; ++i) folder.WriteLevel(fmt::format("levels/L{}.json", i), fmt::format("id-{}", i));
+    folder.WriteList({R"({"asset": "levels/L0.json"})", R"({"asset": "levels/L1.json"})", R"({"asset": "../L2.json"})"});
+    auto list = LoadList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Levels.size(), 3u);
+    std::string error;
+    EXPECT_FALSE(list->Levels[2].Load(content(), &error));
+    EXPECT_EQ(error.rfind("levels/All.json: /fields/Levels/2/asset: ", 0), 0u) << error;
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, error)) << LogText(w.log);
 }

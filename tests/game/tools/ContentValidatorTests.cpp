@@ -87,6 +87,10 @@ constexpr BrokenCase kCases[] = {
     {"deep_template", "prefabs/Deep.json: /: line 1, column 769: arrays and objects nested deeper than 64 levels"},
     {"huge_image", "sprites/Huge.png: /: cannot read: the image is 20000 x 20000 pixels; images may be at most 4096 "
                    "on a side"},
+    {"level_id_mismatch", "assets/levels/AllLevels.json: /fields/Levels/1/id: the level list records the id 'level-3', "
+                          "but 'assets/levels/Level2.json' has the id 'level-2'"},
+    {"missing_level_file", "assets/levels/AllLevels.json: /fields/Levels/2/asset: no file "
+                           "'assets/levels/NoSuchLevel.json' in the content root"},
     {"bonus_without_template", "assets/levels/Level2.json: /fields/levelTemplate: a bonus level without a levelTemplate "
                                "loads an empty game scene"},
 };
