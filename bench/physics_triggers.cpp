@@ -31,7 +31,8 @@ struct Mover {
     Vector3 velocity;
 };
 
-void BM_TriggerStep(benchmark::State& state) {
+// `everyNth`: one collider in that many moves; the others stand, as most of a track does.
+void TriggerStep(benchmark::State& state, int everyNth) {
     const auto n = static_cast<int>(state.range(0));
     const float length = static_cast<float>(n) * kVolumePerCollider / (kWidth * kHeight);
     World world;
@@ -52,7 +53,8 @@ void BM_TriggerStep(benchmark::State& state) {
             sphere->radius = 0.5f;
             sphere->isTrigger = true;
         }
-        movers.push_back({go->transform(), {unit(rng) * 2 - 1, 0, unit(rng) * 8 - 4}});
+        Vector3 velocity{unit(rng) * 2 - 1, 0, unit(rng) * 8 - 4};
+        if (i % everyNth == 0) movers.push_back({go->transform(), velocity});
     }
     auto move = [&] {
         for (Mover& m : movers) {
@@ -90,7 +92,11 @@ void BM_TriggerStep(benchmark::State& state) {
     state.counters["allocs_per_step"] = perStep(allocations);
     state.SetComplexityN(n);
 }
+void BM_TriggerStep(benchmark::State& state) { TriggerStep(state, 1); }
 BENCHMARK(BM_TriggerStep)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+// One collider in 20 moving: the step retakes only the shapes that changed.
+void BM_TriggerStepMostlyAtRest(benchmark::State& state) { TriggerStep(state, 20); }
+BENCHMARK(BM_TriggerStepMostlyAtRest)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // Prints the console report, then the 20,000 : 2,000 ratios. CPU time is the steadier figure on a
 // shared machine, where real time also counts the time the process waited for a core.
@@ -101,7 +107,8 @@ public:
     };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred &&
+                r.benchmark_name().rfind("BM_TriggerStep/", 0) == 0)
                 times[r.complexity_n] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }

@@ -5,10 +5,19 @@
 
 namespace engine::math {
 
+namespace {
+// glm::angleAxis, without the sine and cosine for a zero angle (most Euler turns leave two axes
+// at 0): sin(+-0) is +-0 and cos(+-0) is 1, so the quaternion is the same to the bit.
+Quaternion AxisTurn(float radians, const Vector3& axis) {
+    if (radians == 0.0f) return Quaternion(1.0f, axis * radians);
+    return glm::angleAxis(radians, axis);
+}
+}  // namespace
+
 Quaternion Euler(const Vector3& d) {
-    Quaternion qx = glm::angleAxis(d.x * Deg2Rad, Vector3{1, 0, 0});
-    Quaternion qy = glm::angleAxis(d.y * Deg2Rad, Vector3{0, 1, 0});
-    Quaternion qz = glm::angleAxis(d.z * Deg2Rad, Vector3{0, 0, 1});
+    Quaternion qx = AxisTurn(d.x * Deg2Rad, Vector3{1, 0, 0});
+    Quaternion qy = AxisTurn(d.y * Deg2Rad, Vector3{0, 1, 0});
+    Quaternion qz = AxisTurn(d.z * Deg2Rad, Vector3{0, 0, 1});
     return qy * qx * qz;
 }
 

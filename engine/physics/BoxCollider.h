@@ -9,6 +9,7 @@ public:
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
     WorldShape ComputeWorldShape() const override;
+    ShapeInputs shapeInputs() const override { return {center, size}; }
 
     /// In the object's local space.
     Vector3 center{0, 0, 0};

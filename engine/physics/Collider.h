@@ -22,6 +22,14 @@ public:
     /// The shape in world space, from the transform as it stands now.
     virtual WorldShape ComputeWorldShape() const = 0;
 
+    /// What the shape is made from besides the transform's pose: the trigger world takes a new
+    /// shape only when the pose or one of these changed.
+    struct ShapeInputs {
+        Vector3 center{0, 0, 0};
+        Vector3 size{0, 0, 0};  ///< a sphere's radius in x
+    };
+    virtual ShapeInputs shapeInputs() const = 0;
+
     void OnEnable() final;
     void OnDisable() final;
     void OnDestroy() final;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -107,6 +109,11 @@ void TriggerWorld::Forget(Collider& c) {
 // ---------------------------------------------------------------- the step
 
 void TriggerWorld::Refresh() {
+    // The sweep axis follows how the centres spread, which changes slowly: it is chosen again
+    // when colliders come or go, and every few steps otherwise. (It decides only how much the
+    // sweep compares, never which pairs touch.)
+    const bool chooseAxis = !added_.empty() || !released_.empty() || ++stepsOnAxis_ >= kAxisSteps;
+    if (chooseAxis) stepsOnAxis_ = 0;
     if (!released_.empty()) {
         size_t kept = 0;
         for (const Interval& iv : intervals_)
@@ -119,11 +126,13 @@ void TriggerWorld::Refresh() {
     if (shapes_.capacity() < proxies_.capacity()) {
         shapes_.reserve(proxies_.capacity());
         moved_.reserve(proxies_.capacity());
+        keys_.reserve(proxies_.capacity());
         bodies_.reserve(proxies_.capacity());
         intervals_.reserve(proxies_.capacity());
     }
     shapes_.resize(slots);
     moved_.resize(slots);
+    keys_.resize(slots);
     for (uint32_t id : added_) {
         shapes_[id].placed = false;
         if (proxies_[id].collider) intervals_.push_back(Interval{{0, 0, 0}, {0, 0, 0}, id, 0, false});
@@ -147,10 +156,24 @@ void TriggerWorld::Refresh() {
         const Proxy& p = proxies_[i];
         if (!p.collider) continue;
         Body& body = shapes_[i];
+        const bool wasSwept = body.swept, wasTrigger = body.trigger;
+        body.trigger = p.collider->isTrigger;
+        // A collider at rest keeps its shape; it did not move, so it has no way behind it.
+        ShapeKey& key = keys_[i];
+        const Transform* transform = p.object->transform();
+        const uint64_t pose = transform->poseStamp();
+        const Collider::ShapeInputs inputs = p.collider->shapeInputs();
+        if (body.placed && key.transform == transform && key.pose == pose &&
+            std::memcmp(&key.inputs, &inputs, sizeof inputs) == 0) {
+            body.swept = false;
+            body.kept = !wasSwept && wasTrigger == body.trigger;
+            continue;
+        }
+        body.kept = false;
+        key = ShapeKey{transform, pose, inputs};
         const Vector3 was = body.shape.center;
         body.shape = p.collider->ComputeWorldShape();
         body.object = p.object;
-        body.trigger = p.collider->isTrigger;
         // No way behind a collider that was not there at the last step, nor from or to a broken
         // (not finite) place.
         const Vector3 moved = body.shape.center - was;
@@ -170,8 +193,19 @@ void TriggerWorld::Refresh() {
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) Prefetch(&shapes_[intervals_[i + kAhead].proxy], 2);
         Interval& iv = intervals_[i];
-        const Body& body = bodies_[i] = shapes_[iv.proxy];
-        iv.body = static_cast<uint32_t>(i);
+        const Body& taken = shapes_[iv.proxy];
+        Body& body = bodies_[i];
+        // A side that stands as at the last step, still at the place of the sweep order its copy
+        // was made for, keeps that copy and its bounds (no way behind it then or now).
+        const bool kept = taken.kept && iv.body == i;
+        if (kept) {
+            body.swept = false;
+            body.kept = true;
+            if (!chooseAxis) continue;
+        } else {
+            body = taken;
+            iv.body = static_cast<uint32_t>(i);
+        }
         iv.trigger = body.trigger;
         const Vector3& lo = body.shape.min;
         const Vector3& hi = body.shape.max;
@@ -182,8 +216,11 @@ void TriggerWorld::Refresh() {
         }
         ++counted;
         for (int k = 0; k < 3; ++k) {
-            iv.min[k] = lo[k];
-            iv.max[k] = hi[k];
+            if (!kept) {
+                iv.min[k] = lo[k];
+                iv.max[k] = hi[k];
+            }
+            if (!chooseAxis) continue;
             double c = 0.5 * (static_cast<double>(lo[k]) + hi[k]);
             sum[k] += c;
             squares[k] += c * c;
@@ -199,7 +236,7 @@ void TriggerWorld::Refresh() {
     }
     // Sweep along the axis the centres spread along most, with some hysteresis so that a near tie
     // does not resort every frame.
-    if (counted > 0) {
+    if (chooseAxis && counted > 0) {
         double count = static_cast<double>(counted);
         double spread[3];
         for (int k = 0; k < 3; ++k) spread[k] = squares[k] / count - (sum[k] / count) * (sum[k] / count);
@@ -260,6 +297,12 @@ void TriggerWorld::FindContacts() {
             const Body& ba = bodies_[a.body];
             const Body& bb = bodies_[b.body];
             if (ba.object == bb.object) continue;
+            if (ba.kept && bb.kept) {
+                // Neither side changed: the pair touches as it did at the last step.
+                const uint64_t key = PairKey(a.proxy, b.proxy);
+                if (std::binary_search(contacts_.begin(), contacts_.end(), key)) next_.push_back(key);
+                continue;
+            }
             if (Overlaps(ba.shape, bb.shape)) {
                 next_.push_back(PairKey(a.proxy, b.proxy));
             } else if (ba.swept || bb.swept) {

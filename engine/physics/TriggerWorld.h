@@ -4,18 +4,19 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/WorldShape.h"
 
 namespace engine {
-
-class Collider;
 
 // Trigger contacts of the world's enabled colliders, found at the physics step of every frame from
 // the transforms as they stand then.
 //
 // Broadphase: the colliders' bounds along one axis (the one along which their centres spread
 // most) are kept sorted from frame to frame; objects move little per frame, so an insertion sort
-// does almost no work, and a sweep over the sorted intervals yields the candidate pairs.
+// does almost no work, and a sweep over the sorted intervals yields the candidate pairs. A
+// collider at rest (its transform's pose and its own values as at the last step) keeps its shape,
+// and a pair of two such colliders keeps its contact state without a new overlap test.
 // Contacts are kept as a sorted list of pair keys; this step's list merged with the last one gives
 // the enters and exits, ordered by when the colliders registered (so the order of a step's events
 // does not hang on slot reuse).
@@ -62,6 +63,9 @@ private:
         bool trigger = false;
         bool placed = false;  // has a shape of the last step to have moved from
         bool swept = false;   // moved farther than its own size: its way is checked too
+        // As it was at the last step (same shape and trigger flag, and not swept then either): a
+        // pair of two such sides touches now exactly when it touched then.
+        bool kept = false;
     };
     struct Event {
         Ref<Collider> a, b;  // a registered before b
@@ -94,6 +98,14 @@ private:
     std::vector<uint32_t> added_;     // registered since the last step
     std::vector<Interval> intervals_;
     std::vector<Body> shapes_;  // by proxy slot
+    // What a slot's shape was taken from: while none of it changes (a collider at rest), the
+    // shape of the last step stands and is not taken again.
+    struct ShapeKey {
+        const Transform* transform = nullptr;
+        uint64_t pose = 0;
+        Collider::ShapeInputs inputs;
+    };
+    std::vector<ShapeKey> keys_;  // by proxy slot
     std::vector<Body> bodies_;  // in the sweep order of the step before: nearly the order the sweep reads
     std::vector<Vector3> moved_;  // by proxy slot: how far a swept collider's centre went this step
     std::vector<uint64_t> contacts_, next_;
@@ -105,6 +117,8 @@ private:
     bool delivering_ = false;
     int axis_ = 0;
     bool resort_ = true;
+    static constexpr int kAxisSteps = 16;
+    int stepsOnAxis_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/rig/DollyPath.h"
 
+#include <atomic>
+
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,6 +10,11 @@
 namespace engine {
 
 ENGINE_REGISTER(DollyPath)
+
+uint64_t DollyPath::NextCurveStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void DollyPath::Describe(FieldVisitor& v) {
     Super::Describe(v);

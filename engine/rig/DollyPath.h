@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/spline/SplineCurve.h"
 
 namespace engine {
@@ -35,14 +37,22 @@ public:
     float DistanceOfWaypoint(int index) const { return curve_.DistanceOfPoint(index); }
     /// Distance of the point of the path nearest to a world position.
     float FindClosestDistance(const Vector3& worldPosition) const;
+    /// A new number whenever the curve is rebuilt (never reused, not even by another path): with
+    /// the transform's pose stamp, whether a position along the path may have changed.
+    uint64_t curveStamp() const { return curveStamp_; }
 
 private:
-    void Rebuild() { curve_.Set(waypoints_, type_, looped_); }
+    void Rebuild() {
+        curve_.Set(waypoints_, type_, looped_);
+        curveStamp_ = NextCurveStamp();
+    }
+    static uint64_t NextCurveStamp();
 
     std::vector<Vector3> waypoints_;
     bool looped_ = false;
     SplineType type_ = SplineType::CentripetalCatmullRom;
     SplineCurve curve_;
+    Fresh<uint64_t, &DollyPath::NextCurveStamp> curveStamp_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/rig/FollowBody.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
@@ -39,13 +40,21 @@ void FollowBody::MoveCamera(VirtualCamera& camera, float deltaTime) {
     if (!placed_ || placedFor_.get() != target) {
         placed_ = true;
         placedFor_ = target;
-        self->SetPosition(goal);
+        camera.parentPose().SetPosition(*self, goal);
         return;
+    }
+    // The fractions hang on the damping and the frame's delta alone: steady frames reuse them.
+    if (!fractionsTaken_ || std::memcmp(&damping_, &fractionsFor_, sizeof damping_) != 0 ||
+        std::memcmp(&deltaTime, &fractionsDelta_, sizeof deltaTime) != 0) {
+        for (int axis = 0; axis < 3; ++axis) fractions_[axis] = DampFraction(damping_[axis], deltaTime);
+        fractionsFor_ = damping_;
+        fractionsDelta_ = deltaTime;
+        fractionsTaken_ = true;
     }
     Vector3 p = self->position();
     Vector3 gap = goal - p;
-    for (int axis = 0; axis < 3; ++axis) p[axis] += gap[axis] * DampFraction(damping_[axis], deltaTime);
-    self->SetPosition(p);
+    for (int axis = 0; axis < 3; ++axis) p[axis] += gap[axis] * fractions_[axis];
+    camera.parentPose().SetPosition(*self, p);
 }
 
 }  // namespace engine

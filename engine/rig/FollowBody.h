@@ -34,6 +34,11 @@ private:
     Vector3 damping_{1, 1, 1};
     Ref<Transform> placedFor_;
     bool placed_ = false;
+    // DampFraction of each axis, for the damping and delta they were taken with.
+    Vector3 fractions_{0, 0, 0};
+    Vector3 fractionsFor_{0, 0, 0};
+    float fractionsDelta_ = 0;
+    bool fractionsTaken_ = false;
 };
 
 }  // namespace engine

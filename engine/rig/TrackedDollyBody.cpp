@@ -1,5 +1,7 @@
 #include "engine/rig/TrackedDollyBody.h"
 
+#include <cstring>
+
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -34,7 +36,17 @@ void TrackedDollyBody::MoveCamera(VirtualCamera& camera, float) {
     reported_ = false;
     if (autoDolly_)
         if (Transform* target = camera.follow()) pathPosition_ = path->FindClosestDistance(target->position());
-    camera.transform()->SetPosition(path->EvaluatePosition(pathPosition_));
+    // A position along the path hangs on the curve, the path's pose and the distance alone.
+    const uint64_t pose = path->transform()->poseStamp();
+    if (placedOn_.get() != path || placedPose_ != pose || placedCurve_ != path->curveStamp() ||
+        std::memcmp(&placedAt_, &pathPosition_, sizeof pathPosition_) != 0) {
+        placedOn_ = path;
+        placedPose_ = pose;
+        placedCurve_ = path->curveStamp();
+        placedAt_ = pathPosition_;
+        placed_ = path->EvaluatePosition(pathPosition_);
+    }
+    camera.parentPose().SetPosition(*camera.transform(), placed_);
 }
 
 }  // namespace engine

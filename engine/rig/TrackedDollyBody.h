@@ -26,6 +26,12 @@ private:
     float pathPosition_ = 0;
     bool autoDolly_ = false;
     bool reported_ = false;  // a missing or empty path is logged once, not every frame
+    // The world position last taken from the path, and what it was taken from.
+    Ref<DollyPath> placedOn_;
+    uint64_t placedPose_ = 0;
+    uint64_t placedCurve_ = 0;
+    float placedAt_ = 0;
+    Vector3 placed_{0, 0, 0};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/rig/VirtualCamera.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -57,7 +58,7 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
     if (CameraBody* b = body()) b->MoveCamera(*this, deltaTime);
     Aim();
     Transform* t = transform();
-    state_ = {t->position(), t->rotation(), lens_};
+    state_ = {t->position(), pose_.Rotation(*t), lens_};
 }
 
 void VirtualCamera::Aim() {
@@ -66,7 +67,12 @@ void VirtualCamera::Aim() {
     Transform* t = transform();
     Vector3 direction = target->position() - t->position();
     if (glm::length(direction) < 1e-5f) return;
-    t->SetRotation(LookRotation(direction, math::Up()));
+    if (!aimed_ || std::memcmp(&direction, &aimedAlong_, sizeof direction) != 0) {
+        aim_ = LookRotation(direction, math::Up());
+        aimedAlong_ = direction;
+        aimed_ = true;
+    }
+    pose_.SetRotation(*t, aim_);
 }
 
 }  // namespace engine

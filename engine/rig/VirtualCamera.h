@@ -5,6 +5,7 @@
 #include "engine/core/Fresh.h"
 #include "engine/core/Transform.h"
 #include "engine/rig/Lens.h"
+#include "engine/core/ParentPose.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ public:
     const CameraState& state() const { return state_; }
     /// Moves the camera by its body and aims it; the rig calls it once per frame.
     void UpdateCameraState(float deltaTime);
+    /// How bodies place this camera's transform in world space (a rig is placed every frame).
+    ParentPose& parentPose() { return pose_; }
 
 private:
     friend class RigModule;
@@ -58,6 +61,11 @@ private:
     CameraState state_;
     Fresh<uint64_t> activationOrder_;
     Fresh<int, -1> registryIndex_;
+    Fresh<ParentPose> pose_;
+    // The last aim: the rotation is worked out again only for a new direction.
+    Fresh<Vector3> aimedAlong_;
+    Fresh<Quaternion, &math::Identity> aim_;
+    Fresh<bool> aimed_;
 };
 
 }  // namespace engine

@@ -510,11 +510,11 @@ void TweenManager::Write(TweenSlot& t, float p) {
     float mixed = t.from.x + (t.to.x - t.from.x) * p;
     int axis = static_cast<int>(t.axis);
     switch (t.property) {
-        case Property::Position: tr->SetPosition(mix3()); break;
+        case Property::Position: parentPose_.SetPosition(*tr, mix3()); break;
         case Property::PositionAxis: {
             Vector3 v = tr->position();
             v[axis] = mixed;
-            tr->SetPosition(v);
+            parentPose_.SetPosition(*tr, v);
             break;
         }
         case Property::LocalPosition: tr->SetLocalPosition(mix3()); break;
@@ -533,7 +533,7 @@ void TweenManager::Write(TweenSlot& t, float p) {
                 Quaternion a(t.from.w, t.from.x, t.from.y, t.from.z), b(t.to.w, t.to.x, t.to.y, t.to.z);
                 q = glm::normalize(glm::slerp(a, b, p));
             }
-            if (t.property == Property::Rotation) tr->SetRotation(q);
+            if (t.property == Property::Rotation) parentPose_.SetRotation(*tr, q);
             else tr->SetLocalRotation(q);
             break;
         }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ParentPose.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenIndex.h"
@@ -165,6 +166,9 @@ private:
     size_t scratchDepth_ = 0;
     Ease defaultEase_ = Ease::OutQuad;
     uint32_t nextSeed_ = 1;
+    // World-space writes go through the parent's pose, kept while it stands: the pieces of a
+    // stack turning together share one parent, so it is worked out once a frame.
+    ParentPose parentPose_;
 };
 
 namespace tween_detail {

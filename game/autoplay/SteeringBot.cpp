@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -21,7 +22,6 @@ using GamePlay::PlayerController;
 namespace {
 // Distance kept from each boundary: a step that would cross one is dropped whole.
 constexpr float kBoundaryMargin = 0.15f;
-constexpr float kLaneStep = 0.1f;
 constexpr float kPickupReach = 0.35f;
 constexpr float kHazardClearance = 0.5f;
 
@@ -35,22 +35,22 @@ float HalfWidthOf(const engine::Component& c) {
 SteeringBot::SteeringBot(engine::World& world, PointerRecorder& pointer) : world(world), pointer(pointer) {
     pickups.reserve(64);
     hazards.reserve(64);
-    pickupsAhead.reserve(64);
-    hazardsAhead.reserve(64);
+    lanes.Reserve(64);
 }
 
 void SteeringBot::Gather(PlayerController* found) {
     controller = found;
     pickups.clear();
     hazards.clear();
-    std::vector<GamePlay::CollectibleHair*> hair;
-    std::vector<GamePlay::BaseObstacle*> obstacles;
-    world.FindObjectsOfType(hair);
-    world.FindObjectsOfType(obstacles);
-    for (auto* h : hair) pickups.push_back({h->transform(), HalfWidthOf(*h)});
-    for (auto* o : obstacles) hazards.push_back({o->transform(), HalfWidthOf(*o)});
-    pickupsAhead.reserve(pickups.size());
-    hazardsAhead.reserve(hazards.size());
+    // One walk for both lists, each in hierarchy order (the order a lane's score adds them up).
+    // By the engine's type of each component (a walk up its bases), not a dynamic_cast each.
+    typed.clear();
+    world.FindObjectsOfType(GamePlay::CollectibleHair::StaticType(), typed);
+    for (engine::Component* h : typed) pickups.push_back({h->transform(), HalfWidthOf(*h)});
+    typed.clear();
+    world.FindObjectsOfType(GamePlay::BaseObstacle::StaticType(), typed);
+    for (engine::Component* o : typed) hazards.push_back({o->transform(), HalfWidthOf(*o)});
+    lanes.Reserve(std::max(pickups.size(), hazards.size()));
     pressedThisLevel = false;
     dragStarted = false;
 }
@@ -101,7 +101,7 @@ void SteeringBot::Step() {
     float left = controller->leftBoundary ? controller->leftBoundary->position().x + kBoundaryMargin : p.x;
     float right = controller->rightBoundary ? controller->rightBoundary->position().x - kBoundaryMargin : p.x;
     GatherAhead(p);
-    targetX = ChooseTarget(p, left, right);
+    targetX = lanes.Choose(p, left, right);
 
     float dt = world.time().deltaTime > 0 ? world.time().deltaTime : 1.0f / 60;
     float metresPerPixel = controller->gameSettings->SlideSpeed() * dt / controller->WindowWidth();
@@ -124,25 +124,88 @@ void SteeringBot::Step() {
 }
 
 void SteeringBot::GatherAhead(const engine::Vector3& player) {
-    pickupsAhead.clear();
-    hazardsAhead.clear();
+    lanes.Clear();
     for (const Thing& t : pickups) {
         if (!t.transform) continue;
         engine::Vector3 at = t.transform->position();
         float dz = at.z - player.z;
         if (dz < 0 || dz > LOOK_AHEAD) continue;
-        pickupsAhead.push_back({at.x, t.halfWidth + kPickupReach, 1.0f / (1.0f + 0.3f * dz)});
+        lanes.AddPickup(at.x, t.halfWidth + kPickupReach, 1.0f / (1.0f + 0.3f * dz));
     }
     for (const Thing& t : hazards) {
         if (!t.transform) continue;
         engine::Vector3 at = t.transform->position();
         float dz = at.z - player.z;
         if (dz < -1.0f || dz > LOOK_AHEAD) continue;
-        hazardsAhead.push_back({at.x, t.halfWidth + kHazardClearance, 10.0f / (1.0f + 0.2f * std::max(dz, 0.0f))});
+        lanes.AddHazard(at.x, t.halfWidth + kHazardClearance, 10.0f / (1.0f + 0.2f * std::max(dz, 0.0f)));
     }
 }
 
-float SteeringBot::ChooseTarget(const engine::Vector3& player, float left, float right) const {
+LanePlanner::LanePlanner() {
+    // Room for boundaries 100 units apart; wider ones are scored lane by lane.
+    laneX.reserve(1024);
+    laneScore.reserve(1024);
+}
+
+void LanePlanner::Clear() {
+    pickups.clear();
+    hazards.clear();
+}
+
+void LanePlanner::Reserve(size_t count) {
+    pickups.reserve(count);
+    hazards.reserve(count);
+}
+
+float LanePlanner::Choose(const engine::Vector3& player, float left, float right) {
+    // The boundaries stand for a whole level as a rule: so do the lanes between them.
+    if (!lanesTaken || std::memcmp(&left, &lanesLeft, sizeof left) != 0 ||
+        std::memcmp(&right, &lanesRight, sizeof right) != 0) {
+        laneX.clear();
+        lanesTaken = false;
+        for (float x = left; x <= right + 1e-4f; x += kLaneStep) {
+            if (laneX.size() == laneX.capacity()) return ChooseLaneByLane(player, left, right);
+            laneX.push_back(x);
+        }
+        lanesLeft = left;
+        lanesRight = right;
+        lanesTaken = true;
+    }
+    // Each lane's score adds up as in Score(), the same terms in the same order; but a thing
+    // goes only to the lanes it reaches, found by halving: the lanes run left to right, so those
+    // within reach of a thing are one run of them.
+    laneScore.assign(laneX.size(), 0.0f);
+    for (const Ahead& a : pickups) AddToLanes(a, false);
+    for (const Ahead& a : hazards) AddToLanes(a, true);
+    // The pull towards the player's lane first, for all lanes at once; then the best of them.
+    const size_t n = laneX.size();
+    float* score = laneScore.data();
+    const float* x = laneX.data();
+    for (size_t k = 0; k < n; ++k) score[k] -= 0.02f * std::abs(x[k] - player.x);
+    float best = std::clamp(player.x, left, right);
+    float bestScore = Score(best);
+    for (size_t k = 0; k < n; ++k) {
+        if (score[k] > bestScore + 1e-4f) {
+            bestScore = score[k];
+            best = x[k];
+        }
+    }
+    return best;
+}
+
+void LanePlanner::AddToLanes(const Ahead& a, bool hazard) {
+    // |x - a.x| < reach as Score() asks it; x - a.x grows with x, so the lanes that pass are
+    // those from the first with x - a.x > -reach up to the first with x - a.x >= reach.
+    auto first = std::partition_point(laneX.begin(), laneX.end(), [&](float x) { return !(x - a.x > -a.reach); });
+    auto end = std::partition_point(first, laneX.end(), [&](float x) { return x - a.x < a.reach; });
+    const auto from = static_cast<size_t>(first - laneX.begin()), to = static_cast<size_t>(end - laneX.begin());
+    for (size_t k = from; k < to; ++k) {
+        if (hazard) laneScore[k] -= a.weight;
+        else laneScore[k] += a.weight;
+    }
+}
+
+float LanePlanner::ChooseLaneByLane(const engine::Vector3& player, float left, float right) const {
     float best = std::clamp(player.x, left, right);
     float bestScore = Score(best);
     for (float x = left; x <= right + 1e-4f; x += kLaneStep) {
@@ -155,11 +218,11 @@ float SteeringBot::ChooseTarget(const engine::Vector3& player, float left, float
     return best;
 }
 
-float SteeringBot::Score(float x) const {
+float LanePlanner::Score(float x) const {
     float score = 0;
-    for (const Ahead& a : pickupsAhead)
+    for (const Ahead& a : pickups)
         if (std::abs(x - a.x) < a.reach) score += a.weight;
-    for (const Ahead& a : hazardsAhead)
+    for (const Ahead& a : hazards)
         if (std::abs(x - a.x) < a.reach) score -= a.weight;
     return score;
 }

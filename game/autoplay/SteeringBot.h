@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/autoplay/PointerRecording.h"
 
@@ -14,6 +15,47 @@ class PlayerController;
 }
 
 namespace Pellora::Autoplay {
+
+// The bot's choice of lane: things within look-ahead, each scoring the lanes it reaches (a
+// pickup's weight added, a hazard's taken off), and the best lane from left to right.
+class LanePlanner {
+public:
+    /// Lanes tried apart.
+    static constexpr float kLaneStep = 0.1f;
+
+    LanePlanner();
+    void Clear();
+    /// `reach`: how far either side of `x` a lane meets the thing.
+    void AddPickup(float x, float reach, float weight) { pickups.push_back({x, reach, weight}); }
+    void AddHazard(float x, float reach, float weight) { hazards.push_back({x, reach, weight}); }
+    /// Room for this many of each without growing.
+    void Reserve(size_t count);
+
+    /// The lane to steer to, between the boundaries, from the player at `player`: the best
+    /// score less a little for the distance, the player's own lane (clamped) unless another is
+    /// clearly better.
+    float Choose(const engine::Vector3& player, float left, float right);
+    /// The same choice, every lane scored on its own: what Choose() gives to the bit.
+    float ChooseLaneByLane(const engine::Vector3& player, float left, float right) const;
+    float Score(float x) const;
+
+private:
+    struct Ahead {
+        float x;
+        float reach;
+        float weight;
+    };
+    void AddToLanes(const Ahead& a, bool hazard);
+
+    // In the order they were added, so that a lane's score adds up the same way each time.
+    std::vector<Ahead> pickups;
+    std::vector<Ahead> hazards;
+    // The lanes tried, left to right (between the boundaries they were made for), and their scores.
+    std::vector<float> laneX;
+    std::vector<float> laneScore;
+    float lanesLeft = 0, lanesRight = 0;
+    bool lanesTaken = false;
+};
 
 // Plays the runner with one finger. Once input is open it touches the screen (the first touch
 // starts the run) and keeps the finger down, dragging each frame towards the lane that holds the
@@ -51,26 +93,18 @@ private:
         engine::Ref<engine::Transform> transform;
         float halfWidth;
     };
-    /// Something within look-ahead this frame: what a lane needs to score it.
-    struct Ahead {
-        float x;
-        /// How far either side of `x` a lane meets it.
-        float reach;
-        float weight;
-    };
     void Gather(GamePlay::PlayerController* controller);
     void GatherAhead(const engine::Vector3& player);
-    float ChooseTarget(const engine::Vector3& player, float left, float right) const;
-    float Score(float x) const;
 
     engine::World& world;
     PointerRecorder& pointer;
     engine::Ref<GamePlay::PlayerController> controller;
     std::vector<Thing> pickups;
     std::vector<Thing> hazards;
-    // In the order of the lists above, so that a lane's score adds up the same way.
-    std::vector<Ahead> pickupsAhead;
-    std::vector<Ahead> hazardsAhead;
+    // What the walks of Gather() found; kept for the next level.
+    std::vector<engine::Component*> typed;
+    // What is within look-ahead this frame, in the order of the lists above.
+    LanePlanner lanes;
     engine::Vector2 fingerPosition{0, 0};
     float targetX = 0;
     bool touching = false;

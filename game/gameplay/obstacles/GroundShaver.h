@@ -24,6 +24,12 @@ public:
 protected:
     using BaseObstacle::obstacleType;
     GamePlay::ObstacleType obstacleType() const override { return GamePlay::ObstacleType::HORIZONTAL; }
+
+private:
+    // The rollers' turns for the last frame's angle.
+    engine::Quaternion turnBack{1, 0, 0, 0}, turnOn{1, 0, 0, 0};
+    float turnsAngle = 0;
+    bool turnsTaken = false;
 };
 
 }  // namespace Pellora::GamePlay

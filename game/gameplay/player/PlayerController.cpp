@@ -99,7 +99,8 @@ engine::Transform* PlayerController::PlayerTransform() const { return player ? p
 void PlayerController::Run() {
     engine::Transform* t = PlayerTransform();
     if (!t || !gameSettings) return;
-    t->Translate(Vector3{0, 0, 1} * (gameSettings->RunSpeed() * engine::Time::deltaTime()));
+    // Transform::Translate, through the parent's pose kept from frame to frame.
+    runPose.SetPosition(*t, t->position() + Vector3{0, 0, 1} * (gameSettings->RunSpeed() * engine::Time::deltaTime()));
 }
 
 void PlayerController::RegisterInputs() {

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
+#include "engine/core/ParentPose.h"
 #include "engine/tween/AnimationCurve.h"
 #include "game/gameplay/GameSettings.h"
 #include "game/gameplay/player/Player.h"
@@ -101,6 +102,7 @@ private:
     engine::Fresh<bool> canMove;
     engine::Fresh<bool> isRunning;
     engine::Fresh<bool> inputsRegistered;
+    engine::Fresh<engine::ParentPose> runPose;  // the player is moved every running frame
 };
 
 }  // namespace Pellora::GamePlay

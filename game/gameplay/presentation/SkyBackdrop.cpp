@@ -58,7 +58,7 @@ void SkyBackdrop::Awake() {
 
 void SkyBackdrop::LateUpdate() {
     if (!target) return;
-    transform()->SetPosition(target->position());
+    pose.SetPosition(*transform(), target->position());
 }
 
 }  // namespace Pellora::GamePlay

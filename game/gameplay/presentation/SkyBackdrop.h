@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ParentPose.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 
@@ -30,6 +31,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<engine::Material>> materials;
+    engine::ParentPose pose;  // placed every frame
 };
 
 }  // namespace Pellora::GamePlay

@@ -22,7 +22,7 @@ void TargetFollower::Follow() {
         y = column->GetChild(column->childCount() - 1)->position().y;
     else if (followY)
         y = p.y;
-    transform()->SetPosition(engine::Vector3{p.x, y, p.z} + offset);
+    pose.SetPosition(*transform(), engine::Vector3{p.x, y, p.z} + offset);
 }
 
 }  // namespace Pellora::GamePlay

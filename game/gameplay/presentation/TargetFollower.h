@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ParentPose.h"
 #include "engine/core/Transform.h"
 
 namespace Pellora::GamePlay {
@@ -20,6 +21,9 @@ public:
     engine::Ref<engine::Transform> column;
     bool followY = false;
     engine::Vector3 offset{0, 0, 0};
+
+private:
+    engine::ParentPose pose;  // placed every frame
 };
 
 }  // namespace Pellora::GamePlay

@@ -402,6 +402,67 @@ TEST_F(TriggerTest, AColliderThatComesBackFarAwayHasNoWayBehindIt) {
     }
 }
 
+TEST_F(TriggerTest, AColliderAtRestStillSeesEveryChangeToItsShape) {
+    // Both sides rest for some steps first (their shapes are kept, not taken again); then one
+    // change to the zone, through any of the values its shape is made from, brings the contact.
+    struct Case {
+        const char* name;
+        std::function<void(BoxCollider& zone, SphereCollider& probe)> change;
+    };
+    const Case cases[] = {
+        {"zone moved", [](BoxCollider& z, SphereCollider&) { z.transform()->SetPosition({3, 0, 0}); }},
+        {"zone's parent moved",
+         [](BoxCollider& z, SphereCollider&) { z.transform()->parent()->SetPosition({3, 0, 0}); }},
+        {"zone's parent scaled",
+         [](BoxCollider& z, SphereCollider&) { z.transform()->parent()->SetLocalScale({8, 1, 1}); }},
+        {"zone's size", [](BoxCollider& z, SphereCollider&) { z.size = {8, 1, 1}; }},
+        {"zone's centre", [](BoxCollider& z, SphereCollider&) { z.center = {3, 0, 0}; }},
+        {"probe's radius", [](BoxCollider&, SphereCollider& p) { p.radius = 2.6f; }},
+        {"probe's centre", [](BoxCollider&, SphereCollider& p) { p.center = {-3, 0, 0}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The zone's parent sits at the origin, the zone 1 unit wide beside it along +x to
+        // [0.5, 1.5]; the probe (radius 0.5) rests at x = 4.
+        GameObject* parent = Object("parent", "Untagged", {0, 0, 0});
+        GameObject* zoneObject = tw.world.CreateGameObject("zone");
+        zoneObject->SetTag("Pickup");
+        zoneObject->transform()->SetParent(parent->transform(), false);
+        zoneObject->transform()->SetLocalPosition({1, 0, 0});
+        auto* zone = zoneObject->AddComponent<BoxCollider>();
+        zone->isTrigger = true;
+        SphereCollider* probe = Sphere("probe", "Player", {4, 0, 0}, 0.5f, false);
+        Listen(probe->gameObject(), "probe");
+        tw.Tick(3);
+        ASSERT_EQ(Take(), Events{});
+
+        c.change(*zone, *probe);
+        tw.Tick();
+        EXPECT_EQ(Take(), Events{"probe enter Pickup"});
+        tw.Tick(2);
+        EXPECT_EQ(Take(), Events{});
+
+        tw.world.DestroyImmediate(parent);
+        tw.world.DestroyImmediate(probe->gameObject());
+        tw.Tick();
+        Take();
+    }
+}
+
+TEST_F(TriggerTest, ATriggerFlagTurnedOnAPairAtRestStartsAndEndsTheirContact) {
+    BoxCollider* zone = Box("zone", "Pickup", {0, 0, 0}, {2, 2, 2}, false);
+    SphereCollider* probe = Sphere("probe", "Player", {0.5f, 0, 0}, 0.5f, false);
+    Listen(probe->gameObject(), "probe");
+    tw.Tick(3);
+    EXPECT_EQ(Take(), Events{});
+    zone->isTrigger = true;
+    tw.Tick(2);
+    EXPECT_EQ(Take(), Events{"probe enter Pickup"});
+    zone->isTrigger = false;
+    tw.Tick(2);
+    EXPECT_EQ(Take(), Events{"probe exit Pickup"});
+}
+
 TEST_F(TriggerTest, BroadphaseComparesOnlyNeighbours) {
     // A row along z: after one step the sweep runs along z, and only the cluster's pairs are left.
     for (int i = 0; i < 400; ++i) Sphere("row", "Untagged", {0, 0, 3.0f * static_cast<float>(i)}, 0.5f, true);

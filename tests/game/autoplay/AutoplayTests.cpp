@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
 
 #include "../gameplay/RunnerTestWorld.h"
 #include "game/autoplay/PointerRecording.h"
@@ -12,6 +15,7 @@
 #include "game/autoplay/SteeringBot.h"
 
 using namespace gameplay_tests;
+using Pellora::Autoplay::LanePlanner;
 using Pellora::Autoplay::PointerEvent;
 using Pellora::Autoplay::PointerEventKind;
 using Pellora::Autoplay::PointerRecorder;
@@ -55,6 +59,62 @@ TEST(SteeringBotTest, ItStartsTheRunCollectsHairAndKeepsClearOfBladesAndShavers)
     EXPECT_GT(w.player()->position().z, 35);
     EXPECT_LE(std::abs(w.player()->position().x), 2.0f);
     EXPECT_TRUE(bot.IsTouching());
+}
+
+TEST(SteeringBotTest, ItsLaneChoiceIsTheLaneByLaneChoiceToTheBit) {
+    // The fast choice adds each thing only to the lanes it reaches; any slip at the edge of a
+    // reach, or in the order of the sums, shows as another lane (or another bit of the same one).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Thing {
+        bool hazard;
+        float x, reach, weight;
+    };
+    struct Case {
+        const char* name;
+        float player, left, right;
+        std::vector<Thing> things;
+    };
+    std::vector<Case> cases = {
+        {"nothing ahead", 0.3f, -2, 2, {}},
+        {"a reach of nothing", 0, -2, 2, {{false, 1, 0, 1}, {true, -1, -0.5f, 10}}},
+        {"a hazard over every lane", 1, -2, 2, {{true, 0, 50, 10}, {false, 1.5f, 0.4f, 0.5f}}},
+        {"beyond the boundaries", 0, -1, 1, {{false, 3, 0.5f, 1}, {false, -3, 0.5f, 1}}},
+        {"broken values", 0, -2, 2, {{false, nan, 0.5f, 1}, {false, 1, nan, 1}, {true, 0, 0.6f, 10}}},
+        {"boundaries crossed", 0, 1, -1, {{false, 0, 0.5f, 1}}},
+        {"one lane", 0.2f, 0.2f, 0.2f, {{false, 0.2f, 0.1f, 1}}},
+    };
+    // Reaches that end exactly on a lane, on the side the player comes from.
+    std::vector<float> lane;
+    for (float x = -2; x <= 2 + 1e-4f; x += LanePlanner::kLaneStep) lane.push_back(x);
+    cases.push_back({"a reach ends on the lane on the player's left", -3, -2, 2, {{false, lane[20], lane[20] - lane[15], 1}}});
+    cases.push_back({"a reach ends on the lane on the player's right", 3, -2, 2, {{false, lane[20], lane[25] - lane[20], 1}}});
+    cases.push_back({"a hazard's reach ends on the player's lane", lane[15], -2, 2, {{true, lane[20], lane[20] - lane[15], 10}}});
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int n = 0; n < 200; ++n) {
+        Case c{"random", unit(rng) * 6 - 3, -2.6f + unit(rng), 1.6f + unit(rng), {}};
+        for (int i = static_cast<int>(unit(rng) * 24); i-- > 0;)
+            c.things.push_back({unit(rng) < 0.3f, unit(rng) * 8 - 4, 0.35f + unit(rng), 0.1f + unit(rng) * 10});
+        cases.push_back(c);
+    }
+    // One planner for every case as well: the lanes it keeps must follow the boundaries.
+    LanePlanner reused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanePlanner fresh;
+        reused.Clear();
+        for (LanePlanner* lanes : {&fresh, &reused})
+            for (const Thing& t : c.things) {
+                if (t.hazard) lanes->AddHazard(t.x, t.reach, t.weight);
+                else lanes->AddPickup(t.x, t.reach, t.weight);
+            }
+        const engine::Vector3 player{c.player, 0, 0};
+        const float want = fresh.ChooseLaneByLane(player, c.left, c.right);
+        for (LanePlanner* lanes : {&fresh, &reused}) {
+            float got = lanes->Choose(player, c.left, c.right);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+        }
+    }
 }
 
 TEST(SteeringBotTest, ItLiftsTheFingerWhenTheRunStops) {

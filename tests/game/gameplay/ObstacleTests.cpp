@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "RunnerTestWorld.h"
 
 using namespace gameplay_tests;
@@ -126,4 +128,19 @@ TEST_F(ObstacleTest, TheRollersTurnAgainstEachOtherAboutTheirForwardAxes) {
     w.Tick(30);
     EXPECT_NEAR(a->transform()->localEulerAngles().z, 315, 0.01f);
     EXPECT_NEAR(b->transform()->localEulerAngles().z, 45, 0.01f);
+
+    // Frames of changing length turn them as Transform::Rotate does, to the bit.
+    engine::Transform* twins[2] = {w.world.CreateGameObject("Twin1")->transform(),
+                                   w.world.CreateGameObject("Twin2")->transform()};
+    twins[0]->SetLocalRotation(a->transform()->localRotation());
+    twins[1]->SetLocalRotation(b->transform()->localRotation());
+    for (float dt : {1.0f / 60, 1.0f / 30, 1.0f / 30, 0.05f, 1.0f / 60}) {
+        w.world.Tick(dt);
+        float angle = shaver->cylinderRotateSpeed * w.world.time().deltaTime;
+        twins[0]->Rotate({0, 0, -angle});
+        twins[1]->Rotate({0, 0, angle});
+        engine::Quaternion got[2] = {a->transform()->localRotation(), b->transform()->localRotation()};
+        engine::Quaternion want[2] = {twins[0]->localRotation(), twins[1]->localRotation()};
+        EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << dt;
+    }
 }
