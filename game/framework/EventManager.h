@@ -170,9 +170,12 @@ public:
         }
     }
     size_t size() const { return handlers_.size() + pending_.size(); }
+    // Both lists: receivers made ahead may well register during a dispatch of their own type
+    // (a panel spawned by the event it listens to), and then wait in the second list first.
+    // The first list never moves while a dispatch walks it.
     void Reserve(size_t more) {
-        std::vector<Handler<T>>& list = depth_ == 0 ? handlers_ : pending_;
-        list.reserve(list.capacity() + more);
+        if (depth_ == 0) handlers_.reserve(handlers_.capacity() + more);
+        pending_.reserve(pending_.capacity() + more);
     }
 
 private:
