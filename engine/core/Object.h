@@ -9,6 +9,41 @@
 namespace engine {
 
 class FieldVisitor;
+class Object;
+
+namespace detail {
+// Slot table behind Ref: a reference stores (table, slot, generation); a slot's generation changes
+// when its object dies, so stale references read null without any bookkeeping on the object.
+//
+// Each World has a table of its own and a reference reads against the table of the current world
+// on this thread, so a reference into another world reads null, and two worlds on two threads never
+// write to the same table. Objects made while no world is current (on any thread) go to the
+// process table. A table outlives its world while objects made in it are alive (a data asset
+// still held elsewhere): each object counts in its table, and the last one out deletes it.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct ObjectSlotTable {
+    /// Never 0 (a default Ref carries 0), never reused while the process runs.
+    uint32_t number;
+    std::vector<ObjectSlot> slots;  // slot 0 is never used: instance ids start at 1
+    std::vector<uint32_t> free;
+    size_t live = 0;     ///< objects made here and not destroyed yet
+    bool owned = false;  ///< a world (or the process) still holds the table
+
+    /// A table for a new world: a fresh number, held until ReleaseWorldTable.
+    static ObjectSlotTable* MakeWorldTable();
+    /// The world is gone; the table goes when its last object does.
+    static void ReleaseWorldTable(ObjectSlotTable* table);
+    uint32_t Take(Object* object);
+    void Give(uint32_t slot);
+};
+ObjectSlotTable& ProcessSlots();
+// The current world's table on this thread (the process table when no world is current).
+// Constant-initialised, so reading it is a plain thread-local load with no init guard.
+extern constinit thread_local ObjectSlotTable* t_currentSlots;
+}  // namespace detail
 
 /// Base of everything the engine tracks by identity: game objects, components, data assets.
 /// A copy gets a new identity.
@@ -26,6 +61,7 @@ public:
     /// Runs after a loader or the inspector wrote declared fields.
     virtual void OnValidate() {}
 
+    /// Unique among the live objects of one world (of its slot table), not across worlds.
     uint32_t instanceId() const { return slot_; }
     uint32_t generation() const { return generation_; }
     const std::string& name() const { return name_; }
@@ -35,30 +71,22 @@ private:
     friend class RefBase;
     uint32_t slot_;
     uint32_t generation_;
+    // Where the slot was taken, so that the object frees it there whichever world is current.
+    detail::ObjectSlotTable* table_;
     std::string name_;
 };
-
-namespace detail {
-// Slot table behind Ref: a reference stores (slot, generation); a slot's generation changes when
-// its object dies, so stale references read null without any bookkeeping on the object.
-struct ObjectSlot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-struct ObjectSlotTable {
-    std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 is never used: a default Ref reads null
-    std::vector<uint32_t> free;
-};
-inline ObjectSlotTable g_objectSlots;
-}  // namespace detail
 
 /// Weak reference: reads as null once the object is destroyed. Cheap to copy, never allocates.
 class RefBase {
 public:
     RefBase() = default;
     explicit RefBase(const Object* o) { Reset(o); }
+    /// Null once the object is destroyed, and while a world other than the object's is current.
     Object* GetObject() const {
-        const detail::ObjectSlot& s = detail::g_objectSlots.slots[slot_];
+        const detail::ObjectSlotTable* t = detail::t_currentSlots;
+        // Same table means the slot was taken there, so it is inside it: no bounds check needed.
+        if (t->number != table_) return nullptr;
+        const detail::ObjectSlot& s = t->slots[slot_];
         return s.generation == generation_ ? s.object : nullptr;
     }
     void Reset(const Object* o = nullptr);
@@ -68,6 +96,7 @@ public:
 private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
+    uint32_t table_ = 0;
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <mutex>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -11,11 +12,26 @@
 namespace engine {
 namespace {
 thread_local World* g_current = nullptr;
+
+// Every live world, so that one going away can unlink itself from the others' previous_: the
+// current world falls back along that chain and must never reach a world that is gone.
+std::mutex g_worldsMutex;
+std::vector<World*> g_worlds;
+
+void SetCurrent(World* world, detail::ObjectSlotTable* slots) {
+    g_current = world;
+    detail::t_currentSlots = slots ? slots : &detail::ProcessSlots();
 }
+}  // namespace
 
 World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
+    slots_ = detail::ObjectSlotTable::MakeWorldTable();
+    {
+        std::lock_guard lock(g_worldsMutex);
+        g_worlds.push_back(this);
+    }
     previous_ = g_current;
-    g_current = this;
+    SetCurrent(this, slots_);
     persistent_ = CreateScene("DontDestroyOnLoad");
     prototypes_ = CreateScene("Prototypes");
     activeScene_ = CreateScene("Untitled");
@@ -24,6 +40,7 @@ World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
 }
 
 World::~World() {
+    World* before = g_current;
     componentRoutines_.StopAll();
     sharedRoutines_.StopAll();
     MakeCurrent();
@@ -39,7 +56,17 @@ World::~World() {
     pendingModules_.clear();
     modules_.clear();
     moduleSlots_.clear();
-    g_current = previous_ != this ? previous_ : nullptr;
+    {
+        std::lock_guard lock(g_worldsMutex);
+        g_worlds.erase(std::find(g_worlds.begin(), g_worlds.end(), this));
+        for (World* w : g_worlds)
+            if (w->previous_ == this) w->previous_ = previous_;
+    }
+    // Another world that was current stays current; otherwise the one current before this one.
+    World* next = before && before != this ? before : previous_;
+    SetCurrent(next, next ? next->slots_ : nullptr);
+    // Objects destroyed from here on (members, assets held elsewhere) free their slots in it.
+    detail::ObjectSlotTable::ReleaseWorldTable(slots_);
 }
 
 void World::Install(WorldModule* module, int order) {
@@ -79,7 +106,7 @@ World* World::TryCurrent() {
     return g_current;
 }
 void World::MakeCurrent() {
-    g_current = this;
+    SetCurrent(this, slots_);
 }
 
 // ---------------------------------------------------------------- frame

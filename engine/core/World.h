@@ -327,6 +327,8 @@ private:
     std::vector<SceneListener> sceneListeners_;
     int nextListener_ = 1;
     World* previous_ = nullptr;
+    // The table behind the references to this world's objects; current with the world.
+    detail::ObjectSlotTable* slots_ = nullptr;
     FrameProfile* profile_ = nullptr;
     // Scratch lists start this large, so the walks of a usual subtree do not grow them.
     static constexpr size_t kScratchCapacity = 64;
