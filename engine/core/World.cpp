@@ -24,6 +24,27 @@ void SetCurrent(World* world, detail::ObjectSlotTable* slots) {
 }
 }  // namespace
 
+class World::CallScope {
+public:
+    explicit CallScope(World& world) : before_(g_current) {
+        if (before_ != &world) [[unlikely]] {
+            beforeSlots_ = detail::t_currentSlots;
+            SetCurrent(&world, world.slots_);
+        }
+    }
+    ~CallScope() {
+        if (beforeSlots_) [[unlikely]] {
+            g_current = before_;
+            detail::t_currentSlots = beforeSlots_;
+        }
+    }
+    CallScope(const CallScope&) = delete;
+
+private:
+    World* before_;
+    detail::ObjectSlotTable* beforeSlots_ = nullptr;
+};
+
 World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
     slots_ = detail::ObjectSlotTable::MakeWorldTable();
     {
@@ -265,6 +286,7 @@ void World::LeaveLive(Component& c) {
 }
 
 void World::UpdateLive(Component& c) {
+    CallScope current(*this);
     GameObject* go = c.gameObject_;
     if (!go || go->constructing_ || c.destroyed_) return;
     bool should = go->activeInHierarchy_ && c.enabled_ && c.awoken_;
@@ -275,6 +297,7 @@ void World::UpdateLive(Component& c) {
 }
 
 void World::Activate(GameObject& go) {
+    CallScope current(*this);
     RefBase alive(&go);
     for (size_t i = 0; i < go.components_.size(); ++i) {
         if (!go.activeInHierarchy_ || go.destroyed_) return;
@@ -361,6 +384,7 @@ void World::RunLiveCalls(const std::vector<GameObject*>& changed) {
 }
 
 void World::SetLiveTree(GameObject& root, bool parentActive) {
+    CallScope current(*this);
     // Flags first for the whole subtree, then the calls: a component's creation call may look up
     // another component of the same subtree that has not had its own call yet.
     std::vector<GameObject*>& changed = AcquireScratch();
@@ -370,6 +394,7 @@ void World::SetLiveTree(GameObject& root, bool parentActive) {
 }
 
 void World::EndBuild(const std::vector<GameObject*>& rootsOfThisBuild) {
+    CallScope current(*this);
     FinishBuild(rootsOfThisBuild.data(), rootsOfThisBuild.size());
 }
 
@@ -408,6 +433,7 @@ void World::FinishBuild(GameObject* const* rootsOfThisBuild, size_t count) {
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateGameObject(std::string name, Scene* scene) {
+    CallScope current(*this);
     return CreateGameObject(std::move(name), scene, 1);
 }
 
@@ -512,6 +538,7 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
 
 GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
                                    const Vector3* position, const Quaternion* rotation) {
+    CallScope current(*this);
     BeginBuild();
     // Pairs of original and copy, sorted by original once the tree is copied. A copy constructor
     // could instantiate in turn: each nesting level has its own list.
@@ -575,11 +602,13 @@ void World::Destroy(Component* c) {
 }
 
 void World::DestroyImmediate(GameObject* go) {
+    CallScope current(*this);
     if (!go) return;
     TearDown(go);
 }
 
 void World::DestroyImmediate(Component* c) {
+    CallScope current(*this);
     if (!c) return;
     if (c == c->gameObject_->transform_) return;
     c->destroyed_ = true;

@@ -326,6 +326,9 @@ private:
     };
     std::vector<SceneListener> sceneListeners_;
     int nextListener_ = 1;
+    // Makes this world current for one of its calls made while another world is current on this
+    // thread (building in an edit world beside a play world), then the other one again.
+    class CallScope;
     World* previous_ = nullptr;
     // The table behind the references to this world's objects; current with the world.
     detail::ObjectSlotTable* slots_ = nullptr;
