@@ -20,6 +20,10 @@ namespace detail {
 // write to the same table. Objects made while no world is current (on any thread) go to the
 // process table. A table outlives its world while objects made in it are alive (a data asset
 // still held elsewhere): each object counts in its table, and the last one out deletes it.
+//
+// Known limit: a table is used by one thread at a time. The process table is shared by every
+// thread that has no world current, so objects made or destroyed there (and objects that outlive
+// their world) must not be made or destroyed on two threads at once.
 struct ObjectSlot {
     Object* object = nullptr;
     uint32_t generation = 1;

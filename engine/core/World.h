@@ -77,6 +77,12 @@ public:
 
     /// The world that components and statics see on this thread: the most recently made (or
     /// ticked) one that still exists. Each thread has its own, so worlds on two threads do not meet.
+    /// Objects are made in the current world's slot table, and references read against it. A
+    /// world's own calls that make, copy, activate or destroy objects make it current for the call.
+    /// Known limit: a component made with `new` (GameObject::AddComponent) while another world is
+    /// current takes its slot there, so references to it read null in its own world; make the
+    /// world current before adding components to its objects. A world destroyed on one thread
+    /// while current on another leaves that thread's current world dangling.
     static World& Current();
     static bool HasCurrent();
     /// The current world, or null when none exists.
