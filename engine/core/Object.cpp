@@ -7,29 +7,58 @@
 namespace engine {
 namespace detail {
 namespace {
-// The process table is never destroyed: objects held by statics may die after everything else.
-union ProcessTable {
-    ObjectSlotTable table;
-    constexpr ProcessTable() : table{.number = 1, .owned = true} {}
-    ~ProcessTable() {}
+std::atomic<uint32_t> g_nextTableNumber{1};
+
+// The table of objects made on this thread while no world is current, released when the thread
+// ends. One made after that (by a thread-exit destructor) is never released.
+constinit thread_local bool t_threadEnded = false;
+constinit thread_local ObjectSlotTable* t_ownTable = nullptr;
+struct ThreadTable {
+    ~ThreadTable() {
+        t_threadEnded = true;
+        if (!t_ownTable) return;
+        if (t_currentSlots.table == t_ownTable) t_currentSlots = CurrentSlots{};
+        ObjectSlotTable::Release(t_ownTable);
+        t_ownTable = nullptr;
+    }
 };
-constinit ProcessTable g_processTable;
-std::atomic<uint32_t> g_nextTableNumber{2};
+ObjectSlotTable* OwnTable() {
+    if (!t_ownTable) {
+        t_ownTable = ObjectSlotTable::Make();
+        if (!t_threadEnded) {
+            static thread_local ThreadTable releasesAtExit;
+            (void)releasesAtExit;
+        }
+    }
+    return t_ownTable;
+}
 }  // namespace
 
-constinit thread_local ObjectSlotTable* t_currentSlots = &g_processTable.table;
+constinit thread_local CurrentSlots t_currentSlots;
 
-ObjectSlotTable& ProcessSlots() { return g_processTable.table; }
-
-ObjectSlotTable* ObjectSlotTable::MakeWorldTable() {
-    auto* t = new ObjectSlotTable{.number = g_nextTableNumber.fetch_add(1, std::memory_order_relaxed), .owned = true};
-    // Known limit: table numbers wrap after 2^32 - 2 worlds; a reference kept that long could
-    // then read an object of a much later world.
-    return t;
+void SetCurrentSlots(ObjectSlotTable* table) {
+    if (!table) table = t_ownTable;  // made when the first object needs it
+    if (!table) {
+        t_currentSlots = CurrentSlots{};
+        return;
+    }
+    t_currentSlots = CurrentSlots{table->number, table->slots.data(), table};
 }
 
-void ObjectSlotTable::ReleaseWorldTable(ObjectSlotTable* table) {
-    assert(table != &g_processTable.table && table->owned);
+ObjectSlotTable* ObjectSlotTable::Make() {
+    // Known limit: table numbers wrap after 2^32 - 2 tables; a reference kept that long could
+    // then read an object of a much later world.
+    uint32_t number;
+    do number = g_nextTableNumber.fetch_add(1, std::memory_order_relaxed);
+    while (number == 0 || number == kNoTable);
+    auto* table = new ObjectSlotTable();
+    table->number = number;
+    table->owned = true;
+    return table;
+}
+
+void ObjectSlotTable::Release(ObjectSlotTable* table) {
+    assert(table->owned);
     table->owned = false;
     if (table->live == 0) delete table;
 }
@@ -70,9 +99,14 @@ const TypeInfo& Object::StaticType() {
     return info;
 }
 
-Object::Object() : table_(detail::t_currentSlots) {
+Object::Object() {
+    detail::CurrentSlots& current = detail::t_currentSlots;
+    if (!current.table) [[unlikely]]
+        detail::SetCurrentSlots(detail::OwnTable());
+    table_ = current.table;
     slot_ = table_->Take(this);
     generation_ = table_->slots[slot_].generation;
+    current.slots = table_->slots.data();  // it may have grown
 }
 
 Object::Object(const Object& other) : Object() { name_ = other.name_; }

@@ -15,38 +15,45 @@ namespace detail {
 // Slot table behind Ref: a reference stores (table, slot, generation); a slot's generation changes
 // when its object dies, so stale references read null without any bookkeeping on the object.
 //
-// Each World has a table of its own and a reference reads against the table of the current world
-// on this thread, so a reference into another world reads null, and two worlds on two threads never
-// write to the same table. Objects made while no world is current (on any thread) go to the
-// process table. A table outlives its world while objects made in it are alive (a data asset
-// still held elsewhere): each object counts in its table, and the last one out deletes it.
+// Each World has a table of its own and a reference reads against the table current on this
+// thread, so a reference into another world reads null, and two worlds on two threads never write
+// to the same table. Objects made while no world is current go to a table of the thread's own. A
+// table outlives its world (or thread) while objects made in it are alive (a data asset still
+// held elsewhere): each object counts in its table, and the last one out deletes it.
 //
-// Known limit: a table is used by one thread at a time. The process table is shared by every
-// thread that has no world current, so objects made or destroyed there (and objects that outlive
-// their world) must not be made or destroyed on two threads at once.
+// Known limit: a table is used by one thread at a time; an object that outlives its world or
+// thread must not be destroyed on two threads at once with others of its table.
 struct ObjectSlot {
     Object* object = nullptr;
     uint32_t generation = 1;
 };
 struct ObjectSlotTable {
-    /// Never 0 (a default Ref carries 0), never reused while the process runs.
+    /// Never 0 (a default Ref carries 0) nor kNoTable, never reused while the process runs.
     uint32_t number;
     std::vector<ObjectSlot> slots;  // slot 0 is never used: instance ids start at 1
     std::vector<uint32_t> free;
     size_t live = 0;     ///< objects made here and not destroyed yet
-    bool owned = false;  ///< a world (or the process) still holds the table
+    bool owned = false;  ///< a world (or a thread) still holds the table
 
-    /// A table for a new world: a fresh number, held until ReleaseWorldTable.
-    static ObjectSlotTable* MakeWorldTable();
-    /// The world is gone; the table goes when its last object does.
-    static void ReleaseWorldTable(ObjectSlotTable* table);
+    static constexpr uint32_t kNoTable = 0xffffffffu;
+    /// A table with a fresh number, held until Release.
+    static ObjectSlotTable* Make();
+    /// Its holder is gone; the table goes when its last object does.
+    static void Release(ObjectSlotTable* table);
     uint32_t Take(Object* object);
     void Give(uint32_t slot);
 };
-ObjectSlotTable& ProcessSlots();
-// The current world's table on this thread (the process table when no world is current).
-// Constant-initialised, so reading it is a plain thread-local load with no init guard.
-extern constinit thread_local ObjectSlotTable* t_currentSlots;
+// What a reference read needs of the table current on this thread, copied out of it so that the
+// read is one thread-local load away from the slot (the data pointer follows the table's growth:
+// only objects made on this thread, in this table, grow it).
+struct CurrentSlots {
+    uint32_t number = ObjectSlotTable::kNoTable;
+    ObjectSlot* slots = nullptr;
+    ObjectSlotTable* table = nullptr;  ///< null: no world current and no object made here yet
+};
+extern constinit thread_local CurrentSlots t_currentSlots;
+/// Makes `table` current on this thread; null: the thread's own table (made on first use).
+void SetCurrentSlots(ObjectSlotTable* table);
 }  // namespace detail
 
 /// Base of everything the engine tracks by identity: game objects, components, data assets.
@@ -87,10 +94,10 @@ public:
     explicit RefBase(const Object* o) { Reset(o); }
     /// Null once the object is destroyed, and while a world other than the object's is current.
     Object* GetObject() const {
-        const detail::ObjectSlotTable* t = detail::t_currentSlots;
+        const detail::CurrentSlots& t = detail::t_currentSlots;
         // Same table means the slot was taken there, so it is inside it: no bounds check needed.
-        if (t->number != table_) return nullptr;
-        const detail::ObjectSlot& s = t->slots[slot_];
+        if (t.number != table_) return nullptr;
+        const detail::ObjectSlot& s = t.slots[slot_];
         return s.generation == generation_ ? s.object : nullptr;
     }
     void Reset(const Object* o = nullptr);

@@ -20,7 +20,7 @@ std::vector<World*> g_worlds;
 
 void SetCurrent(World* world, detail::ObjectSlotTable* slots) {
     g_current = world;
-    detail::t_currentSlots = slots ? slots : &detail::ProcessSlots();
+    detail::SetCurrentSlots(slots);
 }
 }  // namespace
 
@@ -28,25 +28,25 @@ class World::CallScope {
 public:
     explicit CallScope(World& world) : before_(g_current) {
         if (before_ != &world) [[unlikely]] {
-            beforeSlots_ = detail::t_currentSlots;
+            switched_ = true;
+            beforeSlots_ = detail::t_currentSlots.table;
             SetCurrent(&world, world.slots_);
         }
     }
     ~CallScope() {
-        if (beforeSlots_) [[unlikely]] {
-            g_current = before_;
-            detail::t_currentSlots = beforeSlots_;
-        }
+        if (switched_) [[unlikely]]
+            SetCurrent(before_, beforeSlots_);
     }
     CallScope(const CallScope&) = delete;
 
 private:
     World* before_;
     detail::ObjectSlotTable* beforeSlots_ = nullptr;
+    bool switched_ = false;
 };
 
 World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
-    slots_ = detail::ObjectSlotTable::MakeWorldTable();
+    slots_ = detail::ObjectSlotTable::Make();
     {
         std::lock_guard lock(g_worldsMutex);
         g_worlds.push_back(this);
@@ -87,7 +87,7 @@ World::~World() {
     World* next = before && before != this ? before : previous_;
     SetCurrent(next, next ? next->slots_ : nullptr);
     // Objects destroyed from here on (members, assets held elsewhere) free their slots in it.
-    detail::ObjectSlotTable::ReleaseWorldTable(slots_);
+    detail::ObjectSlotTable::Release(slots_);
 }
 
 void World::Install(WorldModule* module, int order) {

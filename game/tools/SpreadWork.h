@@ -22,9 +22,8 @@ size_t WorkerCount(size_t count);
 // table behind weak references apart, but these are still one per process and would mix on
 // threads: the log's sinks and filter (each check's capture would take every other check's
 // errors, unlocked), the data folder (levels played at once would share one save and one
-// preference file), the table behind Wait::Until (main thread only; scenes load through it), and
-// the slot table of objects made while no world is current. A level that crashes also takes only
-// its worker down.
+// preference file), and the table behind Wait::Until (main thread only; scenes load through it).
+// A level that crashes also takes only its worker down.
 void SpreadOverWorkers(size_t count, ValidationReport& report, const std::function<void(size_t)>& work,
                        const std::function<void()>& workerStart = {});
 

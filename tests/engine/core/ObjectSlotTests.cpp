@@ -100,7 +100,7 @@ TEST(ObjectSlots, ATableOutlivesItsWorldWhileItsObjectsDo) {
         held.reset();  // frees its slot in the table of the world that is gone, then that table
         EXPECT_EQ(Ref<Object>(inC[1].get()).get(), inC[1].get());
     }
-    // Objects made with no world current live in the process table and read there.
+    // Objects made with no world current live in a table of the thread's own and read there.
     auto loose = std::make_unique<Object>();
     Ref<Object> looseRef(loose.get());
     EXPECT_EQ(looseRef.get(), loose.get());
@@ -131,34 +131,39 @@ TEST(ObjectSlots, TheCurrentWorldIsNeverOneThatIsGone) {
 
 // Two worlds on two threads make and destroy objects at once, each through its own table; every
 // reference reads what it should throughout. Run under the sanitizers, this is also the check that
-// they share no table.
+// they share no table. Objects a thread made with no world current are its own too.
 TEST(ObjectSlots, WorldsOnTwoThreadsKeepTheirTablesApart) {
     auto run = [](bool& ok) {
-        World world;
-        std::vector<std::unique_ptr<Object>> live;
-        std::vector<Ref<Object>> refs;
-        std::vector<Ref<Object>> dead;
-        ok = true;
-        for (int round = 0; round < 200; ++round) {
-            for (int i = 0; i < 50; ++i) {
-                live.push_back(std::make_unique<Object>());
-                refs.emplace_back(live.back().get());
+        auto loose = std::make_unique<Object>();
+        Ref<Object> looseRef(loose.get());
+        {
+            World world;
+            ok = looseRef.get() == nullptr;
+            std::vector<std::unique_ptr<Object>> live;
+            std::vector<Ref<Object>> refs;
+            std::vector<Ref<Object>> dead;
+            for (int round = 0; round < 200; ++round) {
+                for (int i = 0; i < 50; ++i) {
+                    live.push_back(std::make_unique<Object>());
+                    refs.emplace_back(live.back().get());
+                }
+                // Every other object goes, so slots are freed and taken again.
+                for (size_t i = live.size(); i-- > 0;) {
+                    if (i % 2 == 0) continue;
+                    dead.push_back(refs[i]);
+                    live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+                    refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+                for (size_t i = 0; i < live.size(); ++i) ok = ok && refs[i].get() == live[i].get();
+                for (const auto& d : dead) ok = ok && d.get() == nullptr;
+                if (live.size() > 400) {
+                    live.clear();
+                    refs.clear();
+                }
+                if (dead.size() > 400) dead.clear();
             }
-            // Every other object goes, so slots are freed and taken again.
-            for (size_t i = live.size(); i-- > 0;) {
-                if (i % 2 == 0) continue;
-                dead.push_back(refs[i]);
-                live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
-                refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            for (size_t i = 0; i < live.size(); ++i) ok = ok && refs[i].get() == live[i].get();
-            for (const auto& d : dead) ok = ok && d.get() == nullptr;
-            if (live.size() > 400) {
-                live.clear();
-                refs.clear();
-            }
-            if (dead.size() > 400) dead.clear();
         }
+        ok = ok && looseRef.get() == loose.get();
     };
     bool firstOk = false, secondOk = false;
     std::thread first(run, std::ref(firstOk));
