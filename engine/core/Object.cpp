@@ -100,13 +100,12 @@ const TypeInfo& Object::StaticType() {
 }
 
 Object::Object() {
-    detail::CurrentSlots& current = detail::t_currentSlots;
-    if (!current.table) [[unlikely]]
+    if (!detail::t_currentSlots.table) [[unlikely]]
         detail::SetCurrentSlots(detail::OwnTable());
-    table_ = current.table;
+    table_ = detail::t_currentSlots.table;
     slot_ = table_->Take(this);
     generation_ = table_->slots[slot_].generation;
-    current.slots = table_->slots.data();  // it may have grown
+    detail::t_currentSlots.slots = table_->slots.data();  // it may have grown
 }
 
 Object::Object(const Object& other) : Object() { name_ = other.name_; }

@@ -94,10 +94,11 @@ public:
     explicit RefBase(const Object* o) { Reset(o); }
     /// Null once the object is destroyed, and while a world other than the object's is current.
     Object* GetObject() const {
-        const detail::CurrentSlots& t = detail::t_currentSlots;
         // Same table means the slot was taken there, so it is inside it: no bounds check needed.
-        if (t.number != table_) return nullptr;
-        const detail::ObjectSlot& s = t.slots[slot_];
+        // The thread-local is named at each use, not bound to a reference: the sanitizer's null
+        // check on such a reference misfires once the linker rewrites the thread-local access.
+        if (detail::t_currentSlots.number != table_) return nullptr;
+        const detail::ObjectSlot& s = detail::t_currentSlots.slots[slot_];
         return s.generation == generation_ ? s.object : nullptr;
     }
     void Reset(const Object* o = nullptr);
