@@ -9,6 +9,52 @@
 namespace engine {
 
 class FieldVisitor;
+class Object;
+
+namespace detail {
+// Slot table behind Ref: a reference stores (table, slot, generation); a slot's generation changes
+// when its object dies, so stale references read null without any bookkeeping on the object.
+//
+// Each World has a table of its own and a reference reads against the table current on this
+// thread, so a reference into another world reads null, and two worlds on two threads never write
+// to the same table. Objects made while no world is current go to a table of the thread's own. A
+// table outlives its world (or thread) while objects made in it are alive (a data asset still
+// held elsewhere): each object counts in its table, and the last one out deletes it.
+//
+// Known limit: a table is used by one thread at a time; an object that outlives its world or
+// thread must not be destroyed on two threads at once with others of its table.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct ObjectSlotTable {
+    /// Never 0 (a default Ref carries 0) nor kNoTable, never reused while the process runs.
+    uint32_t number;
+    std::vector<ObjectSlot> slots;  // slot 0 is never used: instance ids start at 1
+    std::vector<uint32_t> free;
+    size_t live = 0;     ///< objects made here and not destroyed yet
+    bool owned = false;  ///< a world (or a thread) still holds the table
+
+    static constexpr uint32_t kNoTable = 0xffffffffu;
+    /// A table with a fresh number, held until Release.
+    static ObjectSlotTable* Make();
+    /// Its holder is gone; the table goes when its last object does.
+    static void Release(ObjectSlotTable* table);
+    uint32_t Take(Object* object);
+    void Give(uint32_t slot);
+};
+// What a reference read needs of the table current on this thread, copied out of it so that the
+// read is one thread-local load away from the slot (the data pointer follows the table's growth:
+// only objects made on this thread, in this table, grow it).
+struct CurrentSlots {
+    uint32_t number = ObjectSlotTable::kNoTable;
+    ObjectSlot* slots = nullptr;
+    ObjectSlotTable* table = nullptr;  ///< null: no world current and no object made here yet
+};
+extern constinit thread_local CurrentSlots t_currentSlots;
+/// Makes `table` current on this thread; null: the thread's own table (made on first use).
+void SetCurrentSlots(ObjectSlotTable* table);
+}  // namespace detail
 
 /// Base of everything the engine tracks by identity: game objects, components, data assets.
 /// A copy gets a new identity.
@@ -26,6 +72,7 @@ public:
     /// Runs after a loader or the inspector wrote declared fields.
     virtual void OnValidate() {}
 
+    /// Unique among the live objects of one world (of its slot table), not across worlds.
     uint32_t instanceId() const { return slot_; }
     uint32_t generation() const { return generation_; }
     const std::string& name() const { return name_; }
@@ -35,30 +82,23 @@ private:
     friend class RefBase;
     uint32_t slot_;
     uint32_t generation_;
+    // Where the slot was taken, so that the object frees it there whichever world is current.
+    detail::ObjectSlotTable* table_;
     std::string name_;
 };
-
-namespace detail {
-// Slot table behind Ref: a reference stores (slot, generation); a slot's generation changes when
-// its object dies, so stale references read null without any bookkeeping on the object.
-struct ObjectSlot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-struct ObjectSlotTable {
-    std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 is never used: a default Ref reads null
-    std::vector<uint32_t> free;
-};
-inline ObjectSlotTable g_objectSlots;
-}  // namespace detail
 
 /// Weak reference: reads as null once the object is destroyed. Cheap to copy, never allocates.
 class RefBase {
 public:
     RefBase() = default;
     explicit RefBase(const Object* o) { Reset(o); }
+    /// Null once the object is destroyed, and while a world other than the object's is current.
     Object* GetObject() const {
-        const detail::ObjectSlot& s = detail::g_objectSlots.slots[slot_];
+        // Same table means the slot was taken there, so it is inside it: no bounds check needed.
+        // The thread-local is named at each use, not bound to a reference: the sanitizer's null
+        // check on such a reference misfires once the linker rewrites the thread-local access.
+        if (detail::t_currentSlots.number != table_) return nullptr;
+        const detail::ObjectSlot& s = detail::t_currentSlots.slots[slot_];
         return s.generation == generation_ ? s.object : nullptr;
     }
     void Reset(const Object* o = nullptr);
@@ -68,6 +108,7 @@ public:
 private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
+    uint32_t table_ = 0;
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <mutex>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -11,11 +12,47 @@
 namespace engine {
 namespace {
 thread_local World* g_current = nullptr;
+
+// Every live world, so that one going away can unlink itself from the others' previous_: the
+// current world falls back along that chain and must never reach a world that is gone.
+std::mutex g_worldsMutex;
+std::vector<World*> g_worlds;
+
+void SetCurrent(World* world, detail::ObjectSlotTable* slots) {
+    g_current = world;
+    detail::SetCurrentSlots(slots);
 }
+}  // namespace
+
+class World::CallScope {
+public:
+    explicit CallScope(World& world) : before_(g_current) {
+        if (before_ != &world) [[unlikely]] {
+            switched_ = true;
+            beforeSlots_ = detail::t_currentSlots.table;
+            SetCurrent(&world, world.slots_);
+        }
+    }
+    ~CallScope() {
+        if (switched_) [[unlikely]]
+            SetCurrent(before_, beforeSlots_);
+    }
+    CallScope(const CallScope&) = delete;
+
+private:
+    World* before_;
+    detail::ObjectSlotTable* beforeSlots_ = nullptr;
+    bool switched_ = false;
+};
 
 World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
+    slots_ = detail::ObjectSlotTable::Make();
+    {
+        std::lock_guard lock(g_worldsMutex);
+        g_worlds.push_back(this);
+    }
     previous_ = g_current;
-    g_current = this;
+    SetCurrent(this, slots_);
     persistent_ = CreateScene("DontDestroyOnLoad");
     prototypes_ = CreateScene("Prototypes");
     activeScene_ = CreateScene("Untitled");
@@ -24,6 +61,7 @@ World::World() : componentRoutines_(time_), sharedRoutines_(time_) {
 }
 
 World::~World() {
+    World* before = g_current;
     componentRoutines_.StopAll();
     sharedRoutines_.StopAll();
     MakeCurrent();
@@ -39,7 +77,17 @@ World::~World() {
     pendingModules_.clear();
     modules_.clear();
     moduleSlots_.clear();
-    g_current = previous_ != this ? previous_ : nullptr;
+    {
+        std::lock_guard lock(g_worldsMutex);
+        g_worlds.erase(std::find(g_worlds.begin(), g_worlds.end(), this));
+        for (World* w : g_worlds)
+            if (w->previous_ == this) w->previous_ = previous_;
+    }
+    // Another world that was current stays current; otherwise the one current before this one.
+    World* next = before && before != this ? before : previous_;
+    SetCurrent(next, next ? next->slots_ : nullptr);
+    // Objects destroyed from here on (members, assets held elsewhere) free their slots in it.
+    detail::ObjectSlotTable::Release(slots_);
 }
 
 void World::Install(WorldModule* module, int order) {
@@ -79,7 +127,7 @@ World* World::TryCurrent() {
     return g_current;
 }
 void World::MakeCurrent() {
-    g_current = this;
+    SetCurrent(this, slots_);
 }
 
 // ---------------------------------------------------------------- frame
@@ -238,6 +286,7 @@ void World::LeaveLive(Component& c) {
 }
 
 void World::UpdateLive(Component& c) {
+    CallScope current(*this);
     GameObject* go = c.gameObject_;
     if (!go || go->constructing_ || c.destroyed_) return;
     bool should = go->activeInHierarchy_ && c.enabled_ && c.awoken_;
@@ -248,6 +297,7 @@ void World::UpdateLive(Component& c) {
 }
 
 void World::Activate(GameObject& go) {
+    CallScope current(*this);
     RefBase alive(&go);
     for (size_t i = 0; i < go.components_.size(); ++i) {
         if (!go.activeInHierarchy_ || go.destroyed_) return;
@@ -334,6 +384,7 @@ void World::RunLiveCalls(const std::vector<GameObject*>& changed) {
 }
 
 void World::SetLiveTree(GameObject& root, bool parentActive) {
+    CallScope current(*this);
     // Flags first for the whole subtree, then the calls: a component's creation call may look up
     // another component of the same subtree that has not had its own call yet.
     std::vector<GameObject*>& changed = AcquireScratch();
@@ -343,6 +394,7 @@ void World::SetLiveTree(GameObject& root, bool parentActive) {
 }
 
 void World::EndBuild(const std::vector<GameObject*>& rootsOfThisBuild) {
+    CallScope current(*this);
     FinishBuild(rootsOfThisBuild.data(), rootsOfThisBuild.size());
 }
 
@@ -381,6 +433,7 @@ void World::FinishBuild(GameObject* const* rootsOfThisBuild, size_t count) {
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateGameObject(std::string name, Scene* scene) {
+    CallScope current(*this);
     return CreateGameObject(std::move(name), scene, 1);
 }
 
@@ -503,6 +556,7 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
 
 GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, bool worldPositionStays,
                                    const Vector3* position, const Quaternion* rotation) {
+    CallScope current(*this);
     BeginBuild();
     // A copy constructor could instantiate in turn: each nesting level has its own books.
     if (cloneDepth_ == cloneScratch_.size()) cloneScratch_.push_back(std::make_unique<CloneScratch>());
@@ -594,11 +648,13 @@ void World::Destroy(Component* c) {
 }
 
 void World::DestroyImmediate(GameObject* go) {
+    CallScope current(*this);
     if (!go) return;
     TearDown(go);
 }
 
 void World::DestroyImmediate(Component* c) {
+    CallScope current(*this);
     if (!c) return;
     if (c == c->gameObject_->transform_) return;
     c->destroyed_ = true;

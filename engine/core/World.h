@@ -77,6 +77,12 @@ public:
 
     /// The world that components and statics see on this thread: the most recently made (or
     /// ticked) one that still exists. Each thread has its own, so worlds on two threads do not meet.
+    /// Objects are made in the current world's slot table, and references read against it. A
+    /// world's own calls that make, copy, activate or destroy objects make it current for the call.
+    /// Known limit: a component made with `new` (GameObject::AddComponent) while another world is
+    /// current takes its slot there, so references to it read null in its own world; make the
+    /// world current before adding components to its objects. A world destroyed on one thread
+    /// while current on another leaves that thread's current world dangling.
     static World& Current();
     static bool HasCurrent();
     /// The current world, or null when none exists.
@@ -342,7 +348,12 @@ private:
     };
     std::vector<SceneListener> sceneListeners_;
     int nextListener_ = 1;
+    // Makes this world current for one of its calls made while another world is current on this
+    // thread (building in an edit world beside a play world), then the other one again.
+    class CallScope;
     World* previous_ = nullptr;
+    // The table behind the references to this world's objects; current with the world.
+    detail::ObjectSlotTable* slots_ = nullptr;
     FrameProfile* profile_ = nullptr;
     // Scratch lists start this large, so the walks of a usual subtree do not grow them.
     static constexpr size_t kScratchCapacity = 64;

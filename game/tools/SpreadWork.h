@@ -18,8 +18,12 @@ size_t WorkerCount(size_t count);
 // Each worker has a data folder of its own (saves, preferences), removed when it ends, and runs
 // `workerStart` (when given) before its first work: a world made before has to move its own files.
 //
-// Processes rather than threads: worlds keep their services, singletons and handler lists apart,
-// but the table behind weak references, the log's sinks and the data folder are process-wide.
+// Processes rather than threads: worlds keep their services, singletons, handler lists and the
+// table behind weak references apart, but these are still one per process and would mix on
+// threads: the log's sinks and filter (each check's capture would take every other check's
+// errors, unlocked), the data folder (levels played at once would share one save and one
+// preference file), and the table behind Wait::Until (main thread only; scenes load through it).
+// A level that crashes also takes only its worker down.
 void SpreadOverWorkers(size_t count, ValidationReport& report, const std::function<void(size_t)>& work,
                        const std::function<void()>& workerStart = {});
 
