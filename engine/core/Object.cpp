@@ -52,6 +52,7 @@ ObjectSlotTable* ObjectSlotTable::Make() {
     do number = g_nextTableNumber.fetch_add(1, std::memory_order_relaxed);
     while (number == 0 || number == kNoTable);
     auto* table = new ObjectSlotTable();
+    table->slots.emplace_back();  // slot 0 stays empty: a plain event receiver reads it
     table->number = number;
     table->owned = true;
     return table;
@@ -114,6 +115,8 @@ Object::~Object() {
     assert(table_->slots[slot_].object == this);
     table_->Give(slot_);
 }
+
+uint32_t Object::slotTableNumber() const { return table_->number; }
 
 void RefBase::Reset(const Object* o) {
     if (!o) {

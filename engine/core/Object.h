@@ -75,6 +75,8 @@ public:
     /// Unique among the live objects of one world (of its slot table), not across worlds.
     uint32_t instanceId() const { return slot_; }
     uint32_t generation() const { return generation_; }
+    /// The number of the slot table (the world's) the object was made in.
+    uint32_t slotTableNumber() const;
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
 

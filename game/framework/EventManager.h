@@ -128,6 +128,12 @@ class EventHandlerList : public EventManager::ListBase {
 public:
     void Register(const Handler<T>& handler) {
         if (depth_ == 0) PurgeDead();
+        if (!handler.InCurrentWorld()) [[unlikely]] {
+            engine::Log::Errorf("EventManager: a handler of {} whose receiver belongs to another world was not "
+                                "registered",
+                                EventManager::TypeName(typeid(T)));
+            return;
+        }
         if (Find(handlers_, handler) || Find(pending_, handler)) return;
         if (depth_ == 0) {
             handlers_.push_back(handler);
@@ -158,15 +164,12 @@ public:
                     self->Tidy();
             }
         } exit{this};
-        // A call may create objects, so the slot table may move: it is read afresh at every step,
-        // through a table fetched once.
-        const engine::detail::ObjectSlotTable& table = Handler<T>::Slots();
         if (!pending_.empty()) [[unlikely]]
-            CallPending(table, eventData);
+            CallPending(eventData);
         const Handler<T>* first = handlers_.data();
         for (const Handler<T>* h = first + handlers_.size(); h != first;) {
             --h;
-            Call(*h, table, eventData);
+            Call(*h, eventData);
         }
     }
     size_t size() const { return handlers_.size() + pending_.size(); }
@@ -180,9 +183,8 @@ public:
 
 private:
     // The thunk reads all it needs from the entry before it calls; the entry is not touched after.
-    [[gnu::always_inline]] void Call(const Handler<T>& h, const engine::detail::ObjectSlotTable& table,
-                                     const T& eventData) {
-        if (!h.AliveIn(table.slots.data())) [[unlikely]] {
+    [[gnu::always_inline]] void Call(const Handler<T>& h, const T& eventData) {
+        if (!h.AliveIn(Handler<T>::Slots())) [[unlikely]] {
             tidy_ = true;
             return;
         }
@@ -190,8 +192,8 @@ private:
     }
     // Handlers registered during an outer dispatch of the type. This list may grow (and move)
     // during the walk: it is read afresh at every step, and what is appended is not reached.
-    [[gnu::noinline]] void CallPending(const engine::detail::ObjectSlotTable& table, const T& eventData) {
-        for (size_t i = pending_.size(); i-- > 0;) Call(pending_.data()[i], table, eventData);
+    [[gnu::noinline]] void CallPending(const T& eventData) {
+        for (size_t i = pending_.size(); i-- > 0;) Call(pending_.data()[i], eventData);
     }
     static Handler<T>* Find(std::vector<Handler<T>>& list, const Handler<T>& handler) {
         for (Handler<T>& h : list)

@@ -64,7 +64,8 @@ public:
 
     void operator()(const E& e) const { call_(*this, e); }
     /// False once an engine-object receiver has been destroyed.
-    bool IsAlive() const { return AliveIn(Slots().slots.data()); }
+    /// A receiver of another world reads as gone there, as a reference to it does.
+    bool IsAlive() const { return InCurrentWorld() && AliveIn(Slots()); }
 
     bool operator==(const Handler& o) const {
         return call_ == o.call_ && receiver_ == o.receiver_ && std::memcmp(method_, o.method_, sizeof(method_)) == 0;
@@ -81,10 +82,15 @@ private:
             const engine::Object* object = receiver;
             slot_ = object->instanceId();
             generation_ = object->generation();
+            table_ = object->slotTableNumber();
         }
     }
-    // The slot table the liveness check reads; the bus fetches it once per dispatch.
-    static const engine::detail::ObjectSlotTable& Slots() { return engine::detail::g_objectSlots; }
+    // The current world's slots. A call may make objects and so move them: the bus reads this
+    // afresh for each handler. Slot 0 is there in every table.
+    static const engine::detail::ObjectSlot* Slots() { return engine::detail::t_currentSlots.slots; }
+    // The bus of a world takes receivers of that world only (checked when they register), so the
+    // per-handler check needs no table compare.
+    bool InCurrentWorld() const { return table_ == 0 || table_ == engine::detail::t_currentSlots.number; }
     bool AliveIn(const engine::detail::ObjectSlot* slots) const { return slots[slot_].generation == generation_; }
     void MarkRemoved() { slot_ = 0, generation_ = kRemovedGeneration; }
     bool IsRemoved() const { return slot_ == 0 && generation_ == kRemovedGeneration; }
@@ -120,6 +126,7 @@ private:
     static_assert(engine::detail::ObjectSlot{}.generation != kRemovedGeneration);
     uint32_t slot_ = 0;
     uint32_t generation_ = engine::detail::ObjectSlot{}.generation;
+    uint32_t table_ = 0;  ///< the receiver's slot table; 0 for a plain receiver
     alignas(void*) unsigned char method_[sizeof(void (Probe::*)())] = {};
 };
 

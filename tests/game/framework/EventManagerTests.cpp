@@ -212,6 +212,26 @@ TEST_F(EventManagerTest, HandlersBelongToTheWorldTheyWereRegisteredIn) {
     EXPECT_EQ(calls, (std::vector<std::string>{"B:1", "A:2", "B:3", "A:4"}));
 }
 
+// A world's bus checks liveness against its own slot table only, so a component of another world
+// is refused when it registers (with an error naming the payload), not called on a slot that
+// means a different object here.
+TEST_F(EventManagerTest, AComponentOfAnotherWorldIsNotRegistered) {
+    auto* mine = w.world.CreateGameObject("Mine")->AddComponent<ListeningComponent>();
+    engine::World other;
+    other.MakeCurrent();
+    auto* theirs = other.CreateGameObject("Theirs")->AddComponent<ListeningComponent>();
+    EventManager::RegisterHandler(HandlerOf<&ListeningComponent::OnCut>(mine));
+    EXPECT_TRUE(w.log.Contains(engine::LogType::Error, "CutHairEvent whose receiver belongs to another world"));
+    EventManager::RegisterHandler(HandlerOf<&ListeningComponent::OnCut>(theirs));
+    Send(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"component"}));
+    EXPECT_EQ(EventManager::HandlerCount<CutHairEvent>(), 1u);
+    w.world.MakeCurrent();
+    Send(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"component"}));
+    other.MakeCurrent();
+}
+
 TEST_F(EventManagerTest, PayloadsCarryTheirCreateArgumentsAndCanBeKept) {
     std::shared_ptr<const GamePlay::Events::MovePlayerVerticalEvent> kept;
     {
