@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenId.h"
@@ -11,7 +12,8 @@ namespace engine {
 class AnimationCurve;
 class TweenManager;
 
-using TweenCallback = std::function<void()>;
+// In place up to 32 bytes: a callback that captures two references is made without allocating.
+using TweenCallback = InlineFunction<void()>;
 
 enum class RotateMode : uint8_t {
     Shortest,  ///< the shortest way to the end orientation
