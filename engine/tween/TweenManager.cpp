@@ -162,12 +162,15 @@ uint32_t TweenManager::NewTransformTween(Property property, Transform* transform
     return NewTween(property, transform, transform, duration, name);
 }
 
-Tween TweenManager::Move(Transform* transform, const Vector3& to, float duration) {
-    uint32_t i = NewTransformTween(Property::Position, transform, duration);
+Tween TweenManager::VectorTween(Property property, Transform* transform, const Vector3& to, float duration) {
+    uint32_t i = NewTransformTween(property, transform, duration);
     if (i == kNone) return {};
-    TweenSlot* t = &tweens_[i];
-    t->to = Vector4(to, 0);
+    tweens_[i].to = Vector4(to, 0);
     return HandleOf(i);
+}
+
+Tween TweenManager::Move(Transform* transform, const Vector3& to, float duration) {
+    return VectorTween(Property::Position, transform, to, duration);
 }
 
 Tween TweenManager::MoveAxis(Transform* transform, Axis axis, float to, float duration) {
@@ -175,11 +178,7 @@ Tween TweenManager::MoveAxis(Transform* transform, Axis axis, float to, float du
 }
 
 Tween TweenManager::MoveLocal(Transform* transform, const Vector3& to, float duration) {
-    uint32_t i = NewTransformTween(Property::LocalPosition, transform, duration);
-    if (i == kNone) return {};
-    TweenSlot* t = &tweens_[i];
-    t->to = Vector4(to, 0);
-    return HandleOf(i);
+    return VectorTween(Property::LocalPosition, transform, to, duration);
 }
 
 Tween TweenManager::MoveLocalAxis(Transform* transform, Axis axis, float to, float duration) {
@@ -197,11 +196,7 @@ Tween TweenManager::RotateLocal(Transform* transform, const Vector3& eulerDegree
 }
 
 Tween TweenManager::Scale(Transform* transform, const Vector3& to, float duration) {
-    uint32_t i = NewTransformTween(Property::LocalScale, transform, duration);
-    if (i == kNone) return {};
-    TweenSlot* t = &tweens_[i];
-    t->to = Vector4(to, 0);
-    return HandleOf(i);
+    return VectorTween(Property::LocalScale, transform, to, duration);
 }
 
 Tween TweenManager::ScaleAxis(Transform* transform, Axis axis, float to, float duration) {

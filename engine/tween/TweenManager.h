@@ -111,6 +111,7 @@ private:
                        std::function<void(const Vector4&)> set);
     /// The slot of a new tween of a transform property, or kNone (logged) without a transform.
     uint32_t NewTransformTween(tween_detail::Property property, Transform* transform, float duration);
+    Tween VectorTween(tween_detail::Property property, Transform* transform, const Vector3& to, float duration);
     Tween AxisTween(tween_detail::Property property, Transform* transform, Axis axis, float to, float duration);
     Tween RotationTween(tween_detail::Property property, Transform* transform, const Vector3& eulerDegrees,
                         float duration, RotateMode mode);
