@@ -1,5 +1,7 @@
 #include "engine/core/FieldKinds.h"
 
+#include "engine/core/Log.h"
+
 #include <cstdio>
 #include <iterator>
 
@@ -344,7 +346,17 @@ constexpr FieldKindOps kList{
             type.listResize(value, j.size());
             for (size_t i = 0; i < j.size(); ++i) {
                 void* slot = type.listAt(value, i);
-                if (type.leftEmptyWhenBroken)
+                if (type.leftEmptyWhenBroken && e.kind == K::Struct) {
+                    try {
+                        e.ops().read(in, slot, e, j[i], JsonPointer(pointer, i));
+                    } catch (const std::exception& error) {
+                        // The rest of the list is still good: this element goes back to its
+                        // default (dropped and made again at the end) and says why.
+                        type.listResize(value, i);
+                        type.listResize(value, j.size());
+                        Log::Errorf("{}; left empty", error.what());
+                    }
+                } else if (type.leftEmptyWhenBroken)
                     in.ReadAsset(slot, e, j[i], JsonPointer(pointer, i), true);
                 else
                     e.ops().read(in, slot, e, j[i], JsonPointer(pointer, i));

@@ -153,14 +153,16 @@ struct FieldTypeOf<std::vector<T>> {
     }
 };
 
-/// The field type of an asset, or a `std::vector` of assets, that is left empty (with the error
-/// logged) when its file cannot be loaded: `v.Field("clip", &clip, LeftEmptyWhenBroken<decltype(clip)>())`.
+/// The field type of an asset, or a `std::vector` of assets or of structs, whose broken value (a
+/// file that cannot be loaded, a list element that cannot be read) is left empty with the error
+/// logged: `v.Field("clip", &clip, LeftEmptyWhenBroken<decltype(clip)>())`.
 template <class T>
 const FieldType& LeftEmptyWhenBroken() {
     static const FieldType t = [] {
         FieldType f = FieldTypeOf<T>::Get();
         const FieldType::Kind k = f.kind == FieldType::Kind::List ? f.element->kind : f.kind;
-        f.leftEmptyWhenBroken = k == FieldType::Kind::Asset;
+        f.leftEmptyWhenBroken =
+            k == FieldType::Kind::Asset || (f.kind == FieldType::Kind::List && k == FieldType::Kind::Struct);
         return f;
     }();
     return t;

@@ -26,9 +26,8 @@ namespace Pellora::Systems::Levels {
 /// lets go, and the cache drops it at its next pass over unused assets. A level made in code and
 /// assigned here is held for good: there is no file to load it again from.
 ///
-/// Known limit: an entry that is not an object (`null`, a bare string) or has a key other than
-/// "asset" and "id" fails the whole list, naming the entry; the field reader has no way to leave
-/// one struct of a list empty, as it does for an asset.
+/// An entry that cannot be read (`null`, a bare string, a key other than "asset" and "id") is left
+/// empty with the error logged, naming the entry; play passes over it.
 struct LevelReference {
     std::string path;
     std::string id;

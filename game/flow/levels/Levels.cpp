@@ -89,7 +89,8 @@ void LevelReference::Release() {
 
 void AllLevels::Describe(engine::FieldVisitor& v) {
     Super::Describe(v);
-    v("Levels", Levels);
+    // A broken entry is left empty, with the error logged: play passes over it.
+    v.Field("Levels", &Levels, engine::LeftEmptyWhenBroken<decltype(Levels)>());
 }
 
 std::string AllLevels::Name() const {

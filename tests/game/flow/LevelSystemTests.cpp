@@ -423,6 +423,36 @@ TEST_F(LevelListTest, ALevelFileIsReadWhenPlayedAndReleasedOnceTheNextLevelRepla
     EXPECT_EQ(w.log.Count(engine::LogType::Error), 0u) << LogText(w.log);
 }
 
+// An entry of the list that cannot be read costs that entry only: it is left empty with the error
+// naming it, and play goes from the bonus entry to the next good level.
+TEST_F(LevelListTest, AnEntryThatCannotBeReadIsLeftEmptyAndPassedOver) {
+    const struct {
+        const char* entry;
+        const char* message;
+    } cases[] = {
+        {"null", "/fields/Levels/1"},
+        {R"("levels/L1.json")", "/fields/Levels/1"},
+        {R"({"asset": "levels/L1.json", "colour": "red"})", "/fields/Levels/1/colour"},
+        {R"({"asset": "levels/L1.json", "id": 7})", "/fields/Levels/1/id"},
+    };
+    for (int i = 0; i < 3; ++i) folder.WriteLevel(fmt::format("levels/L{}.json", i), fmt::format("id-{}", i));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        w.log.entries.clear();
+        folder.WriteList({R"({"asset": "levels/L0.json", "id": "id-0"})", c.entry,
+                          R"({"asset": "levels/L2.json", "id": "id-2"})"});
+        content().ReleaseUnusedAssets();
+        auto list = LoadList();
+        ASSERT_TRUE(list) << LogText(w.log);
+        ASSERT_EQ(list->Levels.size(), 3u);
+        EXPECT_FALSE(list->Levels[1].IsSet());
+        EXPECT_EQ(list->Levels[2].path, "levels/L2.json");
+        EXPECT_NE(LogText(w.log).find(c.message), std::string::npos) << LogText(w.log);
+        EXPECT_NE(LogText(w.log).find("left empty"), std::string::npos) << LogText(w.log);
+        EXPECT_EQ(list->Levels[2].Load(content())->ID(), "id-2");
+    }
+}
+
 // A level file that cannot be read costs that level when it is played: the message names the
 // file and where the list names it, and the player goes on with the next level.
 TEST_F(LevelSystemTest, ALevelFileThatCannotBeReadIsNamedWhenPlayedAndTheNextLevelIsPlayed) {
