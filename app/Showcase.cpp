@@ -58,7 +58,7 @@ std::shared_ptr<Material> MakeMaterial(Color color, Color emission = Color::Blac
     auto m = std::make_shared<Material>();
     m->color = color;
     m->emissionColor = emission;
-    m->renderMode = transparent ? MaterialRenderMode::Transparent : MaterialRenderMode::Opaque;
+    m->SetRenderMode(transparent ? MaterialRenderMode::Transparent : MaterialRenderMode::Opaque);
     m->lit = lit;
     return m;
 }

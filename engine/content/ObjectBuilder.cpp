@@ -69,7 +69,7 @@ GameObject* ObjectBuilder::BuildNode(const json& node, const std::string& pointe
         else if (key == "active")
             go->SetActive(RequireBool(reader_, *it, p));
         else if (key == "layer")
-            go->layer = RequireInt(reader_, *it, p);
+            go->SetLayer(RequireInt(reader_, *it, p));
         else if (key == "transform")
             ReadTransform(*go, *it, p);
         else if (key == "components") {
@@ -158,7 +158,7 @@ void ObjectBuilder::ApplyOverride(GameObject& go, const json& ov, const std::str
         else if (key == "active")
             go.SetActive(RequireBool(reader_, *it, p));
         else if (key == "layer")
-            go.layer = RequireInt(reader_, *it, p);
+            go.SetLayer(RequireInt(reader_, *it, p));
         else if (key == "transform")
             ReadTransform(go, *it, p);
         else if (key == "components") {

@@ -7,7 +7,7 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name) : world_(&world) { SetName(std::move(name)); }
 
 GameObject::GameObject(World& world, const GameObject& original)
-    : layer(original.layer), world_(&world), tag_(original.tag_), activeSelf_(original.activeSelf_) {
+    : world_(&world), tag_(original.tag_), activeSelf_(original.activeSelf_), layer_(original.layer_) {
     SetName(original.name());
 }
 
@@ -27,6 +27,12 @@ void GameObject::SetActive(bool active) {
     Transform* p = transform_->parent();
     bool parentActive = p ? p->gameObject()->activeInHierarchy() : scene_ != world_->prototypeScene();
     world_->SetLiveTree(*this, parentActive);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++layerChanges_;
 }
 
 Component* GameObject::AddComponent(Component* c) {
@@ -63,6 +69,9 @@ void GameObject::ReplaceTransform(Transform* t) {
     components_[0].reset(t);
     transform_ = t;
     t->dirty_ = false;
+    // Whoever watched the old pose watches the new one.
+    if (old->poseWatch_) t->SetPoseWatch(old->poseWatch_, old->poseWatchNumber_);
+    old->poseWatch_ = nullptr;
     t->MarkDirty();
     if (wasLive) world_->UpdateLive(*t);
 }

@@ -36,7 +36,11 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
-    int layer = 0;
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+    /// A new number after any object's layer changed, so a reader of layers (the render module)
+    /// can tell it need look at none of them again.
+    static uint64_t layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -106,6 +110,8 @@ private:
     bool destroyed_ = false;      // marked for destruction; torn down at the end of the frame
     bool constructing_ = false;   // built by a template or scene: creation calls wait
     int storeIndex_ = -1;
+    int layer_ = 0;
+    static inline uint64_t layerChanges_ = 0;
 };
 
 }  // namespace engine

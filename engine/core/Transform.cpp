@@ -51,7 +51,14 @@ void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's subtree is dirty already
     dirty_ = true;
     poseStamp_ = ++lastPoseStamp_;
+    if (poseWatch_) poseWatch_.get()->Note(poseWatchNumber_);
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetPoseWatch(PoseWatch* watch, int number) {
+    poseWatch_ = watch;
+    poseWatchNumber_ = watch ? number : -1;
+    if (watch && dirty_) watch->Note(number);
 }
 
 void Transform::DetachFromParent() {

@@ -8,6 +8,23 @@
 
 namespace engine {
 
+class Transform;
+
+// Lets a reader that keeps what it made of many transforms (the render module) look only at those
+// that moved: a watched transform puts its number on `moved` when its pose goes stale, once until
+// the watcher clears its `noted` flag. A stale transform takes further changes silently, so the
+// watcher sees a number again once it has looked at the pose (or the transform was stale anyway).
+struct PoseWatch {
+    std::vector<int> moved;
+    std::vector<char> noted;  ///< by number
+    void Note(int number) {
+        char& n = noted[static_cast<size_t>(number)];
+        if (n) return;
+        n = 1;
+        moved.push_back(number);
+    }
+};
+
 /// Position, rotation and scale in a parent-child hierarchy. World values are cached and
 /// recomputed after a change to this transform or one of its parents.
 class Transform : public Component {
@@ -78,6 +95,12 @@ public:
         return poseStamp_;
     }
 
+    /// Tells `watch` (null: nobody) under `number` whenever the pose goes stale; one watcher at
+    /// a time. A stale transform is noted at once, as its next change would go unseen.
+    void SetPoseWatch(PoseWatch* watch, int number);
+    PoseWatch* poseWatch() const { return poseWatch_; }
+    int poseWatchNumber() const { return poseWatchNumber_; }
+
 protected:
     bool isRect_ = false;
 
@@ -98,6 +121,8 @@ private:
     mutable Fresh<bool, true> dirty_;
     static inline uint64_t lastPoseStamp_ = 0;
     Fresh<uint64_t, &NextPoseStamp> poseStamp_;
+    Fresh<PoseWatch*> poseWatch_;
+    Fresh<int, -1> poseWatchNumber_;
 };
 
 }  // namespace engine

@@ -8,9 +8,18 @@ void Material::Describe(FieldVisitor& v) {
     Super::Describe(v);
     v("color", color);
     v("emissionColor", emissionColor);
-    v("renderMode", renderMode);
+    v("renderMode", renderMode_);
     v("lit", lit);
     v("colors", colors);
+}
+
+// Read fields may have set the mode.
+void Material::OnValidate() { NoteDrawChange(); }
+
+void Material::SetRenderMode(MaterialRenderMode mode) {
+    if (mode == renderMode_) return;
+    renderMode_ = mode;
+    NoteDrawChange();
 }
 
 const NamedColor* Material::Find(std::string_view name) const {

@@ -40,17 +40,27 @@ public:
     Color GetColor(std::string_view name) const;
     bool HasColor(std::string_view name) const;
 
-    bool transparent() const { return renderMode == MaterialRenderMode::Transparent; }
+    void OnValidate() override;
+
+    MaterialRenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(MaterialRenderMode mode);
+    bool transparent() const { return renderMode_ == MaterialRenderMode::Transparent; }
+    /// A new number after any material's render mode may have changed, or any renderer's mesh or
+    /// material list: the render module looks at its renderers' materials again only then.
+    static uint64_t drawChanges() { return drawChanges_; }
+    static void NoteDrawChange() { ++drawChanges_; }
 
     Color color = Color::White();
     Color emissionColor = Color::Black();
-    MaterialRenderMode renderMode = MaterialRenderMode::Opaque;
     /// Unlit materials show their colour as it is, ignoring lights and fog.
     bool lit = true;
     std::vector<NamedColor> colors;
 
 private:
     const NamedColor* Find(std::string_view name) const;
+
+    MaterialRenderMode renderMode_ = MaterialRenderMode::Opaque;
+    static inline uint64_t drawChanges_ = 0;
 };
 
 }  // namespace engine

@@ -8,24 +8,24 @@ namespace engine {
 
 void Mesh::SetVertices(std::span<const Vector3> vertices) {
     vertices_.assign(vertices.begin(), vertices.end());
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetNormals(std::span<const Vector3> normals) {
     normals_.assign(normals.begin(), normals.end());
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetUVs(std::span<const Vector2> uvs) {
     uvs_.assign(uvs.begin(), uvs.end());
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetIndices(std::span<const uint32_t> indices) {
     indices_.assign(indices.begin(), indices.end());
     subMeshes_.resize(1);
     subMeshes_[0] = {0, static_cast<uint32_t>(indices_.size())};
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetSubMeshes(std::span<const SubMesh> subMeshes) {
@@ -36,12 +36,12 @@ void Mesh::SetSubMeshes(std::span<const SubMesh> subMeshes) {
             return;
         }
     subMeshes_.assign(subMeshes.begin(), subMeshes.end());
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetBounds(const Bounds& bounds) {
     bounds_ = bounds;
-    ++version_;
+    Changed();
 }
 
 void Mesh::RecalculateBounds() {
@@ -55,7 +55,7 @@ void Mesh::RecalculateBounds() {
         }
         bounds_ = Bounds::FromMinMax(lo, hi);
     }
-    ++version_;
+    Changed();
 }
 
 void Mesh::RecalculateNormals() {
@@ -72,7 +72,7 @@ void Mesh::RecalculateNormals() {
         float len = glm::length(n);
         n = len > 1e-12f ? n / len : Vector3{0, 1, 0};
     }
-    ++version_;
+    Changed();
 }
 
 void Mesh::Clear() {
@@ -82,7 +82,7 @@ void Mesh::Clear() {
     indices_.clear();
     subMeshes_.clear();
     bounds_ = {};
-    ++version_;
+    Changed();
 }
 
 }  // namespace engine

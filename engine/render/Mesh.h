@@ -52,6 +52,9 @@ public:
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     const Bounds& bounds() const { return bounds_; }
     uint64_t version() const { return version_; }
+    /// A new number after any mesh changed: a reader that kept many versions looks at them again
+    /// only then.
+    static uint64_t changes() { return changes_; }
 
     void SetVertices(std::span<const Vector3> vertices);
     void SetNormals(std::span<const Vector3> normals);
@@ -75,6 +78,11 @@ private:
     std::vector<SubMesh> subMeshes_;
     Bounds bounds_;
     uint64_t version_ = 0;
+    static inline uint64_t changes_ = 0;
+    void Changed() {
+        ++version_;
+        ++changes_;
+    }
 };
 
 }  // namespace engine

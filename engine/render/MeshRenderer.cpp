@@ -18,6 +18,7 @@ void MeshRenderer::Describe(FieldVisitor& v) {
 }
 
 void MeshRenderer::OnValidate() {
+    Super::OnValidate();
     if (meshName_.empty() || (mesh_ && mesh_->name() == meshName_)) return;
     mesh_ = Mesh::PrimitiveByName(meshName_);
     if (!mesh_)
@@ -27,6 +28,7 @@ void MeshRenderer::OnValidate() {
 
 void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
     mesh_ = std::move(mesh);
+    Material::NoteDrawChange();
     meshName_ = mesh_ && Mesh::PrimitiveByName(mesh_->name()) == mesh_ ? mesh_->name() : std::string();
 }
 

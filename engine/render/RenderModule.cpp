@@ -1,6 +1,7 @@
 #include "engine/render/RenderModule.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -80,7 +81,9 @@ RenderModule::RenderModule(World& world) : world_(world), backend_(std::make_uni
     particleSystems_.reserve(kReservedParticleSystems);
     frame_.particles.reserve(kReservedParticleSystems);
 }
-RenderModule::~RenderModule() = default;
+RenderModule::~RenderModule() {
+    for (const Gathered& g : gathered_) g.renderer->transform()->SetPoseWatch(nullptr, -1);
+}
 
 void RenderModule::SetBackend(std::unique_ptr<RenderBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
@@ -107,20 +110,76 @@ void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copie
     // On top of the room there is: the renderers enabled at load set the high mark, and what a
     // level hides early comes back at its end.
     if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies) {
-        meshRenderers_.reserve(meshRenderers_.capacity() + n);
-        gathered_.reserve(gathered_.capacity() + n);
+        ReserveRenderers(gathered_.capacity() + n);
         ReserveBatches(gathered_.size() + n);
     }
     if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
         particleSystems_.reserve(particleSystems_.capacity() + n);
 }
 
+void RenderModule::ReserveRenderers(size_t n) {
+    meshRenderers_.reserve(n);
+    gathered_.reserve(n);
+    holds_.reserve(n);
+    visit_.reserve((n + 63) / 64);
+    watchFirst_.reserve(n);
+    freeWatches_.reserve(n);
+    poseWatch_.noted.reserve(n);
+    poseWatch_.moved.reserve(n);
+}
+
 void RenderModule::Register(MeshRenderer& r) {
     if (r.registryIndex_ >= 0) return;
     AddDense(meshRenderers_, r, r.registryIndex_);
+    if (gathered_.size() == gathered_.capacity()) ReserveRenderers(2 * gathered_.size() + 16);
+    const size_t i = gathered_.size();
     gathered_.push_back(Gathered{});
     gathered_.back().renderer = &r;
+    holds_.push_back(Hold{});
+    if (visit_.size() * 64 < gathered_.size()) visit_.push_back(0);
+    Watch(i);
+    Mark(i);
     ReserveBatches(gathered_.size());
+}
+
+void RenderModule::Watch(size_t i) {
+    Gathered& g = gathered_[i];
+    Transform* t = g.renderer->transform();
+    int w = t->poseWatchNumber();
+    if (t->poseWatch() == &poseWatch_) {
+        g.nextOnWatch = watchFirst_[static_cast<size_t>(w)];
+    } else {
+        if (!freeWatches_.empty()) {
+            w = freeWatches_.back();
+            freeWatches_.pop_back();
+        } else {
+            w = static_cast<int>(watchFirst_.size());
+            watchFirst_.push_back(-1);
+            poseWatch_.noted.push_back(0);
+            // A number is on the list at most once.
+            poseWatch_.moved.reserve(watchFirst_.capacity());
+        }
+        g.nextOnWatch = -1;
+        t->SetPoseWatch(&poseWatch_, w);
+    }
+    watchFirst_[static_cast<size_t>(w)] = static_cast<int>(i);
+    g.watch = w;
+}
+
+void RenderModule::Unwatch(size_t i) {
+    Gathered& g = gathered_[i];
+    if (g.watch < 0) return;
+    const auto w = static_cast<size_t>(g.watch);
+    int* link = &watchFirst_[w];
+    while (*link != static_cast<int>(i)) link = &gathered_[static_cast<size_t>(*link)].nextOnWatch;
+    *link = g.nextOnWatch;
+    if (watchFirst_[w] < 0) {
+        Transform* t = g.renderer->transform();
+        if (t->poseWatch() == &poseWatch_) t->SetPoseWatch(nullptr, -1);
+        // Still on the moved list, perhaps: the next frame takes it off, looking at nobody.
+        freeWatches_.push_back(g.watch);
+    }
+    g.watch = g.nextOnWatch = -1;
 }
 
 void RenderModule::Unregister(MeshRenderer& r) {
@@ -128,17 +187,29 @@ void RenderModule::Unregister(MeshRenderer& r) {
     auto i = static_cast<size_t>(r.registryIndex_);
     assert(i < gathered_.size());
     if (gathered_[i].drawn) Unplace(gathered_[i]);
-    if (i + 1 != gathered_.size()) {
+    Unwatch(i);
+    const size_t last = gathered_.size() - 1;
+    auto bit = [&](size_t k) { return (visit_[k >> 6] >> (k & 63)) & 1u; };
+    if (i != last) {
         // The last renderer takes this place, and so comes earlier in its batches.
         gathered_[i] = gathered_.back();
+        holds_[i] = holds_.back();
+        visit_[i >> 6] = (visit_[i >> 6] & ~(uint64_t{1} << (i & 63))) | (uint64_t{bit(last)} << (i & 63));
         const Gathered& moved = gathered_[i];
+        if (moved.watch >= 0) {
+            int* link = &watchFirst_[static_cast<size_t>(moved.watch)];
+            while (*link != static_cast<int>(last)) link = &gathered_[static_cast<size_t>(*link)].nextOnWatch;
+            *link = static_cast<int>(i);
+        }
         if (moved.drawn) {
             MeshRenderer::DrawSlot* slots = moved.renderer->drawSlots();
             for (size_t k = 0; k < moved.renderer->slotCount_; ++k)
                 if (slots[k].batch >= 0) MarkDirty(slots[k].batch);
         }
     }
+    visit_[last >> 6] &= ~(uint64_t{1} << (last & 63));
     gathered_.pop_back();
+    holds_.pop_back();
     RemoveDense(meshRenderers_, r.registryIndex_, [](MeshRenderer& m) -> int& { return m.registryIndex_; });
 }
 
@@ -469,30 +540,34 @@ void RenderModule::Place(Gathered& g, Detail detail) {
     if (any) ++renderersDrawn_;
 }
 
-void RenderModule::Refresh(size_t i) {
+void RenderModule::Refresh(size_t i, bool inputs) {
     Gathered& g = gathered_[i];
     MeshRenderer& r = *g.renderer;
     GameObject* go = r.gameObject();
     const Mesh* mesh = r.mesh_.get();
-    const auto& materials = r.sharedMaterials();
-    const int layer = go->layer;
-    if (!mesh || mesh->subMeshCount() == 0 || materials.empty() || layer < 0 || layer >= 32 ||
-        !((visibleLayers_ >> layer) & 1u)) {
-        // Not drawn by anyone; looked at again each frame, as it costs no more than this.
-        if (g.drawn) Unplace(g);
-        g.placed = false;
-        return;
-    }
-    bool same = g.placed && mesh == g.mesh && layer == g.layer && mesh->version() == g.meshVersion &&
-                r.slotCount_ == materials.size();
-    if (same) {
-        const MeshRenderer::DrawSlot* slots = r.drawSlots();
-        for (size_t k = 0; k < materials.size() && same; ++k) {
-            const Material* m = materials[k].get();
-            same = slots[k].material == m && (!m || m->transparent() == slots[k].transparent);
+    bool same = g.placed;
+    if (inputs || !g.placed) {
+        const auto& materials = r.sharedMaterials();
+        const int layer = go->layer();
+        if (!mesh || mesh->subMeshCount() == 0 || materials.empty() || layer < 0 || layer >= 32 ||
+            !((visibleLayers_ >> layer) & 1u)) {
+            // Not drawn by anyone: looked at again once any of this may have changed.
+            if (g.drawn) Unplace(g);
+            g.placed = false;
+            holds_[i].limit = std::numeric_limits<double>::infinity();
+            return;
         }
+        same = g.placed && mesh == g.mesh && layer == g.layer && mesh->version() == g.meshVersion &&
+               r.slotCount_ == materials.size();
+        if (same) {
+            const MeshRenderer::DrawSlot* slots = r.drawSlots();
+            for (size_t k = 0; k < materials.size() && same; ++k) {
+                const Material* m = materials[k].get();
+                same = slots[k].material == m && (!m || m->transparent() == slots[k].transparent);
+            }
+        }
+        g.layer = layer;
     }
-    g.layer = layer;
 
     const Transform* t = go->transform();
     const uint64_t stamp = t->poseStamp();  // brings the matrix up to date
@@ -569,6 +644,44 @@ void RenderModule::Refresh(size_t i) {
                 batches_[static_cast<size_t>(b)]->instances[static_cast<size_t>(slots[k].index)] = world;
         }
     }
+    // What moves now mostly moves again next frame: its limits are worked out once it stands.
+    if (moved) holds_[i].limit = -std::numeric_limits<double>::infinity();
+    else Schedule(i);
+}
+
+double RenderModule::HoldsBelow(const Gathered& g, float grown, double rescaled) {
+    constexpr double kNever = -std::numeric_limits<double>::infinity();
+    double below = static_cast<double>(g.planeMargin) - grown;
+    if (g.depthSlope > 0) below = std::min(below, (static_cast<double>(g.eyeMargin) - grown) / g.depthSlope);
+    else if (!(grown < g.eyeMargin)) return kNever;
+    if (g.ratioMargin == std::numeric_limits<float>::infinity()) return below;
+    if (!(grown < g.culledRadius && rescaled < g.culledScale)) return kNever;
+    const double used = grown / (g.culledRadius - grown) + rescaled / (g.culledScale - rescaled);
+    // Holds() adds these in float: a little less, for its rounding.
+    const double spare = g.ratioMargin - used - 1e-6 * (g.ratioMargin + used);
+    if (!(spare > 0)) return kNever;
+    // deeper / (nearestDepth - deeper) < spare
+    if (g.depthSlope > 0) below = std::min(below, g.nearestDepth * spare / (1 + spare) / g.depthSlope);
+    return below;
+}
+
+void RenderModule::Schedule(size_t i) {
+    const Gathered& g = gathered_[i];
+    Hold& h = holds_[i];
+    h.travelAt = g.travelAtAnchor;
+    h.turnAt = g.turnAtAnchor;
+    h.reach = g.reach;
+    // The bound Refresh() works out for a renderer that did not move, and the most it may reach.
+    const float grown = std::abs(g.radius - g.culledRadius);
+    const double below = grown == 0 && rescale_ == g.scaleAtCull ? static_cast<double>(g.stillMargin)
+                                                                 : HoldsBelow(g, grown, rescale_ - g.scaleAtCull);
+    if (below == std::numeric_limits<double>::infinity()) {
+        h.limit = below;
+    } else {
+        // Short of it by more than the float sums there can round (a few parts in ten million).
+        const double offset = g.anchoredOffset;
+        h.limit = below - offset - 1e-4 * (std::abs(below) + offset) - 1e-7;
+    }
 }
 
 void RenderModule::RefillDirtyBatches() {
@@ -612,7 +725,41 @@ void RenderModule::GatherRenderers() {
     }
     TrackCameras();
     culled_ = 0;
-    for (size_t i = 0; i < gathered_.size(); ++i) Refresh(i);
+    for (int w : poseWatch_.moved) {
+        poseWatch_.noted[static_cast<size_t>(w)] = 0;
+        for (int i = watchFirst_[static_cast<size_t>(w)]; i >= 0; i = gathered_[static_cast<size_t>(i)].nextOnWatch)
+            Mark(static_cast<size_t>(i));
+    }
+    poseWatch_.moved.clear();
+    const bool inputs = heldLayerChanges_ != GameObject::layerChanges() ||
+                        heldDrawChanges_ != Material::drawChanges() || heldMeshChanges_ != Mesh::changes();
+    if (inputs || heldCullEpoch_ != cullEpoch_) {
+        for (size_t i = 0; i < gathered_.size(); ++i) Refresh(i, inputs);
+        lookedAt_ = gathered_.size();
+    } else {
+        // A zoom changes what every kept cull may take (a changed projection alone only stops
+        // the exact check, which happens on a look anyway).
+        if (heldRescale_ != rescale_)
+            for (size_t i = 0; i < gathered_.size(); ++i)
+                if (gathered_[i].placed) Schedule(i);
+        // The renderers that stood still, whose cull the cameras' motion may have used up.
+        const double travel = travel_, turn = turn_;
+        for (size_t i = 0; i < holds_.size(); ++i) {
+            const Hold& h = holds_[i];
+            const double t = travel - h.travelAt;
+            visit_[i >> 6] |= uint64_t{!(t + (turn - h.turnAt) * (h.reach + t) < h.limit)} << (i & 63);
+        }
+        lookedAt_ = 0;
+        for (size_t w = 0; w < visit_.size(); ++w)
+            for (uint64_t bits = visit_[w]; bits; bits &= bits - 1, ++lookedAt_)
+                Refresh(w * 64 + static_cast<size_t>(std::countr_zero(bits)), false);
+    }
+    std::fill(visit_.begin(), visit_.end(), 0);
+    heldLayerChanges_ = GameObject::layerChanges();
+    heldDrawChanges_ = Material::drawChanges();
+    heldMeshChanges_ = Mesh::changes();
+    heldCullEpoch_ = cullEpoch_;
+    heldRescale_ = rescale_;
     if (anyBatchDirty_) RefillDirtyBatches();
     frame_.summary.renderersDrawn = renderersDrawn_;
     for (const DrawBatch* b : frame_.batches) frame_.summary.meshDrawCalls += CamerasSeeing(b->layer);
@@ -623,7 +770,7 @@ void RenderModule::GatherParticles() {
     const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad).get();
     for (ParticleSystem* p : particleSystems_) {
         if (!p->isPlaying()) continue;
-        int layer = p->gameObject()->layer;
+        int layer = p->gameObject()->layer();
         int cameras = CamerasSeeing(layer);
         if (cameras == 0) continue;
         auto* renderer = p->GetComponent<ParticleSystemRenderer>();

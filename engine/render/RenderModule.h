@@ -36,8 +36,12 @@ class ParticleSystem;
 // then (travel, plus turn times distance) and the renderer's own are bounded cheaply each frame,
 // and only a renderer whose bound reaches its margin is culled again; a zoom is bounded the same
 // way. A change of the cameras' set, order or masks culls everything again.
-// Known limit: every registered renderer is still looked at each frame (its pose stamp, mesh,
-// layer and materials), as a layer or a material's blend mode changes without telling anyone.
+//
+// A frame looks only at renderers that may have changed: those whose transform went stale (the
+// module watches their transforms), those whose kept cull the cameras' motion may have used up
+// (one compact array of limits on the odometers, checked in one loop), and new ones. A change of
+// any layer, material mode, mesh, or renderer's mesh or material list is rare: it is told through
+// a counter, and the next frame looks at every renderer once.
 class RenderModule : public WorldModule {
 public:
     static constexpr ModuleOrder kModuleOrder = ModuleOrder::Render;
@@ -76,6 +80,8 @@ public:
     size_t meshRendererCount() const { return meshRenderers_.size(); }
     /// Renderers culled afresh in the last frame (the rest kept their choice).
     size_t renderersCulled() const { return culled_; }
+    /// Renderers looked at in the last frame (the rest neither moved nor changed, and kept their cull).
+    size_t renderersLookedAt() const { return lookedAt_; }
     /// Forgets what the earlier frames gathered: the next frame culls and fills every batch anew.
     void ForgetGathered();
 
@@ -138,6 +144,15 @@ private:
         // cull, for an exact check once the bound runs out; -1 otherwise.
         int viewCamera = -1;
         Vector3 culledInView{0, 0, 0};
+        int watch = -1;        ///< the number its transform is watched under
+        int nextOnWatch = -1;  ///< the next renderer on the same transform
+    };
+    // For a renderer that stands still: it must be looked at once the cameras' odometers give
+    // (travel - travelAt) + (turn - turnAt) * (reach + travel - travelAt) >= limit.
+    struct Hold {
+        double travelAt = 0, turnAt = 0;
+        double reach = 0;
+        double limit = -1;
     };
     // One per entry of frame_.cameras: its view volume's planes (unit normals, world units) and
     // the pixels per world unit at depth 1; and what the kept culls depend on.
@@ -162,7 +177,16 @@ private:
     /// cannot bound starts a new cull epoch.
     void TrackCameras();
     /// Brings renderer `i`'s cull and placement up to date.
-    void Refresh(size_t i);
+    /// `inputs`: the mesh, materials or layer may have changed since the last look.
+    void Refresh(size_t i, bool inputs);
+    /// The largest bound on a kept cull's motion below which Holds() holds for sure, with the
+    /// radius `grown` and the pixels per unit `rescaled` fixed.
+    static double HoldsBelow(const Gathered& g, float grown, double rescaled);
+    /// When renderer `i`, standing still, must be looked at again: holds_[i] from its state.
+    void Schedule(size_t i);
+    void Watch(size_t i);
+    void Unwatch(size_t i);
+    void Mark(size_t i) { visit_[i >> 6] |= uint64_t{1} << (i & 63); }
     /// How much of a renderer's mesh the cameras that see `layer` need, with the margin by which
     /// that holds.
     Detail Cull(const Mesh& mesh, Gathered& g) const;
@@ -179,6 +203,8 @@ private:
     void ReserveInstances(DrawBatch& batch) const;
     /// Makes batchRoom_ enough for `renderers`.
     void ReserveBatches(size_t renderers);
+    /// Room for `renderers` in the per-renderer lists, so that registering one allocates nothing.
+    void ReserveRenderers(size_t renderers);
     int CamerasSeeing(int layer) const;
 
     World& world_;
@@ -191,6 +217,15 @@ private:
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<Gathered> gathered_;
+    std::vector<Hold> holds_;       ///< same index as gathered_
+    std::vector<uint64_t> visit_;   ///< a bit per renderer: to be looked at this frame
+    PoseWatch poseWatch_;
+    std::vector<int> watchFirst_;   ///< per watch number: its first renderer; -1: free
+    std::vector<int> freeWatches_;
+    // What the kept state was made with: a change of any of these looks at every renderer.
+    uint32_t heldCullEpoch_ = 0;
+    double heldRescale_ = 0;
+    uint64_t heldLayerChanges_ = 0, heldDrawChanges_ = 0, heldMeshChanges_ = 0;
     static constexpr size_t kReservedParticleSystems = 128;
     std::vector<ParticleSystem*> particleSystems_;
 
@@ -202,6 +237,7 @@ private:
     std::vector<int> freeBatches_;
     int renderersDrawn_ = 0;
     size_t culled_ = 0;
+    size_t lookedAt_ = 0;
     uint32_t visibleLayers_ = 0;
     std::vector<CullView> cullViews_;
     std::vector<CullView> lastCullViews_;

@@ -19,12 +19,16 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     if (materials_.empty()) materials_.resize(1);
     materials_[0] = std::move(material);
     if (!ownCopies_.empty()) ownCopies_[0] = nullptr;
+    Material::NoteDrawChange();
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
     ownCopies_.clear();
+    Material::NoteDrawChange();
 }
+
+void Renderer::OnValidate() { Material::NoteDrawChange(); }
 
 Material* Renderer::material(int index) {
     if (index < 0 || static_cast<size_t>(index) >= materials_.size()) {
@@ -40,6 +44,7 @@ Material* Renderer::material(int index) {
         copy->SetName(materials_[slot]->name() + " (Instance)");
         materials_[slot] = std::move(copy);
         ownCopies_[slot] = materials_[slot].get();
+        Material::NoteDrawChange();
     }
     return materials_[slot].get();
 }

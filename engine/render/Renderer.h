@@ -17,6 +17,7 @@ class Renderer : public Component {
 public:
     Renderer() = default;
     void Describe(FieldVisitor& v) override;
+    void OnValidate() override;
 
     /// The first material, shared or not; null when there is none.
     const std::shared_ptr<Material>& sharedMaterial() const;

@@ -30,7 +30,7 @@ TEST_F(TemplateTest, ParsesAPrototypeOnceThatIsNeverActive) {
     EXPECT_EQ(m->id, 7);
     EXPECT_EQ(m->awakes, 0);
     EXPECT_EQ(proto->tag(), "Pickup");
-    EXPECT_EQ(proto->layer, 3);
+    EXPECT_EQ(proto->layer(), 3);
     EXPECT_EQ(proto->transform()->localPosition(), Vector3(1, 2, 3));
     EXPECT_EQ(proto->transform()->localScale(), Vector3(2, 2, 2));
     tw.Tick(2);

@@ -68,6 +68,7 @@ TEST(TransformTest, SiblingOrderAndCycleRefusal) {
     EXPECT_TRUE(tw.log.Contains(LogType::Error, "descendant"));
 }
 
+// The stamp, and a watcher's note: a watched transform tells exactly when its stamp changed.
 TEST(TransformTest, PoseStampChangesWithAnyChangeToTheWorldPoseAndOnlyThen) {
     testing_support::TestWorld tw;
     Transform* grand = GameObject::Create("g")->transform();
@@ -76,6 +77,9 @@ TEST(TransformTest, PoseStampChangesWithAnyChangeToTheWorldPoseAndOnlyThen) {
     Transform* elsewhere = GameObject::Create("e")->transform();
     parent->SetParent(grand, false);
     child->SetParent(parent, false);
+    PoseWatch watch;
+    watch.noted.assign(1, 0);
+    child->SetPoseWatch(&watch, 0);
     struct Case {
         const char* what;
         void (*apply)(Transform& grand, Transform& parent, Transform& child, Transform& elsewhere);
@@ -103,11 +107,30 @@ TEST(TransformTest, PoseStampChangesWithAnyChangeToTheWorldPoseAndOnlyThen) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         uint64_t before = child->poseStamp();
+        watch.moved.clear();
+        watch.noted[0] = 0;
         k.apply(*grand, *parent, *child, *elsewhere);
+        EXPECT_EQ(watch.moved.size(), k.changes ? 1u : 0u) << "noted once, however often it changed";
         EXPECT_EQ(child->poseStamp() != before, k.changes);
     }
-    // A new transform never shows a number an old one had.
+    // A new transform never shows a number an old one had, and starts unwatched.
     uint64_t last = child->poseStamp();
     GameObject* copy = tw.world.Instantiate(*child->gameObject());
     EXPECT_GT(copy->transform()->poseStamp(), last);
+    EXPECT_EQ(copy->transform()->poseWatch(), nullptr);
+
+    // A transform swapped for another keeps its watcher, which hears of the new pose.
+    watch.moved.clear();
+    watch.noted[0] = 0;
+    child->gameObject()->ReplaceTransform(new Transform());
+    Transform* swapped = child->gameObject()->transform();
+    EXPECT_EQ(swapped->poseWatch(), &watch);
+    EXPECT_EQ(watch.moved.size(), 1u);
+    // Watching a stale transform notes it at once: its next change would go unseen.
+    watch.moved.clear();
+    watch.noted[0] = 0;
+    swapped->SetPoseWatch(nullptr, -1);
+    swapped->SetLocalPosition({5, 5, 5});
+    swapped->SetPoseWatch(&watch, 0);
+    EXPECT_EQ(watch.moved.size(), 1u);
 }

@@ -67,7 +67,7 @@ struct RenderPictureTest : ::testing::Test {
         auto m = std::make_shared<Material>();
         m->color = color;
         m->lit = false;
-        if (transparent) m->renderMode = MaterialRenderMode::Transparent;
+        if (transparent) m->SetRenderMode(MaterialRenderMode::Transparent);
         r->SetSharedMaterial(m);
         return r;
     }

@@ -83,16 +83,16 @@ TEST_F(FrameSummaryTest, BlendedRenderersBatchApartFromOpaqueOnes) {
     MeshRenderer* tinted = Add(PrimitiveType::Cube, red);
     tinted->material()->color = Color{1, 1, 0, 1};
     EXPECT_EQ(Render().meshDrawCalls, 1) << "an own material copy still draws with the others";
-    tinted->material()->renderMode = MaterialRenderMode::Transparent;
+    tinted->material()->SetRenderMode(MaterialRenderMode::Transparent);
     EXPECT_EQ(Render().meshDrawCalls, 2);
-    tinted->material()->renderMode = MaterialRenderMode::Opaque;
+    tinted->material()->SetRenderMode(MaterialRenderMode::Opaque);
     EXPECT_EQ(Render().meshDrawCalls, 1);
 }
 
 TEST_F(FrameSummaryTest, CamerasDrawOnlyTheLayersTheyCull) {
     Add(PrimitiveType::Cube, red);
     MeshRenderer* uiCube = Add(PrimitiveType::Cube, red);
-    uiCube->gameObject()->layer = kUILayer;
+    uiCube->gameObject()->SetLayer(kUILayer);
     EXPECT_EQ(Render().renderersDrawn, 1);  // nothing sees layer 5 yet
 
     auto* ui = GameObject::Create("UI Camera")->AddComponent<Camera>();

@@ -76,6 +76,19 @@ TEST_F(GatherCacheTest, EachKindOfChangeShowsInTheNextFrameAsAFreshGatherWouldDr
     edge->transform()->SetPosition({-6, 0, 20});
     GameObject* holder = GameObject::Create("holder");
     holder->transform()->SetPosition({0, 3, 0});
+    // A mesh made in code, which may change under its renderer.
+    const Mesh& cube = *Mesh::Primitive(PrimitiveType::Cube);
+    auto shape = std::make_shared<Mesh>("Shape");
+    auto build = [&] {
+        shape->SetVertices(cube.vertices());
+        shape->SetIndices(cube.indices());
+        shape->RecalculateBounds();
+    };
+    build();
+    auto* shaped = GameObject::Create("shaped")->AddComponent<MeshRenderer>();
+    shaped->SetMesh(shape);
+    shaped->SetSharedMaterial(red);
+    shaped->transform()->SetPosition({2, 0, 30});
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -124,7 +137,7 @@ TEST_F(GatherCacheTest, EachKindOfChangeShowsInTheNextFrameAsAFreshGatherWouldDr
                      if (b->instances[i] == pieces[0]->transform()->localToWorldMatrix())
                          EXPECT_EQ(b->materials[i], red.get());
          }},
-        {"a shared material turned transparent", [&] { blue->renderMode = MaterialRenderMode::Transparent; },
+        {"a shared material turned transparent", [&] { blue->SetRenderMode(MaterialRenderMode::Transparent); },
          [&](const RenderFrame& f) {
              int blended = 0;
              for (const DrawBatch* b : f.batches) blended += b->transparent ? static_cast<int>(b->instances.size()) : 0;
@@ -160,11 +173,28 @@ TEST_F(GatherCacheTest, EachKindOfChangeShowsInTheNextFrameAsAFreshGatherWouldDr
          [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, pieces[4]), 1); }},
         {"a renderer went to a layer no camera sees", [&] {
              camera->SetCullingMask(~(1u << 7));
-             pieces[5]->gameObject()->layer = 7;
+             pieces[5]->gameObject()->SetLayer(7);
          },
          [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, pieces[5]), 0); }},
         {"the camera sees that layer again", [&] { camera->SetCullingMask(~0u); },
          [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, pieces[5]), 1); }},
+        // Each of these alone, with nothing moving: the frame must still look at the renderer.
+        {"the camera stops seeing layer 3", [&] { camera->SetCullingMask(~(1u << 3)); }, [](auto&) {}},
+        {"a renderer went to that layer", [&] { pieces[6]->gameObject()->SetLayer(3); },
+         [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, pieces[6]), 0); }},
+        {"and came back", [&] { pieces[6]->gameObject()->SetLayer(0); },
+         [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, pieces[6]), 1); }},
+        {"a mesh lost its triangles", [&] { shape->Clear(); },
+         [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, shaped), 0); }},
+        {"and got them again", build, [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, shaped), 1); }},
+        {"a mesh's bounds grew", [&] { shape->SetBounds({{0, 0, 0}, {50, 50, 50}}); },
+         [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, shaped), 1); }},
+        {"a renderer's material list grew", [&] { pieces[7]->SetSharedMaterials({red, blue}); },
+         [&](const RenderFrame& f) { EXPECT_EQ(InstancesAt(f, pieces[7]), 2); }},
+        {"a material of it turned opaque again", [&] { blue->SetRenderMode(MaterialRenderMode::Opaque); },
+         [&](const RenderFrame& f) {
+             for (const DrawBatch* b : f.batches) EXPECT_FALSE(b->transparent);
+         }},
         {"nothing changed", [] {}, [](const RenderFrame&) {}},
         // The sphere's own move and the camera's afterwards add up: together they take it out.
         {"a renderer edged towards the edge", [&] { edge->transform()->Translate({-0.8f, 0, 0}); },
@@ -190,6 +220,33 @@ TEST_F(GatherCacheTest, EachKindOfChangeShowsInTheNextFrameAsAFreshGatherWouldDr
         EXPECT_EQ(drawn, module().summary().renderersDrawn);
         EXPECT_EQ(calls, module().summary().meshDrawCalls);
     }
+}
+
+// A frame looks at what moved or changed, and at nothing else while the camera stands.
+TEST_F(GatherCacheTest, AFrameLooksOnlyAtWhatMovedOrChanged) {
+    GameObject* holder = GameObject::Create("holder");
+    pieces[4]->transform()->SetParent(holder->transform(), false);
+    pieces[5]->transform()->SetParent(holder->transform(), false);
+    // What moved is looked at once more after it stops, for the limits of its kept cull.
+    for (int i = 0; i < 3; ++i) tw.Tick();
+    EXPECT_EQ(module().renderersLookedAt(), 0u);
+    pieces[2]->transform()->Translate({0.1f, 0, 0});
+    pieces[2]->transform()->Translate({0.1f, 0, 0});
+    tw.Tick();
+    EXPECT_EQ(module().renderersLookedAt(), 1u) << "moved twice, looked at once";
+    tw.Tick();
+    holder->transform()->Translate({0, 0.1f, 0});
+    tw.Tick();
+    EXPECT_EQ(module().renderersLookedAt(), 2u) << "a parent's move reaches its children";
+    tw.Tick();
+    EXPECT_LE(module().renderersLookedAt(), 2u) << "once more, when they have stopped";
+    tw.Tick();
+    EXPECT_EQ(module().renderersLookedAt(), 0u);
+    pieces[7]->SetSharedMaterial(blue);
+    tw.Tick();
+    EXPECT_EQ(module().renderersLookedAt(), pieces.size()) << "a rare change: every renderer once";
+    tw.Tick();
+    EXPECT_EQ(module().renderersLookedAt(), 0u);
 }
 
 // Two copies of one world, one gathered from scratch every frame: a camera that flies, turns and
