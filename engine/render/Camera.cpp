@@ -84,18 +84,29 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const {
         {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z});
 }
 
-Matrix4 Camera::viewMatrix() const {
+const Matrix4& Camera::viewMatrix() const {
     const Transform* t = transform();
+    const uint64_t stamp = t->poseStamp();
+    if (stamp == viewStamp_) return view_;
     Matrix4 cameraToWorld = glm::translate(Matrix4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
-    return glm::scale(Matrix4(1.0f), Vector3{1, 1, -1}) * glm::inverse(cameraToWorld);
+    view_ = glm::scale(Matrix4(1.0f), Vector3{1, 1, -1}) * glm::inverse(cameraToWorld);
+    viewStamp_ = stamp;
+    return view_;
 }
 
-Matrix4 Camera::projectionMatrix() const {
+const Matrix4& Camera::projectionMatrix() const {
+    const ProjectionInputs inputs{fieldOfView_, near_,         far_,         orthographicSize_,
+                                  orthographic_, pixelWidth(), pixelHeight()};
+    if (hasProjection_ && inputs == static_cast<const ProjectionInputs&>(projectionInputs_)) return projection_;
     if (orthographic_) {
         Vector2 half = HalfExtents();
-        return glm::ortho(-half.x, half.x, -half.y, half.y, near_, far_);
+        projection_ = glm::ortho(-half.x, half.x, -half.y, half.y, near_, far_);
+    } else {
+        projection_ = glm::perspective(fieldOfView_ * math::Deg2Rad, aspect(), near_, far_);
     }
-    return glm::perspective(fieldOfView_ * math::Deg2Rad, aspect(), near_, far_);
+    projectionInputs_ = inputs;
+    hasProjection_ = true;
+    return projection_;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -63,9 +64,10 @@ public:
     Vector3 WorldToViewportPoint(const Vector3& world) const;
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
 
-    /// OpenGL convention: the eye looks down -Z.
-    Matrix4 viewMatrix() const;
-    Matrix4 projectionMatrix() const;
+    /// OpenGL convention: the eye looks down -Z. Both are kept while what they are made from
+    /// (the pose; the projection's fields and the screen's size) stands.
+    const Matrix4& viewMatrix() const;
+    const Matrix4& projectionMatrix() const;
 
 private:
     friend class RenderModule;
@@ -83,6 +85,19 @@ private:
     CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
     Color backgroundColor_{0.19f, 0.3f, 0.47f, 1};
     uint32_t cullingMask_ = ~0u;
+
+    // What the kept matrices were made from: a copy works them out afresh.
+    struct ProjectionInputs {
+        float fieldOfView, near, far, orthographicSize;
+        bool orthographic;
+        int pixelWidth, pixelHeight;
+        bool operator==(const ProjectionInputs&) const = default;
+    };
+    mutable Fresh<uint64_t> viewStamp_;  ///< pose stamps start at 1
+    mutable Fresh<Matrix4, 1> view_;
+    mutable Fresh<bool> hasProjection_;
+    mutable Fresh<ProjectionInputs> projectionInputs_;
+    mutable Fresh<Matrix4, 1> projection_;
 };
 
 }  // namespace engine

@@ -255,23 +255,44 @@ void RenderModule::GatherCameras() {
     for (size_t i = 1; i < drawOrder_.size(); ++i)
         for (size_t j = i; j > 0 && drawOrder_[j]->depth() < drawOrder_[j - 1]->depth(); --j)
             std::swap(drawOrder_[j], drawOrder_[j - 1]);
-    frame_.cameras.clear();
-    cullViews_.clear();
+    // A camera's view and planes are kept while its pose and projection stand (a camera that
+    // does not move, such as the interface's, costs a comparison).
+    frame_.cameras.resize(drawOrder_.size());
+    cullViews_.resize(drawOrder_.size());
+    cameraStamps_.resize(drawOrder_.size());
     visibleLayers_ = 0;
-    for (engine::Camera* c : drawOrder_) {
+    for (size_t k = 0; k < drawOrder_.size(); ++k) {
+        engine::Camera* c = drawOrder_[k];
         const Transform* t = c->transform();
-        CameraView view;
-        view.camera = c;
-        view.view = c->viewMatrix();
-        view.projection = c->projectionMatrix();
-        view.position = t->position();
-        Quaternion r = t->rotation();
-        view.right = r * math::Right();
-        view.up = r * math::Up();
-        view.forward = r * math::Forward();
-        view.pixelWidth = c->pixelWidth();
-        view.pixelHeight = c->pixelHeight();
+        CameraView& view = frame_.cameras[k];
+        CullView& cull = cullViews_[k];
+        const uint64_t stamp = t->poseStamp();
+        const Matrix4& projection = c->projectionMatrix();
+        const int width = c->pixelWidth(), height = c->pixelHeight();
+        if (cull.camera != c || cameraStamps_[k] != stamp || view.projection != projection ||
+            view.pixelWidth != width || view.pixelHeight != height) {
+            view.camera = c;
+            view.view = c->viewMatrix();
+            view.projection = projection;
+            view.position = t->position();
+            Quaternion r = t->rotation();
+            view.right = r * math::Right();
+            view.up = r * math::Up();
+            view.forward = r * math::Forward();
+            view.pixelWidth = width;
+            view.pixelHeight = height;
+            cull = CullViewOf<CullView>(view);
+            cull.depthSlope = glm::length(Vector3{cull.depthRow});
+            cull.camera = c;
+            cull.projection = view.projection;
+            cull.pixelHeight = view.pixelHeight;
+            cull.position = view.position;
+            cull.rotation = r;
+            cameraStamps_[k] = stamp;
+        }
         view.cullingMask = c->cullingMask();
+        view.clearColor = view.clearDepth = true;
+        view.background = Color{};
         switch (c->clearFlags()) {
             case CameraClearFlags::Skybox: view.background = frame_.scene.clearColor; break;
             case CameraClearFlags::SolidColor: view.background = c->backgroundColor(); break;
@@ -279,15 +300,7 @@ void RenderModule::GatherCameras() {
             case CameraClearFlags::Nothing: view.clearColor = view.clearDepth = false; break;
         }
         visibleLayers_ |= view.cullingMask;
-        frame_.cameras.push_back(view);
-        CullView& cull = cullViews_.emplace_back(CullViewOf<CullView>(view));
-        cull.depthSlope = glm::length(Vector3{cull.depthRow});
-        cull.camera = c;
-        cull.projection = view.projection;
-        cull.pixelHeight = view.pixelHeight;
         cull.cullingMask = view.cullingMask;
-        cull.position = view.position;
-        cull.rotation = r;
     }
     frame_.summary.cameras = static_cast<int>(frame_.cameras.size());
 }
@@ -744,10 +757,16 @@ void RenderModule::GatherRenderers() {
                 if (gathered_[i].placed) Schedule(i);
         // The renderers that stood still, whose cull the cameras' motion may have used up.
         const double travel = travel_, turn = turn_;
-        for (size_t i = 0; i < holds_.size(); ++i) {
-            const Hold& h = holds_[i];
-            const double t = travel - h.travelAt;
-            visit_[i >> 6] |= uint64_t{!(t + (turn - h.turnAt) * (h.reach + t) < h.limit)} << (i & 63);
+        const Hold* holds = holds_.data();
+        for (size_t start = 0; start < holds_.size(); start += 64) {
+            const size_t end = std::min(start + 64, holds_.size());
+            uint64_t out = 0;
+            for (size_t i = start; i < end; ++i) {
+                const Hold& h = holds[i];
+                const double t = travel - h.travelAt;
+                out |= uint64_t{!(t + (turn - h.turnAt) * (h.reach + t) < h.limit)} << (i - start);
+            }
+            visit_[start >> 6] |= out;
         }
         lookedAt_ = 0;
         for (size_t w = 0; w < visit_.size(); ++w)

@@ -241,6 +241,7 @@ private:
     uint32_t visibleLayers_ = 0;
     std::vector<CullView> cullViews_;
     std::vector<CullView> lastCullViews_;
+    std::vector<uint64_t> cameraStamps_;  ///< per entry of cullViews_: the pose it was made from
     uint32_t cullEpoch_ = 1;
     uint32_t projectionEpoch_ = 1;  ///< a new number whenever a camera's projection changes
     // Upper bounds, since the world began, on how far the cameras' view volumes travelled and
