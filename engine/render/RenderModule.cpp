@@ -750,11 +750,12 @@ void RenderModule::GatherRenderers() {
         for (size_t i = 0; i < gathered_.size(); ++i) Refresh(i, inputs);
         lookedAt_ = gathered_.size();
     } else {
-        // A zoom changes what every kept cull may take (a changed projection alone only stops
-        // the exact check, which happens on a look anyway).
+        // A zoom changes what a kept cull with a size on screen may take; without one the limit
+        // stands (a changed projection alone only stops the exact check, which comes with a look).
         if (heldRescale_ != rescale_)
             for (size_t i = 0; i < gathered_.size(); ++i)
-                if (gathered_[i].placed) Schedule(i);
+                if (gathered_[i].placed && gathered_[i].ratioMargin != std::numeric_limits<float>::infinity())
+                    Schedule(i);
         // The renderers that stood still, whose cull the cameras' motion may have used up.
         const double travel = travel_, turn = turn_;
         const Hold* holds = holds_.data();
