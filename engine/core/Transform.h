@@ -14,7 +14,7 @@ class Transform;
 // that moved: a watched transform puts its number on `moved` when its pose goes stale, once until
 // the watcher clears its `noted` flag. A stale transform takes further changes silently, so the
 // watcher sees a number again once it has looked at the pose (or the transform was stale anyway).
-struct PoseWatch {
+struct PoseWatch {  // Known limit: one watcher per transform (the render module of its world).
     std::vector<int> moved;
     std::vector<char> noted;  ///< by number
     void Note(int number) {

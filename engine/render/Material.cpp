@@ -14,7 +14,10 @@ void Material::Describe(FieldVisitor& v) {
 }
 
 // Read fields may have set the mode.
-void Material::OnValidate() { NoteDrawChange(); }
+void Material::OnValidate() {
+    Super::OnValidate();
+    NoteDrawChange();
+}
 
 void Material::SetRenderMode(MaterialRenderMode mode) {
     if (mode == renderMode_) return;

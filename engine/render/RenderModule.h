@@ -42,6 +42,8 @@ class ParticleSystem;
 // (one compact array of limits on the odometers, checked in one loop), and new ones. A change of
 // any layer, material mode, mesh, or renderer's mesh or material list is rare: it is told through
 // a counter, and the next frame looks at every renderer once.
+// Known limit: the counters are shared by every world, and a mesh rebuilt every frame (a trail)
+// would have every frame look at every renderer, as before.
 class RenderModule : public WorldModule {
 public:
     static constexpr ModuleOrder kModuleOrder = ModuleOrder::Render;
@@ -222,7 +224,8 @@ private:
     PoseWatch poseWatch_;
     std::vector<int> watchFirst_;   ///< per watch number: its first renderer; -1: free
     std::vector<int> freeWatches_;
-    // What the kept state was made with: a change of any of these looks at every renderer.
+    // What the kept state was made with: a new cull epoch or counter looks at every renderer, a
+    // new rescale works the on-screen limits out again.
     uint32_t heldCullEpoch_ = 0;
     double heldRescale_ = 0;
     uint64_t heldLayerChanges_ = 0, heldDrawChanges_ = 0, heldMeshChanges_ = 0;

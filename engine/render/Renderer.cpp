@@ -28,7 +28,10 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materia
     Material::NoteDrawChange();
 }
 
-void Renderer::OnValidate() { Material::NoteDrawChange(); }
+void Renderer::OnValidate() {
+    Super::OnValidate();
+    Material::NoteDrawChange();
+}
 
 Material* Renderer::material(int index) {
     if (index < 0 || static_cast<size_t>(index) >= materials_.size()) {
