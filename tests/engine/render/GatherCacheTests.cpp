@@ -247,6 +247,22 @@ TEST_F(GatherCacheTest, AFrameLooksOnlyAtWhatMovedOrChanged) {
     EXPECT_EQ(module().renderersLookedAt(), pieces.size()) << "a rare change: every renderer once";
     tw.Tick();
     EXPECT_EQ(module().renderersLookedAt(), 0u);
+
+    // Two renderers on one transform share its watch, until one of them leaves.
+    auto* second = pieces[2]->gameObject()->AddComponent<MeshRenderer>();
+    second->SetMesh(Mesh::Primitive(PrimitiveType::Cube));
+    second->SetSharedMaterial(red);
+    for (int i = 0; i < 3; ++i) tw.Tick();
+    pieces[2]->transform()->Translate({0.1f, 0, 0});
+    tw.Tick();
+    EXPECT_EQ(module().renderersLookedAt(), 2u);
+    EXPECT_EQ(InstancesAt(module().frame(), pieces[2]), 2);
+    pieces[2]->SetEnabled(false);
+    for (int i = 0; i < 3; ++i) tw.Tick();
+    pieces[2]->transform()->Translate({0.1f, 0, 0});
+    tw.Tick();
+    EXPECT_EQ(module().renderersLookedAt(), 1u);
+    EXPECT_EQ(InstancesAt(module().frame(), second), 1);
 }
 
 // Two copies of one world, one gathered from scratch every frame: a camera that flies, turns and
