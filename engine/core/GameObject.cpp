@@ -63,15 +63,15 @@ void GameObject::ReplaceTransform(Transform* t) {
             if (c == old) c = t;
     }
     t->awoken_ = old->awoken_;
+    // Whoever watched the old pose watches the new one (told of it below).
+    t->poseWatch_ = old->poseWatch_;
+    t->poseWatchNumber_ = old->poseWatchNumber_;
     bool wasLive = old->live_;
     if (wasLive) world_->LeaveLive(*old);
     old->awoken_ = false;
     components_[0].reset(t);
     transform_ = t;
     t->dirty_ = false;
-    // Whoever watched the old pose watches the new one.
-    if (old->poseWatch_) t->SetPoseWatch(old->poseWatch_, old->poseWatchNumber_);
-    old->poseWatch_ = nullptr;
     t->MarkDirty();
     if (wasLive) world_->UpdateLive(*t);
 }

@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -149,17 +148,8 @@ void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(math::E
 const Matrix4& Transform::RecomputeWorld() const {
     // Translate * rotate * scale written out (the same values, without two matrix products):
     // the rotation's columns scaled, the position in the last column.
-    LocalBasis& b = basis_;
-    if (std::memcmp(&b.rotation, &localRotation_, sizeof localRotation_) != 0 ||
-        std::memcmp(&b.scale, &localScale_, sizeof localScale_) != 0) {
-        glm::mat3 r = glm::mat3_cast(localRotation_);
-        b.columns[0] = r[0] * localScale_.x;
-        b.columns[1] = r[1] * localScale_.y;
-        b.columns[2] = r[2] * localScale_.z;
-        b.rotation = localRotation_;
-        b.scale = localScale_;
-    }
-    Matrix4 local(Vector4(b.columns[0], 0), Vector4(b.columns[1], 0), Vector4(b.columns[2], 0),
+    glm::mat3 r = glm::mat3_cast(localRotation_);
+    Matrix4 local(Vector4(r[0] * localScale_.x, 0), Vector4(r[1] * localScale_.y, 0), Vector4(r[2] * localScale_.z, 0),
                   Vector4(localPosition_, 1));
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;

@@ -118,19 +118,11 @@ private:
     Fresh<Transform*> parent_;
     Fresh<std::vector<Transform*>> children_;
     mutable Fresh<Matrix4, 1> world_;
-    // The local matrix's rotation and scale columns, with the values they were made from (to the
-    // bit): most recomputes follow a parent's move or a new position alone.
-    struct LocalBasis {
-        Quaternion rotation{1, 0, 0, 0};
-        Vector3 scale{1, 1, 1};
-        Vector3 columns[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    };
-    mutable Fresh<LocalBasis> basis_;
     mutable Fresh<bool, true> dirty_;
+    Fresh<int, -1> poseWatchNumber_;  // beside the flag, where there was room
     static inline uint64_t lastPoseStamp_ = 0;
     Fresh<uint64_t, &NextPoseStamp> poseStamp_;
     Fresh<PoseWatch*> poseWatch_;
-    Fresh<int, -1> poseWatchNumber_;
 };
 
 }  // namespace engine

@@ -110,7 +110,11 @@ void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copie
     // On top of the room there is: the renderers enabled at load set the high mark, and what a
     // level hides early comes back at its end.
     if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies) {
-        ReserveRenderers(gathered_.capacity() + n);
+        meshRenderers_.reserve(meshRenderers_.capacity() + n);
+        gathered_.reserve(gathered_.capacity() + n);
+        // The gather's own lists: twice the most there may be, so that they stop growing once a
+        // world's levels have been seen (a larger level still finds them ready).
+        ReserveRenderers(2 * (gathered_.size() + n));
         ReserveBatches(gathered_.size() + n);
     }
     if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
@@ -118,8 +122,6 @@ void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copie
 }
 
 void RenderModule::ReserveRenderers(size_t n) {
-    meshRenderers_.reserve(n);
-    gathered_.reserve(n);
     holds_.reserve(n);
     visit_.reserve((n + 63) / 64);
     watchFirst_.reserve(n);
@@ -130,8 +132,8 @@ void RenderModule::ReserveRenderers(size_t n) {
 
 void RenderModule::Register(MeshRenderer& r) {
     if (r.registryIndex_ >= 0) return;
+    if (holds_.size() == holds_.capacity()) ReserveRenderers(2 * holds_.size() + 16);
     AddDense(meshRenderers_, r, r.registryIndex_);
-    if (gathered_.size() == gathered_.capacity()) ReserveRenderers(2 * gathered_.size() + 16);
     const size_t i = gathered_.size();
     gathered_.push_back(Gathered{});
     gathered_.back().renderer = &r;

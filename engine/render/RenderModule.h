@@ -205,7 +205,8 @@ private:
     void ReserveInstances(DrawBatch& batch) const;
     /// Makes batchRoom_ enough for `renderers`.
     void ReserveBatches(size_t renderers);
-    /// Room for `renderers` in the per-renderer lists, so that registering one allocates nothing.
+    /// Room for `renderers` in the gather's per-renderer lists, so that registering one allocates
+    /// nothing.
     void ReserveRenderers(size_t renderers);
     int CamerasSeeing(int layer) const;
 

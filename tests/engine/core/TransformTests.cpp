@@ -122,8 +122,9 @@ TEST(TransformTest, PoseStampChangesWithAnyChangeToTheWorldPoseAndOnlyThen) {
     // A transform swapped for another keeps its watcher, which hears of the new pose.
     watch.moved.clear();
     watch.noted[0] = 0;
-    child->gameObject()->ReplaceTransform(new Transform());
-    Transform* swapped = child->gameObject()->transform();
+    GameObject* holder = child->gameObject();
+    holder->ReplaceTransform(new Transform());
+    Transform* swapped = holder->transform();
     EXPECT_EQ(swapped->poseWatch(), &watch);
     EXPECT_EQ(watch.moved.size(), 1u);
     // Watching a stale transform notes it at once: its next change would go unseen.
