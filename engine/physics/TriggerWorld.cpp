@@ -145,14 +145,18 @@ void TriggerWorld::Refresh() {
     // Shapes are taken in slot order, which is close to the order the objects were made in, and
     // so close to their order in memory; the ones some slots ahead are requested early, so that
     // the walk does not wait for each in turn. Then they are copied into sweep order.
+    // A few dozen colliders sit in the cache from step to step: requests ahead only cost there.
     constexpr size_t kAhead = 8;
+    const bool ahead = slots >= kPrefetchFrom;
     for (size_t i = 0; i < slots; ++i) {
-        if (i + 2 * kAhead < slots && proxies_[i + 2 * kAhead].collider) {
-            Prefetch(proxies_[i + 2 * kAhead].collider, 2);
-            Prefetch(proxies_[i + 2 * kAhead].object, 2);
+        if (ahead) {
+            if (i + 2 * kAhead < slots && proxies_[i + 2 * kAhead].collider) {
+                Prefetch(proxies_[i + 2 * kAhead].collider, 2);
+                Prefetch(proxies_[i + 2 * kAhead].object, 2);
+            }
+            if (i + kAhead < slots && proxies_[i + kAhead].collider)
+                Prefetch(proxies_[i + kAhead].object->transform(), 4);
         }
-        if (i + kAhead < slots && proxies_[i + kAhead].collider)
-            Prefetch(proxies_[i + kAhead].object->transform(), 4);
         const Proxy& p = proxies_[i];
         if (!p.collider) continue;
         Body& body = shapes_[i];
@@ -191,7 +195,7 @@ void TriggerWorld::Refresh() {
     double sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
     size_t counted = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) Prefetch(&shapes_[intervals_[i + kAhead].proxy], 2);
+        if (ahead && i + kAhead < n) Prefetch(&shapes_[intervals_[i + kAhead].proxy], 2);
         Interval& iv = intervals_[i];
         const Body& taken = shapes_[iv.proxy];
         Body& body = bodies_[i];
