@@ -100,6 +100,9 @@ void World::Install(WorldModule* module, int order, unsigned calls) {
                                [](int o, const Installed& m) { return o < m.order; });
     moduleOrder_.insert(at, {order, module, calls});
     for (unsigned c = 0; c < kModuleCalls; ++c) {
+        // As much room as the whole list: a module made mid-run (a first touch makes the pointer
+        // input) grows a call list only where the whole list grows.
+        moduleCalls_[c].reserve(moduleOrder_.capacity());
         moduleCalls_[c].clear();
         for (const Installed& m : moduleOrder_)
             if (m.calls & (1u << c)) moduleCalls_[c].push_back(m.module);
