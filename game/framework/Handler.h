@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -80,6 +81,7 @@ private:
     void Track(C* receiver) {
         if constexpr (std::is_base_of_v<engine::Object, C>) {
             const engine::Object* object = receiver;
+            assert(object->instanceId() <= UINT32_MAX / sizeof(engine::detail::ObjectSlot) && "slot offset past 32 bits");
             slotOffset_ = object->instanceId() * uint32_t{sizeof(engine::detail::ObjectSlot)};
             generation_ = object->generation();
             table_ = object->slotTableNumber();
@@ -125,7 +127,8 @@ private:
     // stays at the first one: a plain receiver points there and always passes; an entry the bus
     // marks removed during a dispatch points there with generation 0 and never passes, so the one
     // check that skips destroyed receivers skips it too.
-    // Known limit: a receiver's slot must lie within the first 4 GiB of its table (2^28 objects).
+    // Known limit: a receiver whose slot lies past the first 4 GiB of its table (2^28 objects on a
+    // 64-bit build) is not supported; builds with assertions stop there.
     static constexpr uint32_t kRemovedGeneration = 0;
     static_assert(engine::detail::ObjectSlot{}.generation != kRemovedGeneration);
     uint32_t slotOffset_ = 0;
