@@ -21,7 +21,10 @@ namespace ui {
 // rebuilt without allocating once the vectors have grown.
 //
 // In the render stage it lays out the canvases, builds the draw list and adds its counts to the
-// frame summary.
+// frame summary. Each canvas' part of the list is kept with the keys of what its build read (see
+// UIDrawList.h) and built again only when one of them no longer holds; a new draw order builds
+// every part again. Known limit: the keys are read for every element of every canvas each frame,
+// so an unchanged frame still costs a walk of the UI, only a cheaper one than a build.
 class CanvasRegistry : public WorldModule, public RenderContributor {
 public:
     static constexpr ModuleOrder kModuleOrder = ModuleOrder::Canvases;
@@ -40,6 +43,10 @@ public:
 
     /// What the last render stage drew, back to front; valid until the next one.
     const std::vector<UIDrawItem>& drawList() const { return drawList_; }
+    /// The draw calls of drawList().
+    int drawCalls() const { return calls_; }
+    /// How many canvases' parts of the list the last render stage built again.
+    int canvasesRebuilt() const { return rebuilt_; }
     void Contribute(RenderFrame& frame) override;
     void ReserveLive(World& world, const GameObject& prototype, size_t copies) override;
 
@@ -54,16 +61,36 @@ private:
     void PathOf(Canvas& canvas, Entry& e) const;
     /// The path PathOf gave still leads to the canvas.
     bool PathHolds(const Entry& e) const;
-    bool OrderHolds() const;
+    /// Every place in the order holds, and every sorting order.
+    bool PathsHold() const;
+    static constexpr char kRoot = 1, kOverride = 2;
+
+    // A draw-order canvas' part of the list: its keys and items, in draw order in keys_ and
+    // drawList_.
+    struct Kept {
+        CanvasDrawKey key;
+        size_t keys = 0, items = 0;
+        int calls = 0;
+    };
+    void BuildAllParts();
+    /// Builds the part of the draw-order canvas `i`, whose keys and items start at these places.
+    void BuildPart(size_t i, size_t keyAt, size_t itemAt);
 
     World& world_;
     std::vector<Canvas*> canvases_;
     std::vector<Entry> entries_;
-    // Per canvas, in registration order: whether it owned a place in the order when it was built.
+    // Per canvas, in registration order: whether it was a root and whether it overrode the sorting
+    // when the order was built (either gives it a place of its own).
     std::vector<char> owned_;
     bool orderValid_ = false;
     std::vector<Canvas*> drawOrder_;
     std::vector<UIDrawItem> drawList_;
+    std::vector<Kept> kept_;
+    std::vector<NodeDrawKey> keys_;
+    // The parts follow drawOrder_, as it was when they were built.
+    bool keptValid_ = false;
+    int calls_ = 0;
+    int rebuilt_ = 0;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIObject.h"
 
@@ -18,6 +19,7 @@ void Graphic::Describe(FieldVisitor& v) {
 void Graphic::Awake() { ui::EnsureRectTransform(*gameObject()); }
 
 void Graphic::OnEnable() {
+    type_ = &Type();
     RectTransform* rt = rectTransform();
     if (!rt) return;
     if (rt->graphic_ && rt->graphic_ != this)
@@ -35,6 +37,12 @@ Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent())
         if (RectTransform* rt = ui::AsRect(t); rt && rt->canvas()) return rt->canvas();
     return nullptr;
+}
+
+const void* Graphic::texture() const {
+    const TypeInfo* type = type_ ? type_.get() : &Type();
+    if (type == &Image::StaticType()) return static_cast<const Image*>(this)->sprite.get();
+    return type;
 }
 
 float Graphic::EffectiveAlpha() const { return color.a * ui::GroupsAt(*transform()).alpha; }

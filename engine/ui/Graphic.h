@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Fresh.h"
 
 namespace engine {
 
@@ -26,6 +27,13 @@ public:
     /// The colour's alpha times the alpha of the canvas groups above.
     float EffectiveAlpha() const;
     void SetAlpha(float a) { color.a = a; }
+
+    /// What a draw call of it batches on: an image's sprite, or else its type.
+    const void* texture() const;
+
+private:
+    // Its type, read where it is enabled: draw lists ask for the texture of every graphic.
+    Fresh<const TypeInfo*> type_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/UIDrawList.h"
 
+#include <cstring>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -9,7 +11,29 @@
 
 namespace engine::ui {
 
+// Keys are compared byte for byte: no padding may hide in them (every member has an initial value).
+static_assert(sizeof(CanvasDrawKey) == 3 * sizeof(void*) + 8 + 8 + 4 + 4 + 8);
+static_assert(sizeof(NodeDrawKey) == 5 * sizeof(void*) + 16 + 16 + 4 + 4 + 8);
+
 namespace {
+
+constexpr int kMaxDepth = 64;  // as FrameOf
+
+const void* TextureOf(const Graphic& g) { return g.texture(); }
+
+// Whether a walk from a canvas goes into `c`, a child of an element drawn at `alpha`; and the
+// alpha it goes in at. The draw walk and the key walk decide the same way.
+bool Enters(const Canvas* owner, const RectTransform& c, float alpha, float& childAlpha) {
+    if (!c.gameObject()->activeInHierarchy()) return false;
+    if (c.canvas() && c.canvas() != owner && c.canvas()->overrideSorting) return false;
+    childAlpha = alpha;
+    if (const CanvasGroup* group = c.canvasGroup()) {
+        GroupState s;
+        s.Apply(*group);
+        childAlpha *= s.alpha;
+    }
+    return childAlpha > 0;
+}
 
 struct Walk {
     const Canvas* owner;
@@ -43,46 +67,165 @@ struct Walk {
         }
         for (Transform* child : node.children()) {
             RectTransform* c = AsRect(child);
-            if (!c || !c->gameObject()->activeInHierarchy()) continue;
-            if (c->canvas() && c->canvas() != owner && c->canvas()->overrideSorting) continue;
-            float ca = alpha;
-            if (const CanvasGroup* group = c->canvasGroup()) {
-                GroupState s;
-                s.Apply(*group);
-                ca *= s.alpha;
-            }
-            if (!(ca > 0)) continue;
+            float ca;
+            if (!c || !Enters(owner, *c, alpha, ca)) continue;
             Rect cr = c->Layout(r);
             Emit(*c, cr, toCanvas * Affine2::LocalOf(*c), ca);
         }
     }
 };
 
-const void* TextureOf(const UIDrawItem& item) {
-    if (&item.graphic->Type() == &Image::StaticType()) return static_cast<const Image*>(item.graphic)->sprite.get();
-    return &item.graphic->Type();
+NodeDrawKey KeyOf(const RectTransform& t) {
+    NodeDrawKey k;
+    k.node = &t;
+    if (const Graphic* g = t.graphic()) {
+        k.graphic = g;
+        k.texture = TextureOf(*g);
+        k.color = g->color;
+    }
+    if (const CanvasGroup* g = t.canvasGroup()) {
+        k.group = g;
+        k.groupAlpha = g->alpha;
+    }
+    if (const Canvas* c = t.canvas()) {
+        k.canvas = c;
+        k.overrideSorting = c->overrideSorting ? 1 : 0;
+    }
+    // The pose stamp covers the local pose (what layouts and the canvas map read) and, for world
+    // space, the world matrix; the layout stamp the rest of what a layout reads of the element.
+    k.pose = t.poseStamp();
+    k.layout = t.layoutStamp();
+    k.children = static_cast<uint32_t>(t.children().size());
+    k.active = t.gameObject()->activeInHierarchy() ? 1 : 0;
+    return k;
 }
+
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(uint64_t) == 0);
+    uint64_t x[sizeof(T) / 8], y[sizeof(T) / 8];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    uint64_t diff = 0;
+    for (size_t i = 0; i < sizeof(T) / 8; ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
+}
+
+// Below `node`, in the order Walk::Emit goes: a key for every rectangle it looks at, whether it
+// goes into it or not.
+template <class Sink>
+bool KeysBelow(const Canvas* owner, const RectTransform& node, float alpha, Sink& sink) {
+    for (const Transform* child : node.children()) {
+        const RectTransform* c = AsRect(child);
+        if (!c) continue;
+        if (!sink(KeyOf(*c))) return false;
+        float ca;
+        if (Enters(owner, *c, alpha, ca) && !KeysBelow(owner, *c, ca, sink)) return false;
+    }
+    return true;
+}
+
+// What AppendCanvasItems reads: the rectangles on the way up (what FrameOf lays out, and all the
+// rectangles the root's own is placed in), the frame, then everything below. Stops when the sink
+// says so. Whether the root is still a root is left to the registry, which checks every canvas'.
+template <class Sink>
+bool WalkKeys(Canvas& canvas, Sink& sink) {
+    CanvasDrawKey ck;
+    ck.canvas = &canvas;
+    const RectTransform* rt = canvas.rectTransform();
+    ck.rect = rt;
+    if (!rt) return sink.Frame(ck);
+    const RectTransform* chain[kMaxDepth];
+    int n = 0, rootAt = -1;
+    for (const RectTransform* t = rt; t; t = AsRect(t->parent())) {
+        if (!sink(KeyOf(*t))) return false;
+        if (n == kMaxDepth) continue;
+        if (t->canvas()) rootAt = n;
+        chain[n++] = t;
+    }
+    Canvas* root = rootAt >= 0 ? chain[rootAt]->canvas() : nullptr;
+    ck.active = rt->gameObject()->activeInHierarchy() ? 1 : 0;
+    if (root) {
+        ck.root = root;
+        ck.rootIsRoot = sink.IsRoot(*root) ? 1 : 0;
+        ck.renderMode = static_cast<int>(root->renderMode);
+        // The render stage has fitted every root canvas just before.
+        ck.scale = root->fittedScaleFactor();
+        ck.center = root->fittedScreenCenter();
+        if (root->renderMode == CanvasRenderMode::WorldSpace) ck.pose = rt->poseStamp();
+    }
+    if (!sink.Frame(ck)) return false;
+    if (!ck.active || !root || !ck.rootIsRoot) return true;
+    GroupState groups;
+    for (int i = rootAt; i >= 0; --i)
+        if (const CanvasGroup* g = chain[i]->canvasGroup()) groups.Apply(*g);
+    if (!(groups.alpha > 0)) return true;
+    return KeysBelow(&canvas, *rt, groups.alpha, sink);
+}
+
+struct GatherKeys {
+    CanvasDrawKey& canvasKey;
+    std::vector<NodeDrawKey>& keys;
+    static bool IsRoot(const Canvas& root) { return root.isRootCanvas(); }
+    bool Frame(const CanvasDrawKey& k) {
+        canvasKey = k;
+        return true;
+    }
+    bool operator()(const NodeDrawKey& k) {
+        keys.push_back(k);
+        return true;
+    }
+};
+
+struct MatchKeys {
+    const CanvasDrawKey& canvasKey;
+    const NodeDrawKey* keys;
+    size_t count;
+    size_t at = 0;
+    bool IsRoot(const Canvas&) const { return canvasKey.rootIsRoot != 0; }
+    bool Frame(const CanvasDrawKey& k) const { return SameBytes(k, canvasKey); }
+    bool operator()(const NodeDrawKey& k) {
+        if (at == count || !SameBytes(k, keys[at])) return false;
+        ++at;
+        return true;
+    }
+};
 
 }  // namespace
 
+int AppendCanvasItems(Canvas& canvas, std::vector<UIDrawItem>& out) {
+    RectTransform* rt = canvas.rectTransform();
+    if (!rt) return 0;
+    ElementFrame f;
+    if (!FrameOf(*rt, f, true)) return 0;
+    if (!(f.groups.alpha > 0)) return 0;
+    Canvas* root = f.root;
+    size_t first = out.size();
+    // FrameOf has just fitted the root.
+    Walk w{&canvas, out, root->fittedScreenCenter(), root->fittedScaleFactor(),
+           root->renderMode == CanvasRenderMode::WorldSpace};
+    w.Emit(*rt, f.rect, f.toCanvas, f.groups.alpha);
+    int calls = 0;
+    for (size_t i = first; i < out.size(); ++i)
+        if (i == first || TextureOf(*out[i].graphic) != TextureOf(*out[i - 1].graphic)) ++calls;
+    return calls;
+}
+
 int BuildDrawList(const std::vector<Canvas*>& drawOrder, std::vector<UIDrawItem>& out) {
     out.clear();
-    for (Canvas* canvas : drawOrder) {
-        RectTransform* rt = canvas->rectTransform();
-        if (!rt) continue;
-        ElementFrame f;
-        if (!FrameOf(*rt, f, true)) continue;
-        if (!(f.groups.alpha > 0)) continue;
-        Canvas* root = f.root;
-        // FrameOf has just fitted the root.
-        Walk w{canvas, out, root->fittedScreenCenter(), root->fittedScaleFactor(),
-               root->renderMode == CanvasRenderMode::WorldSpace};
-        w.Emit(*rt, f.rect, f.toCanvas, f.groups.alpha);
-    }
     int calls = 0;
-    for (size_t i = 0; i < out.size(); ++i)
-        if (i == 0 || out[i].canvas != out[i - 1].canvas || TextureOf(out[i]) != TextureOf(out[i - 1])) ++calls;
+    for (Canvas* canvas : drawOrder) calls += AppendCanvasItems(*canvas, out);
     return calls;
+}
+
+void AppendDrawKeys(Canvas& canvas, CanvasDrawKey& canvasKey, std::vector<NodeDrawKey>& keys) {
+    GatherKeys sink{canvasKey, keys};
+    WalkKeys(canvas, sink);
+}
+
+bool DrawKeysHold(Canvas& canvas, const CanvasDrawKey& canvasKey, const NodeDrawKey* keys, size_t count) {
+    MatchKeys sink{canvasKey, keys, count};
+    return WalkKeys(canvas, sink) && sink.at == count;
 }
 
 }  // namespace engine::ui
