@@ -97,7 +97,7 @@ bool CanvasRegistry::PathHolds(const Entry& e) const {
 
 bool CanvasRegistry::PathsHold() const {
     for (const Entry& e : entries_)
-        if (e.sortingOrder != e.canvas->sortingOrder || !PathHolds(e)) return false;
+        if (e.sortingOrder != e.canvas->sortingOrder || (e.tied && !PathHolds(e))) return false;
     return true;
 }
 
@@ -117,7 +117,7 @@ void CanvasRegistry::Refresh() {
     for (Canvas* c : canvases_) {
         owned_.push_back(static_cast<char>((c->isRootCanvas() ? kRoot : 0) | (c->overrideSorting ? kOverride : 0)));
         if (!owned_.back()) continue;
-        Entry e{c, c->sortingOrder, 0, {}};
+        Entry e{c, c->sortingOrder, 0, {}, false};
         PathOf(*c, e);
         entries_.push_back(e);
     }
@@ -126,6 +126,9 @@ void CanvasRegistry::Refresh() {
         return std::lexicographical_compare(x.path.begin(), x.path.begin() + x.depth, y.path.begin(),
                                             y.path.begin() + y.depth);
     });
+    for (size_t i = 0; i < entries_.size(); ++i)
+        entries_[i].tied = (i > 0 && entries_[i - 1].sortingOrder == entries_[i].sortingOrder) ||
+                           (i + 1 < entries_.size() && entries_[i + 1].sortingOrder == entries_[i].sortingOrder);
     drawOrder_.clear();
     for (const Entry& e : entries_) drawOrder_.push_back(e.canvas);
     orderValid_ = true;

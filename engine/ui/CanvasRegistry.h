@@ -57,11 +57,13 @@ private:
         int sortingOrder;
         int depth;
         std::array<int, kMaxPath> path;
+        // Shares its sorting order with another entry: only then does its path decide its place.
+        bool tied = false;
     };
     void PathOf(Canvas& canvas, Entry& e) const;
     /// The path PathOf gave still leads to the canvas.
     bool PathHolds(const Entry& e) const;
-    /// Every place in the order holds, and every sorting order.
+    /// Every sorting order holds, and the places of those that tie.
     bool PathsHold() const;
     static constexpr char kRoot = 1, kOverride = 2;
 

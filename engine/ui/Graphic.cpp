@@ -20,6 +20,7 @@ void Graphic::Awake() { ui::EnsureRectTransform(*gameObject()); }
 
 void Graphic::OnEnable() {
     type_ = &Type();
+    if (type_ == &Image::StaticType()) sprite_ = &static_cast<Image*>(this)->sprite;
     RectTransform* rt = rectTransform();
     if (!rt) return;
     if (rt->graphic_ && rt->graphic_ != this)
@@ -39,10 +40,9 @@ Canvas* Graphic::canvas() const {
     return nullptr;
 }
 
-const void* Graphic::texture() const {
-    const TypeInfo* type = type_ ? type_.get() : &Type();
-    if (type == &Image::StaticType()) return static_cast<const Image*>(this)->sprite.get();
-    return type;
+const void* Graphic::TextureNow() const {
+    if (&Type() == &Image::StaticType()) return static_cast<const Image*>(this)->sprite.get();
+    return &Type();
 }
 
 float Graphic::EffectiveAlpha() const { return color.a * ui::GroupsAt(*transform()).alpha; }

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Fresh.h"
@@ -7,6 +9,7 @@ namespace engine {
 
 class Canvas;
 class RectTransform;
+class Sprite;
 
 /// Something drawn in its rectangle (an image, a text); also what pointers hit.
 class Graphic : public Component {
@@ -29,11 +32,17 @@ public:
     void SetAlpha(float a) { color.a = a; }
 
     /// What a draw call of it batches on: an image's sprite, or else its type.
-    const void* texture() const;
+    const void* texture() const {
+        if (sprite_) return sprite_->get();
+        return type_ ? static_cast<const void*>(type_.get()) : TextureNow();
+    }
 
 private:
-    // Its type, read where it is enabled: draw lists ask for the texture of every graphic.
+    const void* TextureNow() const;
+    // Read where it is enabled, as draw lists ask for the texture of every graphic each frame: its
+    // type, and an image's sprite member.
     Fresh<const TypeInfo*> type_;
+    Fresh<const std::shared_ptr<Sprite>*> sprite_;
 };
 
 }  // namespace engine

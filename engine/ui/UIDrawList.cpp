@@ -1,6 +1,7 @@
 #include "engine/ui/UIDrawList.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -10,10 +11,6 @@
 #include "engine/ui/UIGeometry.h"
 
 namespace engine::ui {
-
-// Keys are compared byte for byte: no padding may hide in them (every member has an initial value).
-static_assert(sizeof(CanvasDrawKey) == 3 * sizeof(void*) + 8 + 8 + 4 + 4 + 8);
-static_assert(sizeof(NodeDrawKey) == 5 * sizeof(void*) + 16 + 16 + 4 + 4 + 8);
 
 namespace {
 
@@ -75,40 +72,46 @@ struct Walk {
     }
 };
 
-NodeDrawKey KeyOf(const RectTransform& t) {
-    NodeDrawKey k;
-    k.node = &t;
-    if (const Graphic* g = t.graphic()) {
-        k.graphic = g;
-        k.texture = TextureOf(*g);
-        k.color = g->color;
-    }
-    if (const CanvasGroup* g = t.canvasGroup()) {
-        k.group = g;
-        k.groupAlpha = g->alpha;
-    }
-    if (const Canvas* c = t.canvas()) {
-        k.canvas = c;
-        k.overrideSorting = c->overrideSorting ? 1 : 0;
-    }
+// Hands every value a key holds of `t` to `field(member, value)`, so that keys are taken and
+// compared from the one list.
+template <class F>
+void KeyFields(const RectTransform& t, F&& field) {
+    field(&NodeDrawKey::node, &t);
+    const Graphic* g = t.graphic();
+    field(&NodeDrawKey::graphic, g);
+    field(&NodeDrawKey::texture, g ? g->texture() : nullptr);
+    field(&NodeDrawKey::color, g ? g->color : Color{});
+    const CanvasGroup* group = t.canvasGroup();
+    field(&NodeDrawKey::group, group);
+    field(&NodeDrawKey::groupAlpha, group ? group->alpha : 0.0f);
+    const Canvas* c = t.canvas();
+    field(&NodeDrawKey::canvas, c);
+    field(&NodeDrawKey::overrideSorting, static_cast<uint8_t>(c && c->overrideSorting ? 1 : 0));
     // The pose stamp covers the local pose (what layouts and the canvas map read) and, for world
     // space, the world matrix; the layout stamp the rest of what a layout reads of the element.
-    k.pose = t.poseStamp();
-    k.layout = t.layoutStamp();
-    k.children = static_cast<uint32_t>(t.children().size());
-    k.active = t.gameObject()->activeInHierarchy() ? 1 : 0;
-    return k;
+    field(&NodeDrawKey::pose, t.poseStamp());
+    field(&NodeDrawKey::layout, t.layoutStamp());
+    field(&NodeDrawKey::children, static_cast<uint32_t>(t.children().size()));
+    field(&NodeDrawKey::active, static_cast<uint8_t>(t.gameObject()->activeInHierarchy() ? 1 : 0));
 }
 
 template <class T>
-bool SameBytes(const T& a, const T& b) {
-    static_assert(sizeof(T) % sizeof(uint64_t) == 0);
-    uint64_t x[sizeof(T) / 8], y[sizeof(T) / 8];
-    std::memcpy(x, &a, sizeof(T));
-    std::memcpy(y, &b, sizeof(T));
-    uint64_t diff = 0;
-    for (size_t i = 0; i < sizeof(T) / 8; ++i) diff |= x[i] ^ y[i];
-    return diff == 0;
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+NodeDrawKey KeyOf(const RectTransform& t) {
+    NodeDrawKey k;
+    KeyFields(t, [&k](auto member, const auto& value) { k.*member = value; });
+    return k;
+}
+
+bool KeyHolds(const NodeDrawKey& k, const RectTransform& t) {
+    bool same = true;
+    KeyFields(t, [&](auto member, const auto& value) {
+        same &= SameBits(k.*member, static_cast<std::remove_reference_t<decltype(k.*member)>>(value));
+    });
+    return same;
 }
 
 // Below `node`, in the order Walk::Emit goes: a key for every rectangle it looks at, whether it
@@ -118,7 +121,7 @@ bool KeysBelow(const Canvas* owner, const RectTransform& node, float alpha, Sink
     for (const Transform* child : node.children()) {
         const RectTransform* c = AsRect(child);
         if (!c) continue;
-        if (!sink(KeyOf(*c))) return false;
+        if (!sink(*c)) return false;
         float ca;
         if (Enters(owner, *c, alpha, ca) && !KeysBelow(owner, *c, ca, sink)) return false;
     }
@@ -138,7 +141,7 @@ bool WalkKeys(Canvas& canvas, Sink& sink) {
     const RectTransform* chain[kMaxDepth];
     int n = 0, rootAt = -1;
     for (const RectTransform* t = rt; t; t = AsRect(t->parent())) {
-        if (!sink(KeyOf(*t))) return false;
+        if (!sink(*t)) return false;
         if (n == kMaxDepth) continue;
         if (t->canvas()) rootAt = n;
         chain[n++] = t;
@@ -171,8 +174,8 @@ struct GatherKeys {
         canvasKey = k;
         return true;
     }
-    bool operator()(const NodeDrawKey& k) {
-        keys.push_back(k);
+    bool operator()(const RectTransform& t) {
+        keys.push_back(KeyOf(t));
         return true;
     }
 };
@@ -183,9 +186,14 @@ struct MatchKeys {
     size_t count;
     size_t at = 0;
     bool IsRoot(const Canvas&) const { return canvasKey.rootIsRoot != 0; }
-    bool Frame(const CanvasDrawKey& k) const { return SameBytes(k, canvasKey); }
-    bool operator()(const NodeDrawKey& k) {
-        if (at == count || !SameBytes(k, keys[at])) return false;
+    bool Frame(const CanvasDrawKey& k) const {
+        const CanvasDrawKey& c = canvasKey;
+        return k.canvas == c.canvas && k.rect == c.rect && k.root == c.root && k.pose == c.pose &&
+               SameBits(k.center, c.center) && SameBits(k.scale, c.scale) && k.renderMode == c.renderMode &&
+               k.active == c.active && k.rootIsRoot == c.rootIsRoot;
+    }
+    bool operator()(const RectTransform& t) {
+        if (at == count || !KeyHolds(keys[at], t)) return false;
         ++at;
         return true;
     }

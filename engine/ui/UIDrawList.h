@@ -53,7 +53,7 @@ struct CanvasDrawKey {
     Vector2 center{0, 0};
     float scale = 0;
     int renderMode = 0;
-    uint8_t active = 0, rootIsRoot = 0, pad[6] = {};
+    uint8_t active = 0, rootIsRoot = 0;
 };
 
 /// One rectangle a build looked at: on the way up from the canvas (its frame and the rectangles it
@@ -69,7 +69,7 @@ struct NodeDrawKey {
     Color color;
     float groupAlpha = 0;
     uint32_t children = 0;
-    uint8_t active = 0, overrideSorting = 0, pad[6] = {};
+    uint8_t active = 0, overrideSorting = 0;
 };
 
 /// Appends the keys of what AppendCanvasItems reads now, and sets `canvasKey`.
