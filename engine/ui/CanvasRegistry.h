@@ -16,15 +16,17 @@ namespace ui {
 // The canvases that own a place in the order (root canvases, and nested ones that override the
 // sorting) are sorted by sorting order, then by hierarchy order (scene, then sibling indices), so
 // at equal sorting orders what comes later in the hierarchy is on top. The order is kept until a
-// canvas is enabled or disabled, or one's sorting order or place in the hierarchy is found changed
-// (each place is checked where it was, which costs less than finding it again), and is then
-// rebuilt without allocating once the vectors have grown.
+// canvas is enabled or disabled, becomes or stops being a root, or one's sorting order or place in
+// the hierarchy is found changed (each place is checked where it was, which costs less than finding
+// it again, and only where a tie in sorting order lets it decide), and is then rebuilt without
+// allocating once the vectors have grown.
 //
 // In the render stage it lays out the canvases, builds the draw list and adds its counts to the
 // frame summary. Each canvas' part of the list is kept with the keys of what its build read (see
 // UIDrawList.h) and built again only when one of them no longer holds; a new draw order builds
-// every part again. Known limit: the keys are read for every element of every canvas each frame,
-// so an unchanged frame still costs a walk of the UI, only a cheaper one than a build.
+// every part again. Known limit: as poses, activity and sibling order change without notice, the
+// keys are read for every element of every canvas each frame: an unchanged frame still costs a walk
+// of the UI, a cheaper one than a build.
 class CanvasRegistry : public WorldModule, public RenderContributor {
 public:
     static constexpr ModuleOrder kModuleOrder = ModuleOrder::Canvases;
@@ -43,8 +45,6 @@ public:
 
     /// What the last render stage drew, back to front; valid until the next one.
     const std::vector<UIDrawItem>& drawList() const { return drawList_; }
-    /// The draw calls of drawList().
-    int drawCalls() const { return calls_; }
     /// How many canvases' parts of the list the last render stage built again.
     int canvasesRebuilt() const { return rebuilt_; }
     void Contribute(RenderFrame& frame) override;
