@@ -187,6 +187,8 @@ TEST(UIDrawList, KeptPartsEqualABuildFromScratchUnderEveryKindOfChange) {
         {"screen size", [&] { Screen::Of(s.u.tw.world).SetSize(720, 1600); }, kAll},
         {"safe area", [&] { Screen::Of(s.u.tw.world).SetSafeArea({0, 50, 720, 1500}); }, 1},
         {"world-space canvas moved", [&] { s.sign->transform()->SetPosition({0, 1, 20}); }, 1},
+        {"render mode", [&] { s.hud->renderMode = CanvasRenderMode::WorldSpace; }, 1},
+        {"render mode back", [&] { s.hud->renderMode = CanvasRenderMode::ScreenSpaceOverlay; }, 1},
         {"sorting order", [&] { s.popup->sortingOrder = -1; }, kAll},
         {"override sorting", [&] { s.badge->overrideSorting = false; }, kAll},
         {"canvas disabled", [&] { s.popup->SetEnabled(false); }, kAll},
