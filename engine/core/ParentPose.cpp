@@ -17,7 +17,7 @@ const Transform* ParentPose::Take(const Transform& t) {
     if (parent != parent_ || stamp != stamp_) {
         parent_ = parent;
         stamp_ = stamp;
-        haveToLocal_ = haveRotation_ = false;
+        haveToLocal_ = haveRotation_ = haveProduct_ = false;
     }
     return parent;
 }
@@ -56,7 +56,14 @@ Quaternion ParentPose::Rotation(const Transform& t) {
     const Transform* parent = Take(t);
     if (!parent) return t.localRotation();
     TakeRotation(*parent);
-    return rotation_ * t.localRotation();
+    // A camera asks every frame, and as a rule neither it nor its rig has turned since.
+    const Quaternion& local = t.localRotation();
+    if (!haveProduct_ || !SameBits(local, productOf_)) {
+        product_ = rotation_ * local;
+        productOf_ = local;
+        haveProduct_ = true;
+    }
+    return product_;
 }
 
 }  // namespace engine

@@ -30,9 +30,13 @@ private:
     uint64_t stamp_ = 0;
     bool haveToLocal_ = false;
     bool haveRotation_ = false;
+    bool haveProduct_ = false;
     Matrix4 toLocal_{1.0f};
     Quaternion rotation_{1, 0, 0, 0};
     Quaternion inverseRotation_{1, 0, 0, 0};
+    // Rotation(): the world rotation made from `productOf_`, the local rotation asked last.
+    Quaternion product_{1, 0, 0, 0};
+    Quaternion productOf_{1, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -75,6 +75,7 @@ World::~World() {
     sharedRoutines_.StopAll();
     moduleOrder_.clear();
     pendingModules_.clear();
+    for (auto& calls : moduleCalls_) calls.clear();
     modules_.clear();
     moduleSlots_.clear();
     {
@@ -90,14 +91,28 @@ World::~World() {
     detail::ObjectSlotTable::Release(slots_);
 }
 
-void World::Install(WorldModule* module, int order) {
+void World::Install(WorldModule* module, int order, unsigned calls) {
     if (walkingModules_ > 0) {
-        pendingModules_.push_back({order, module});
+        pendingModules_.push_back({order, module, calls});
         return;
     }
     auto at = std::upper_bound(moduleOrder_.begin(), moduleOrder_.end(), order,
                                [](int o, const Installed& m) { return o < m.order; });
-    moduleOrder_.insert(at, {order, module});
+    moduleOrder_.insert(at, {order, module, calls});
+    for (unsigned c = 0; c < kModuleCalls; ++c) {
+        // As much room as the whole list: a module made mid-run (a first touch makes the pointer
+        // input) grows a call list only where the whole list grows.
+        moduleCalls_[c].reserve(moduleOrder_.capacity());
+        moduleCalls_[c].clear();
+        for (const Installed& m : moduleOrder_)
+            if (m.calls & (1u << c)) moduleCalls_[c].push_back(m.module);
+    }
+}
+
+void World::JoinPendingModules() {
+    std::vector<Installed> joining;
+    joining.swap(pendingModules_);
+    for (const Installed& m : joining) Install(m.module, m.order, m.calls);
 }
 
 // Each module in its turn; the list is not changed under the walk.
@@ -106,9 +121,15 @@ void World::EachModule(F&& f) {
     ++walkingModules_;
     for (const Installed& m : moduleOrder_) Guard([&] { f(*m.module); });
     if (--walkingModules_ > 0 || pendingModules_.empty()) return;
-    std::vector<Installed> joining;
-    joining.swap(pendingModules_);
-    for (const Installed& m : joining) Install(m.module, m.order);
+    JoinPendingModules();
+}
+
+template <class F>
+void World::EachModuleFor(ModuleCall call, F&& f) {
+    ++walkingModules_;
+    for (WorldModule* m : moduleCalls_[call]) Guard([&] { f(*m); });
+    if (--walkingModules_ > 0 || pendingModules_.empty()) return;
+    JoinPendingModules();
 }
 
 size_t World::NextModuleTypeId() {
@@ -156,25 +177,25 @@ void World::Tick(float unscaledDelta) {
         lap = now;
     };
 
-    EachModule([&](WorldModule& m) { m.Input(*this); });
+    EachModuleFor(kInputCall, [&](WorldModule& m) { m.Input(*this); });
     mark(FrameStage::Input);
-    EachModule([&](WorldModule& m) { m.Physics(*this); });
+    EachModuleFor(kPhysicsCall, [&](WorldModule& m) { m.Physics(*this); });
     mark(FrameStage::Physics);
     RunStarts();
     RunList(updates_, false);
     mark(FrameStage::Updates);
-    EachModule([&](WorldModule& m) { m.Poll(*this); });
+    EachModuleFor(kPollCall, [&](WorldModule& m) { m.Poll(*this); });
     mark(FrameStage::Poll);
     componentRoutines_.ResumeFrame();
     sharedRoutines_.ResumeFrame();
     mark(FrameStage::Routines);
     RunList(lateUpdates_, true);
     mark(FrameStage::LateUpdates);
-    EachModule([&](WorldModule& m) { m.Tweens(*this); });
+    EachModuleFor(kTweensCall, [&](WorldModule& m) { m.Tweens(*this); });
     mark(FrameStage::Tweens);
-    EachModule([&](WorldModule& m) { m.Camera(*this); });
+    EachModuleFor(kCameraCall, [&](WorldModule& m) { m.Camera(*this); });
     mark(FrameStage::Camera);
-    EachModule([&](WorldModule& m) { m.Render(*this); });
+    EachModuleFor(kRenderCall, [&](WorldModule& m) { m.Render(*this); });
     mark(FrameStage::Render);
     componentRoutines_.ResumeEndOfFrame();
     sharedRoutines_.ResumeEndOfFrame();

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -203,7 +204,7 @@ public:
         if (id >= moduleSlots_.size()) moduleSlots_.resize(id + 1, nullptr);
         moduleSlots_[id] = m;
         modules_.emplace_back(m);
-        Install(m, OrderOf<M>());
+        Install(m, OrderOf<M>(), CallsOf<M>());
         return *m;
     }
     template <class M>
@@ -324,15 +325,38 @@ private:
         else
             return static_cast<int>(ModuleOrder::Game);
     }
+    // The stage calls of the frame. A module takes the turns whose call its type (or a base
+    // between it and WorldModule) declares; the others are the empty defaults, so a stage walks
+    // only the modules that do something in it.
+    enum ModuleCall : unsigned { kInputCall, kPhysicsCall, kPollCall, kTweensCall, kCameraCall, kRenderCall, kModuleCalls };
+    template <class M>
+    static constexpr unsigned CallsOf() {
+        using Default = void (WorldModule::*)(World&);
+        unsigned calls = 0;
+        // Not found as the default (declared again, or not to be named from here): taken.
+        if constexpr (!requires { requires std::is_same_v<decltype(&M::Input), Default>; }) calls |= 1u << kInputCall;
+        if constexpr (!requires { requires std::is_same_v<decltype(&M::Physics), Default>; }) calls |= 1u << kPhysicsCall;
+        if constexpr (!requires { requires std::is_same_v<decltype(&M::Poll), Default>; }) calls |= 1u << kPollCall;
+        if constexpr (!requires { requires std::is_same_v<decltype(&M::Tweens), Default>; }) calls |= 1u << kTweensCall;
+        if constexpr (!requires { requires std::is_same_v<decltype(&M::Camera), Default>; }) calls |= 1u << kCameraCall;
+        if constexpr (!requires { requires std::is_same_v<decltype(&M::Render), Default>; }) calls |= 1u << kRenderCall;
+        return calls;
+    }
     /// Into the walk order; a module made during a walk joins when that walk ends.
-    void Install(WorldModule* module, int order);
+    void Install(WorldModule* module, int order, unsigned calls);
     template <class F>
     void EachModule(F&& f);
+    /// As EachModule, over the modules that take `call`.
+    template <class F>
+    void EachModuleFor(ModuleCall call, F&& f);
+    void JoinPendingModules();
     struct Installed {
         int order;
         WorldModule* module;
+        unsigned calls;
     };
     std::vector<Installed> moduleOrder_, pendingModules_;
+    std::vector<WorldModule*> moduleCalls_[kModuleCalls];  // per call, in walk order
     int walkingModules_ = 0;
     template <class M>
     static size_t ModuleTypeId() {

@@ -142,23 +142,12 @@ void TriggerWorld::Refresh() {
     free_.insert(free_.end(), released_.begin(), released_.end());
     released_.clear();
 
-    // Shapes are taken in slot order, which is close to the order the objects were made in, and
-    // so close to their order in memory; the ones some slots ahead are requested early, so that
-    // the walk does not wait for each in turn. Then they are copied into sweep order.
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < slots; ++i) {
-        if (i + 2 * kAhead < slots && proxies_[i + 2 * kAhead].collider) {
-            Prefetch(proxies_[i + 2 * kAhead].collider, 2);
-            Prefetch(proxies_[i + 2 * kAhead].object, 2);
-        }
-        if (i + kAhead < slots && proxies_[i + kAhead].collider)
-            Prefetch(proxies_[i + kAhead].object->transform(), 4);
+    // A collider at rest keeps its shape; it did not move, so it has no way behind it.
+    auto take = [this](uint32_t i) {
         const Proxy& p = proxies_[i];
-        if (!p.collider) continue;
         Body& body = shapes_[i];
         const bool wasSwept = body.swept, wasTrigger = body.trigger;
         body.trigger = p.collider->isTrigger;
-        // A collider at rest keeps its shape; it did not move, so it has no way behind it.
         ShapeKey& key = keys_[i];
         const Transform* transform = p.object->transform();
         const uint64_t pose = transform->poseStamp();
@@ -167,7 +156,7 @@ void TriggerWorld::Refresh() {
             std::memcmp(&key.inputs, &inputs, sizeof inputs) == 0) {
             body.swept = false;
             body.kept = !wasSwept && wasTrigger == body.trigger;
-            continue;
+            return;
         }
         body.kept = false;
         key = ShapeKey{transform, pose, inputs};
@@ -185,13 +174,34 @@ void TriggerWorld::Refresh() {
             moved_[i] = moved;
         }
         body.placed = true;
+    };
+    // Many shapes are taken in slot order, which is close to the order the objects were made in,
+    // and so close to their order in memory; the ones some slots ahead are requested early, so
+    // that the walk does not wait for each in turn. A few dozen stay in the cache from step to
+    // step: those are taken through the intervals, which name every registered collider once
+    // (the order of the taking changes nothing), so that free slots cost nothing. Then the shapes
+    // are copied into sweep order.
+    constexpr size_t kAhead = 8;
+    const bool ahead = slots >= kPrefetchFrom;
+    if (ahead) {
+        for (size_t i = 0; i < slots; ++i) {
+            if (i + 2 * kAhead < slots && proxies_[i + 2 * kAhead].collider) {
+                Prefetch(proxies_[i + 2 * kAhead].collider, 2);
+                Prefetch(proxies_[i + 2 * kAhead].object, 2);
+            }
+            if (i + kAhead < slots && proxies_[i + kAhead].collider)
+                Prefetch(proxies_[i + kAhead].object->transform(), 4);
+            if (proxies_[i].collider) take(static_cast<uint32_t>(i));
+        }
+    } else {
+        for (const Interval& iv : intervals_) take(iv.proxy);
     }
     const size_t n = intervals_.size();
     bodies_.resize(n);
     double sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
     size_t counted = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) Prefetch(&shapes_[intervals_[i + kAhead].proxy], 2);
+        if (ahead && i + kAhead < n) Prefetch(&shapes_[intervals_[i + kAhead].proxy], 2);
         Interval& iv = intervals_[i];
         const Body& taken = shapes_[iv.proxy];
         Body& body = bodies_[i];

@@ -118,6 +118,7 @@ private:
     int axis_ = 0;
     bool resort_ = true;
     static constexpr int kAxisSteps = 16;
+    static constexpr size_t kPrefetchFrom = 256;  // slots; fewer stay in the cache between steps
     int stepsOnAxis_ = 0;
 };
 

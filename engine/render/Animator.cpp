@@ -1,6 +1,7 @@
 #include "engine/render/Animator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,6 +11,10 @@
 namespace engine {
 
 ENGINE_REGISTER(Animator)
+
+namespace {
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
 
 void Animator::Describe(FieldVisitor& v) {
     Super::Describe(v);
@@ -159,9 +164,13 @@ void Animator::Apply() {
     for (Binding& b : bindings_) {
         Transform* t = b.target.get();
         if (!t) continue;
-        t->SetLocalPosition(b.restPosition + b.offset.position);
+        // Most parts are only turned (the state moves or scales them not at all): a value the
+        // part holds already is not written again, so the part is not marked moved for it.
+        const Vector3 position = b.restPosition + b.offset.position;
+        if (!SameBits(position, t->localPosition())) t->SetLocalPosition(position);
         t->SetLocalRotation(b.restRotation * b.offset.rotation);
-        t->SetLocalScale(b.restScale * b.offset.scale);
+        const Vector3 scale = b.restScale * b.offset.scale;
+        if (!SameBits(scale, t->localScale())) t->SetLocalScale(scale);
     }
 }
 

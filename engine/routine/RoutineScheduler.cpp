@@ -146,6 +146,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     uint32_t slot = Allocate();
     RoutineTask& t = *tasks_[slot];
     t.live = true;
+    if (t.wait == Wait::Kind::EndOfFrame) ++endOfFrameWaits_;
     t.cancelled = false;
     t.running = false;
     t.condition = nullptr;
@@ -173,6 +174,8 @@ bool RoutineScheduler::IsRunning(uint32_t slot, uint32_t generation) const {
 }
 
 void RoutineScheduler::SetWait(RoutineTask& t, const Wait::Awaiter& a) {
+    if (t.live && t.wait == Wait::Kind::EndOfFrame) --endOfFrameWaits_;
+    if (t.live && a.kind == Wait::Kind::EndOfFrame) ++endOfFrameWaits_;
     t.wait = a.kind;
     t.waitFrame = time_.frameCount;
     t.condition = Wait::TakeCondition(a.condition);
@@ -228,6 +231,7 @@ void RoutineScheduler::Unlink(RoutineTask& t) {
 void RoutineScheduler::Finish(RoutineTask& t) {
     if (!t.live) return;
     t.live = false;
+    if (t.wait == Wait::Kind::EndOfFrame) --endOfFrameWaits_;
     ++t.generation;
     Unlink(t);
     // Destroy innermost first; a frame's locals may hold references into its caller.
@@ -275,6 +279,7 @@ void RoutineScheduler::StopAll() {
 
 void RoutineScheduler::Pass(bool endOfFrame) {
     ++passCount_;
+    if (liveCount_ == 0 || (endOfFrame && endOfFrameWaits_ == 0)) return;
     size_t n = tasks_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineTask& t = *tasks_[i];

@@ -66,6 +66,8 @@ private:
     std::vector<uint32_t> free_;
     size_t liveCount_ = 0;
     uint64_t passCount_ = 0;
+    // Live tasks whose wait is the end of the frame: without any, that pass has nothing to find.
+    size_t endOfFrameWaits_ = 0;
 };
 
 }  // namespace engine

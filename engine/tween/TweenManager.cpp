@@ -487,9 +487,15 @@ float TweenManager::Progress(const TweenSlot& t, float u) const {
 void TweenManager::Apply(TweenSlot& t, float position) {
     float u = 1;
     if (t.duration > 0) {
-        float loop = std::floor(position / t.duration);
-        u = position / t.duration - loop;
-        if (t.loopType == LoopType::Yoyo && static_cast<long long>(loop) % 2 == 1) u = 1 - u;
+        const float loops = position / t.duration;
+        // Inside the first loop (most tweens play one) the whole loops are +0, with no floor to take.
+        if (loops > 0.0f && loops < 1.0f) {
+            u = loops;
+        } else {
+            float loop = std::floor(loops);
+            u = loops - loop;
+            if (t.loopType == LoopType::Yoyo && static_cast<long long>(loop) % 2 == 1) u = 1 - u;
+        }
     }
     Write(t, Progress(t, u));
 }

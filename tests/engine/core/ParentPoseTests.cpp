@@ -76,6 +76,30 @@ TEST(ParentPoseTest, PlacesAsTheTransformCallsDoToTheBitWhileTheParentMoves) {
     }
 }
 
+// What the pose keeps of a rotation it was asked for stands only while the parent and the local
+// rotation do: a turn of either, made behind its back, or another transform under the same parent,
+// gets its own.
+TEST(ParentPoseTest, ARotationAskedAgainFollowsTurnsMadeBehindItsBack) {
+    Twins w(3);
+    Transform* sibling[2];
+    for (int side = 0; side < 2; ++side) {
+        sibling[side] = w.world.CreateGameObject("sibling")->transform();
+        sibling[side]->SetParent(w.parents[side], false);
+        sibling[side]->SetLocalEulerAngles({0, 90, 0});
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        SCOPED_TRACE(frame);
+        w.ExpectSame();  // asked twice while everything stands
+        w.ExpectSame();
+        EXPECT_TRUE(SameBits(w.pose.Rotation(*sibling[0]), sibling[1]->rotation()));
+        w.ExpectSame();
+        if (frame == 1) w.TurnParents(15);
+        if (frame == 2)
+            for (Transform* t : w.objects) t->SetLocalEulerAngles({5, 6, 7});
+        if (frame == 3) w.MoveParents({1, 0, 0});  // moved, not turned
+    }
+}
+
 TEST(ParentPoseTest, AWriteOfTheSamePositionLeavesTheTransformUnmoved) {
     Twins w(2);
     Transform& t = *w.objects[0];

@@ -65,6 +65,16 @@ public:
             }
         steps.push_back("kept " + std::to_string(id));
     }
+    // Ends each of `frames` frames, then waits for the next frame and ends that one too.
+    Routine FrameEnds(std::string name, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            co_await Wait::EndOfFrame();
+            steps.push_back(name + " end@" + std::to_string(Time::frameCount()));
+        }
+        co_await Wait::NextFrame();
+        co_await Wait::EndOfFrame();
+        steps.push_back(name + " last@" + std::to_string(Time::frameCount()));
+    }
     Routine Scaled(float s) {
         co_await Wait::Seconds(s);
         steps.push_back("scaled@" + std::to_string(Time::frameCount()));
@@ -166,5 +176,23 @@ TEST_F(RoutineTest, RoutinesStartedAsOthersEndKeepTheirOwnFrames) {
     // Routines resuming in the same frame may take turns in any order.
     std::sort(expected.begin(), expected.end());
     std::sort(r->steps.begin(), r->steps.end());
+    EXPECT_EQ(r->steps, expected);
+}
+
+// The end-of-frame pass is left out while nothing waits for it: waits for it taken again from
+// inside it, after other waits, by routines stopped while waiting, or in the slot of one, must
+// all still be found.
+TEST_F(RoutineTest, EndOfFrameWaitsAreFoundThroughStopsAndReusedSlots) {
+    tw.Tick();  // frame 1
+    RoutineHandle stopped = r->StartRoutine(r->FrameEnds("a", 5));
+    r->StartRoutine(r->FrameEnds("b", 2));
+    tw.Tick();  // frame 2
+    r->StopRoutine(stopped);
+    r->StartRoutine(r->FrameEnds("c", 1));  // in the stopped routine's slot
+    tw.Tick(3);                              // frames 3 to 5
+    tw.world.sharedRoutines().Start(r->FrameEnds("d", 0));
+    tw.Tick(2);  // frames 6 and 7
+    std::vector<std::string> expected{"a end@2", "b end@2", "c end@3", "b end@3", "c last@4", "b last@4",
+                                      "d last@6"};
     EXPECT_EQ(r->steps, expected);
 }

@@ -61,6 +61,36 @@ TEST(WorldModules, TakeTheirTurnsInTheirDeclaredOrderWhateverWasUsedFirst) {
     EXPECT_EQ(g_turns, std::vector<std::string>{"order 1"});
 }
 
+// Each stage call a module declares, itself or through a base, is taken in its stage; the
+// others are skipped without changing what the declared ones see.
+struct StageLog : WorldModule {
+    explicit StageLog(World&) {}
+    void Input(World&) override { g_turns.push_back("input"); }
+    void Tweens(World&) override { g_turns.push_back("tweens"); }
+};
+struct RendersAndPolls : WorldModule {
+    explicit RendersAndPolls(World&) {}
+    void Poll(World&) override { g_turns.push_back("poll"); }
+    void Render(World&) override { g_turns.push_back("render"); }
+};
+struct FromItsBase : RendersAndPolls {
+    using RendersAndPolls::RendersAndPolls;
+    void Physics(World&) override { g_turns.push_back("physics"); }
+};
+struct Quiet : WorldModule {
+    explicit Quiet(World&) {}
+};
+
+TEST(WorldModules, TakeTheStageCallsTheyDeclareAndNoOthers) {
+    testing_support::TestWorld tw;
+    tw.world.Module<Quiet>();
+    tw.world.Module<StageLog>();
+    tw.world.Module<FromItsBase>();
+    g_turns.clear();
+    tw.world.Tick(1.0f / 60);
+    EXPECT_EQ(g_turns, (std::vector<std::string>{"input", "physics", "poll", "tweens", "render"}));
+}
+
 struct Counter {
     int value = 0;
 };

@@ -157,6 +157,22 @@ TEST_F(AnimatorTest, EnablingStartsOverAndDisablingPutsTargetsAtRest) {
     EXPECT_FALSE(animator->GetBool("LevelFail"));
 }
 
+// A state that only turns a part leaves its place and size as they are each frame, yet what
+// other code does to them is still undone by the next frame, as for what the state moves.
+TEST_F(AnimatorTest, PartsAStateOnlyTurnsAreStillPutBackAtRest) {
+    animator->SetBool("LevelSuccess", true);
+    tw.TickSeconds(1);  // the win spin: a turn alone
+    ASSERT_EQ(animator->currentState(), "Win");
+    ASSERT_FALSE(animator->IsInTransition());
+    const Quaternion turned = body->localRotation();
+    body->SetLocalPosition({3, 4, 5});
+    body->SetLocalScale({2, 2, 2});
+    tw.Tick();
+    EXPECT_EQ(body->localPosition(), Vector3(0, 1, 0));
+    EXPECT_EQ(body->localScale(), Vector3(1, 1, 1));
+    EXPECT_NE(body->localRotation(), turned);
+}
+
 TEST_F(AnimatorTest, WrongParameterNamesAndTypesAreReported) {
     animator->SetBool("LevelWon", true);
     animator->SetTrigger("LevelFail");
