@@ -35,12 +35,16 @@ void CanvasRegistry::ReserveLive(World&, const GameObject& prototype, size_t cop
     entries_.reserve(room);
     owned_.reserve(room);
     drawOrder_.reserve(room);
-    kept_.reserve(room);
+    copyParts_ += n;
+    kept_.reserve(std::max(kept_.capacity(), mostParts_ + copyParts_));
     // Every rectangle of the copies may be keyed, and a part is built next to the old one before
-    // it takes its place.
-    size_t nodes = RectsInTree(*prototype.transform()) * copies;
-    keys_.reserve(keys_.capacity() + 2 * nodes);
-    drawList_.reserve(drawList_.capacity() + 2 * World::CountInTree<Graphic>(prototype) * copies);
+    // it takes its place: twice their room on top of the most the lists have held. The parts and
+    // these are counted from that mark, not from the capacity, so that a level loaded again
+    // reserves nothing more.
+    copyKeys_ += 2 * RectsInTree(*prototype.transform()) * copies;
+    copyItems_ += 2 * World::CountInTree<Graphic>(prototype) * copies;
+    keys_.reserve(std::max(keys_.capacity(), mostKeys_ + copyKeys_));
+    drawList_.reserve(std::max(drawList_.capacity(), mostItems_ + copyItems_));
 }
 
 void CanvasRegistry::Register(Canvas& canvas) {
@@ -193,6 +197,11 @@ void CanvasRegistry::Contribute(RenderFrame& frame) {
             itemAt += k.items;
         }
     }
+    mostKeys_ = std::max(mostKeys_, keys_.size());
+    mostItems_ = std::max(mostItems_, drawList_.size());
+    mostParts_ = std::max(mostParts_, kept_.size());
+    // The room asked for copies adds up over one load, which comes between two render stages.
+    copyKeys_ = copyItems_ = copyParts_ = 0;
     frame.AddUIElements(static_cast<int>(drawList_.size()), calls_);
 }
 

@@ -93,6 +93,9 @@ private:
     bool keptValid_ = false;
     int calls_ = 0;
     int rebuilt_ = 0;
+    // The most keys and items the lists have held, and the room asked for copies since the last
+    // render stage.
+    size_t mostKeys_ = 0, mostItems_ = 0, mostParts_ = 0, copyKeys_ = 0, copyItems_ = 0, copyParts_ = 0;
 };
 
 }  // namespace ui
