@@ -47,9 +47,10 @@ public:
             engine::Log::Warning("EventManager: Send was given no event; nothing sent");
             return;
         }
+        const T& e = *eventData;
         if (tracer_) [[unlikely]]
-            tracer_->OnSend(*eventData);
-        if (auto* list = Existing<T>()) list->Handle(*eventData);
+            tracer_->OnSend(e);
+        if (auto* list = Existing<T>()) list->Handle(e);
     }
 
     /// Room for this many more handlers of the payload type in the current world, on top of the
@@ -97,20 +98,46 @@ private:
         size_t mine = NextListIndex();
         return listIndex_<T>.compare_exchange_strong(i, mine, std::memory_order_acq_rel) ? mine : i;
     }
+    // The list a send of the payload type reaches, kept per thread with the number of the slot
+    // table that was current when it was found. A number belongs to one world for good (tables
+    // are never renumbered) and a world's list lives as long as the world, so a matching number
+    // means the same list; anything else finds it again. Only found lists are kept: a number
+    // never matches while its world has no list of the type.
+    template <class T>
+    struct FoundList {
+        uint32_t tableNumber = 0;  // no table has number 0
+        EventHandlerList<T>* list = nullptr;
+    };
+    template <class T>
+    static inline constinit thread_local FoundList<T> t_found_{};
     template <class T>
     static EventHandlerList<T>* Existing() {
+        // The thread-locals are named at each use (see RefBase::GetObject).
+        if (t_found_<T>.tableNumber == engine::detail::t_currentSlots.number) [[likely]] {
+            EventHandlerList<T>* list = t_found_<T>.list;
+            if (!list) __builtin_unreachable();  // only found lists are kept
+            return list;
+        }
+        return Find<T>();
+    }
+    template <class T>
+    [[gnu::noinline]] static EventHandlerList<T>* Find() {
         engine::World* world = engine::World::TryCurrent();
         if (!world) return nullptr;
         auto& lists = world->handlerLists();
         size_t i = listIndex_<T>.load(std::memory_order_relaxed);
-        return i < lists.size() ? static_cast<EventHandlerList<T>*>(lists[i].get()) : nullptr;
+        if (i >= lists.size() || !lists[i]) return nullptr;
+        auto* list = static_cast<EventHandlerList<T>*>(lists[i].get());
+        t_found_<T> = {list->tableNumber(), list};
+        return list;
     }
     template <class T>
     static EventHandlerList<T>& List(engine::World& world) {
         auto& lists = world.handlerLists();
         size_t i = ListIndex<T>();
         if (i >= lists.size()) lists.resize(i + 1);
-        if (!lists[i]) lists[i] = std::make_unique<EventHandlerList<T>>();
+        // The world is current, so the current slot table is its own.
+        if (!lists[i]) lists[i] = std::make_unique<EventHandlerList<T>>(*engine::detail::t_currentSlots.table);
         return static_cast<EventHandlerList<T>&>(*lists[i]);
     }
     static std::string TypeName(const std::type_info& type);
@@ -123,12 +150,18 @@ private:
 // first, so walked before it by a dispatch that starts later, and joined to the end of the first
 // once no dispatch runs), and one unregistered meanwhile is only marked removed. Marked and
 // destroyed receivers fail the same liveness check and are purged once no dispatch of the type runs.
+//
+// Liveness is read in the slot table of the list's own world, not the current one: a handler that
+// makes another world current does not make the rest of the dispatch read slots of a table they
+// were not taken in.
 template <class T>
 class EventHandlerList : public EventManager::ListBase {
 public:
+    explicit EventHandlerList(const engine::detail::ObjectSlotTable& table) : table_(&table) {}
+
     void Register(const Handler<T>& handler) {
         if (depth_ == 0) PurgeDead();
-        if (!handler.InCurrentWorld()) [[unlikely]] {
+        if (handler.table_ != 0 && handler.table_ != table_->number) [[unlikely]] {
             engine::Log::Errorf("EventManager: a handler of {} whose receiver belongs to another world was not "
                                 "registered",
                                 EventManager::TypeName(typeid(T)));
@@ -155,24 +188,22 @@ public:
             return;
         }
     }
+    // The outermost dispatch, the usual one, has nothing waiting in the second list (it is
+    // joined whenever no dispatch runs); a dispatch inside another takes the general way.
     void Handle(const T& eventData) {
-        ++depth_;
-        struct Exit {
-            EventHandlerList* self;
-            ~Exit() {
-                if (--self->depth_ == 0 && self->tidy_) [[unlikely]]
-                    self->Tidy();
-            }
-        } exit{this};
-        if (!pending_.empty()) [[unlikely]]
-            CallPending(eventData);
-        const Handler<T>* first = handlers_.data();
-        for (const Handler<T>* h = first + handlers_.size(); h != first;) {
-            --h;
-            Call(*h, eventData);
+        if (depth_ != 0) [[unlikely]]
+            return HandleNested(eventData);
+        depth_ = 1;
+        try {
+            Walk(handlers_.data(), handlers_.data() + handlers_.size(), eventData);
+        } catch (...) {
+            Leave();
+            throw;
         }
+        Leave();
     }
     size_t size() const { return handlers_.size() + pending_.size(); }
+    uint32_t tableNumber() const { return table_->number; }
     // Both lists: receivers made ahead may well register during a dispatch of their own type
     // (a panel spawned by the event it listens to), and then wait in the second list first.
     // The first list never moves while a dispatch walks it.
@@ -183,17 +214,43 @@ public:
 
 private:
     // The thunk reads all it needs from the entry before it calls; the entry is not touched after.
-    [[gnu::always_inline]] void Call(const Handler<T>& h, const T& eventData) {
-        if (!h.AliveIn(Handler<T>::Slots())) [[unlikely]] {
+    // A call may make objects, which can move the table's slots: they are read afresh each time.
+    [[gnu::always_inline]] void Call(const engine::detail::ObjectSlotTable* table, const Handler<T>& h,
+                                     const T& eventData) {
+        if (!h.AliveIn(table->slots.data())) [[unlikely]] {
             tidy_ = true;
             return;
         }
         h.call_(h, eventData);
     }
+    // [first, last) does not move during the walk: both ends stay in registers.
+    [[gnu::always_inline]] void Walk(const Handler<T>* first, const Handler<T>* last, const T& eventData) {
+        const engine::detail::ObjectSlotTable* table = table_;
+        for (const Handler<T>* h = last; h != first;) {
+            --h;
+            Call(table, *h, eventData);
+        }
+    }
+    void Leave() {
+        depth_ = 0;
+        if (tidy_) [[unlikely]]
+            Tidy();
+    }
+    [[gnu::noinline]] void HandleNested(const T& eventData) {
+        ++depth_;
+        try {
+            if (!pending_.empty()) CallPending(eventData);
+            Walk(handlers_.data(), handlers_.data() + handlers_.size(), eventData);
+        } catch (...) {
+            --depth_;
+            throw;
+        }
+        --depth_;
+    }
     // Handlers registered during an outer dispatch of the type. This list may grow (and move)
     // during the walk: it is read afresh at every step, and what is appended is not reached.
-    [[gnu::noinline]] void CallPending(const T& eventData) {
-        for (size_t i = pending_.size(); i-- > 0;) Call(pending_.data()[i], eventData);
+    void CallPending(const T& eventData) {
+        for (size_t i = pending_.size(); i-- > 0;) Call(table_, pending_.data()[i], eventData);
     }
     static Handler<T>* Find(std::vector<Handler<T>>& list, const Handler<T>& handler) {
         for (Handler<T>& h : list)
@@ -203,10 +260,11 @@ private:
     static const Handler<T>* Find(const std::vector<Handler<T>>& list, const Handler<T>& handler) {
         return Find(const_cast<std::vector<Handler<T>>&>(list), handler);
     }
+    bool Alive(const Handler<T>& h) const { return h.AliveIn(table_->slots.data()); }
     void DropDead() override {
-        if (depth_ == 0) std::erase_if(handlers_, [](const Handler<T>& h) { return !h.IsAlive(); });
+        if (depth_ == 0) std::erase_if(handlers_, [this](const Handler<T>& h) { return !Alive(h); });
     }
-    void Tidy() {
+    [[gnu::noinline]] void Tidy() {
         handlers_.insert(handlers_.end(), pending_.begin(), pending_.end());
         pending_.clear();
         PurgeDead();
@@ -215,7 +273,7 @@ private:
         tidy_ = false;
         size_t destroyed = 0;
         std::erase_if(handlers_, [&](const Handler<T>& h) {
-            if (h.IsAlive()) return false;
+            if (Alive(h)) return false;
             if (!h.IsRemoved()) ++destroyed;
             return true;
         });
@@ -228,6 +286,9 @@ private:
     std::vector<Handler<T>> handlers_;
     // Registered while a dispatch of the type ran; empty whenever none runs.
     std::vector<Handler<T>> pending_;
+    // The world's table. It is there whenever the list can be reached: a world lets go of its
+    // table only once it is no longer current, and its lists are out of reach from then on.
+    const engine::detail::ObjectSlotTable* table_;
     int depth_ = 0;
     // Something to do once no dispatch runs: handlers to join, or entries to purge.
     bool tidy_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -80,20 +81,23 @@ private:
     void Track(C* receiver) {
         if constexpr (std::is_base_of_v<engine::Object, C>) {
             const engine::Object* object = receiver;
-            slot_ = object->instanceId();
+            assert(object->instanceId() <= UINT32_MAX / sizeof(engine::detail::ObjectSlot) && "slot offset past 32 bits");
+            slotOffset_ = object->instanceId() * uint32_t{sizeof(engine::detail::ObjectSlot)};
             generation_ = object->generation();
             table_ = object->slotTableNumber();
         }
     }
-    // The current world's slots. A call may make objects and so move them: the bus reads this
-    // afresh for each handler. Slot 0 is there in every table.
+    // The current world's slots. Slot 0 is there in every table.
     static const engine::detail::ObjectSlot* Slots() { return engine::detail::t_currentSlots.slots; }
-    // The bus of a world takes receivers of that world only (checked when they register), so the
-    // per-handler check needs no table compare.
     bool InCurrentWorld() const { return table_ == 0 || table_ == engine::detail::t_currentSlots.number; }
-    bool AliveIn(const engine::detail::ObjectSlot* slots) const { return slots[slot_].generation == generation_; }
-    void MarkRemoved() { slot_ = 0, generation_ = kRemovedGeneration; }
-    bool IsRemoved() const { return slot_ == 0 && generation_ == kRemovedGeneration; }
+    // `slots` must be the table of the receiver's world (the bus checks that when it registers).
+    bool AliveIn(const engine::detail::ObjectSlot* slots) const {
+        const auto* slot = reinterpret_cast<const engine::detail::ObjectSlot*>(
+            reinterpret_cast<const unsigned char*>(slots) + slotOffset_);
+        return slot->generation == generation_;
+    }
+    void MarkRemoved() { slotOffset_ = 0, generation_ = kRemovedGeneration; }
+    bool IsRemoved() const { return slotOffset_ == 0 && generation_ == kRemovedGeneration; }
 
     struct Probe {
         virtual ~Probe() = default;
@@ -115,17 +119,22 @@ private:
         reinterpret_cast<void (*)(const E&)>(h.receiver_)(e);
     }
 
-    void (*call_)(const Handler&, const E&) = nullptr;
-    void* receiver_ = nullptr;
-    // Liveness is one compare: the receiver's slot in the object table and its generation there
-    // when the handler was made. Slot 0 is never given to an object, so its generation stays at
-    // the first one: a plain receiver points there and always passes; an entry the bus marks
-    // removed during a dispatch points there with generation 0 and never passes, so the one
+    // What a dispatch reads comes first: liveness, then the call.
+    //
+    // Liveness is one compare: the generation of the receiver's slot in the object table against
+    // the one it had when the handler was made. The slot is kept as its byte offset in the table,
+    // which the compare addresses directly. Slot 0 is never given to an object, so its generation
+    // stays at the first one: a plain receiver points there and always passes; an entry the bus
+    // marks removed during a dispatch points there with generation 0 and never passes, so the one
     // check that skips destroyed receivers skips it too.
+    // Known limit: a receiver whose slot lies past the first 4 GiB of its table (2^28 objects on a
+    // 64-bit build) is not supported; builds with assertions stop there.
     static constexpr uint32_t kRemovedGeneration = 0;
     static_assert(engine::detail::ObjectSlot{}.generation != kRemovedGeneration);
-    uint32_t slot_ = 0;
+    uint32_t slotOffset_ = 0;
     uint32_t generation_ = engine::detail::ObjectSlot{}.generation;
+    void (*call_)(const Handler&, const E&) = nullptr;
+    void* receiver_ = nullptr;
     uint32_t table_ = 0;  ///< the receiver's slot table; 0 for a plain receiver
     alignas(void*) unsigned char method_[sizeof(void (Probe::*)())] = {};
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FrameworkTestWorld.h"
@@ -35,7 +38,12 @@ struct Listener {
 struct ListeningComponent : engine::Component {
     ENGINE_OBJECT(ListeningComponent, engine::Component, "Pellora.Tests.ListeningComponent")
 public:
-    void OnCut(const CutHairEvent&) { calls.push_back("component"); }
+    std::string name = "component";
+    std::function<void()> during;
+    void OnCut(const CutHairEvent&) {
+        calls.push_back(name);
+        if (during) during();
+    }
 };
 
 void Send(int n) { EventManager::Send(CutHairEvent::Create(n)); }
@@ -151,12 +159,43 @@ TEST_F(EventManagerTest, AnEventSentByAHandlerIsDeliveredWholeFirst) {
     EXPECT_EQ(calls, (std::vector<std::string>{"C:1", "B:1", "D:none", "A:1"}));
 }
 
+// The error may come from a dispatch nested in another; either way the bus is left idle, so a
+// receiver destroyed afterwards is purged (with its warning) as after any dispatch.
 TEST_F(EventManagerTest, AnErrorInAHandlerEndsTheDispatchAndReachesTheSender) {
-    a.Register();
-    b.during = [] { throw engine::Error("handler failed"); };
-    b.Register();
-    EXPECT_THROW(Send(1), engine::Error);
-    EXPECT_EQ(calls, (std::vector<std::string>{"B:1"}));
+    struct Case {
+        const char* name;
+        bool nested;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"thrown by the dispatch itself", false, {"B:1"}},
+        {"thrown by a dispatch inside it", true, {"C:1", "C:7", "B:7"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (Listener* l : {&a, &b, &c}) l->Unregister();
+        calls.clear();
+        w.log.Clear();
+        a.Register();
+        b.during = [] { throw engine::Error("handler failed"); };
+        b.Register();
+        c.during = [&] {
+            c.during = nullptr;
+            Send(7);
+        };
+        if (k.nested) c.Register();
+        EXPECT_THROW(Send(1), engine::Error);
+        EXPECT_EQ(calls, k.expected);
+
+        auto* go = w.world.CreateGameObject("Listener");
+        EventManager::RegisterHandler(HandlerOf<&ListeningComponent::OnCut>(go->AddComponent<ListeningComponent>()));
+        w.world.DestroyImmediate(go);
+        size_t before = EventManager::HandlerCount<CutHairEvent>();
+        b.during = nullptr;
+        Send(2);
+        EXPECT_EQ(EventManager::HandlerCount<CutHairEvent>(), before - 1);
+        EXPECT_TRUE(w.log.Contains(engine::LogType::Warning, "whose receiver was destroyed without unregistering"));
+    }
 }
 
 TEST_F(EventManagerTest, AHandlerOfADestroyedComponentIsSkippedAndDropped) {
@@ -232,6 +271,55 @@ TEST_F(EventManagerTest, AComponentOfAnotherWorldIsNotRegistered) {
     other.MakeCurrent();
 }
 
+// A world made after another is gone starts with no handlers, even where it takes the place
+// (and the memory) of the one that had them; the first world's are there again once it is current.
+TEST_F(EventManagerTest, AWorldMadeAfterAnotherIsGoneStartsWithNoHandlers) {
+    a.Register();
+    for (int round = 0; round < 3; ++round) {
+        auto other = std::make_unique<engine::World>();
+        if (round == 0) b.Register();
+        Send(round);
+        EXPECT_EQ(EventManager::HandlerCount<CutHairEvent>(), round == 0 ? 1u : 0u);
+    }
+    Send(9);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:0", "A:9"}));
+}
+
+// A handler may make another world current and leave it so. The rest of the dispatch still
+// judges its receivers by the slot table of the bus's own world: the live ones are called and
+// kept, the one destroyed by the handler is skipped and dropped.
+TEST_F(EventManagerTest, AHandlerThatMakesAnotherWorldCurrentLeavesTheDispatchToItsOwnWorld) {
+    auto make = [&](const char* name) {
+        auto* c = w.world.CreateGameObject(name)->AddComponent<ListeningComponent>();
+        c->name = name;
+        EventManager::RegisterHandler(HandlerOf<&ListeningComponent::OnCut>(c));
+        return c;
+    };
+    ListeningComponent* first = make("first");
+    ListeningComponent* doomed = make("doomed");
+    ListeningComponent* switcher = make("switcher");
+    // The other world's slots up to ours have all held an object, so their generations differ
+    // from ours: a check read in its table would take our receivers for destroyed.
+    engine::World other;
+    std::vector<engine::GameObject*> made;
+    while (made.empty() || made.back()->instanceId() <= switcher->instanceId())
+        made.push_back(other.CreateGameObject("Gone"));
+    for (auto* go : made) other.DestroyImmediate(go);
+    w.world.MakeCurrent();
+
+    switcher->during = [&] {
+        w.world.DestroyImmediate(doomed->gameObject());
+        other.MakeCurrent();
+    };
+    Send(1);
+    w.world.MakeCurrent();
+    switcher->during = nullptr;
+    Send(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"switcher", "first", "switcher", "first"}));
+    EXPECT_EQ(EventManager::HandlerCount<CutHairEvent>(), 2u);
+    EXPECT_TRUE(first->gameObject());
+}
+
 TEST_F(EventManagerTest, PayloadsCarryTheirCreateArgumentsAndCanBeKept) {
     std::shared_ptr<const GamePlay::Events::MovePlayerVerticalEvent> kept;
     {
@@ -273,4 +361,29 @@ TEST_F(EventManagerTest, PayloadsComeFromTheirTypesPoolAndGoBackWhenLetGo) {
     EXPECT_EQ(PayloadPools::Idle<CutHairEvent>(), idle);
     EXPECT_EQ(CutHairEvent::Create(1).get(), block);  // the block just given back
     EXPECT_EQ(PayloadPools::Idle<NoHairLeftEvent>() >= 2u, true);
+}
+
+namespace {
+struct Counter {
+    int sum = 0;
+    void OnCut(const CutHairEvent& e) { sum += e.stacksCut; }
+};
+}  // namespace
+
+// Worlds on two threads at once: each thread's sends reach its own world's handlers only.
+TEST(EventManagerThreads, EachThreadsSendsReachItsOwnWorld) {
+    auto run = [](int stacks, int& sum) {
+        engine::World world;
+        Counter counter;
+        EventManager::RegisterHandler(HandlerOf<&Counter::OnCut>(&counter));
+        for (int i = 0; i < 2000; ++i) EventManager::Send(CutHairEvent::Create(stacks));
+        sum = counter.sum;
+    };
+    int one = 0, two = 0;
+    std::thread first(run, 1, std::ref(one));
+    std::thread second(run, 1000, std::ref(two));
+    first.join();
+    second.join();
+    EXPECT_EQ(one, 2000);
+    EXPECT_EQ(two, 2000 * 1000);
 }
