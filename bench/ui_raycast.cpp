@@ -1,5 +1,6 @@
 // Pointer raycasts through a UI of 500 elements, a whole tap through the event system, and the
-// per-frame draw list; heap allocations are counted (global operator new is replaced here).
+// per-frame draw list, unchanged and after a change; heap allocations are counted (global operator
+// new is replaced here).
 #include <benchmark/benchmark.h>
 
 
@@ -127,6 +128,25 @@ void BM_DrawList(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawList)->Unit(benchmark::kMicrosecond);
+
+// A frame where one element's colour changed: its canvas' part is built again.
+void BM_DrawListAfterAChange(benchmark::State& state) {
+    Ui u;
+    ui::CanvasRegistry& registry = ui::CanvasRegistry::Of(u.world);
+    RenderFrame frame;
+    registry.Contribute(frame);
+    registry.Contribute(frame);
+    long long before = g_allocations.load();
+    for (auto _ : state) {
+        u.background->color.a = u.background->color.a == 1 ? 0.5f : 1;
+        registry.Contribute(frame);
+        benchmark::DoNotOptimize(registry.drawList().data());
+    }
+    if (registry.canvasesRebuilt() != 1) std::abort();
+    state.counters["allocs/op"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawListAfterAChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

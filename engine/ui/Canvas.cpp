@@ -131,8 +131,12 @@ const Screen& Canvas::screen() const {
 }
 
 void Canvas::RefreshLayout() {
+    if (isRootCanvas()) RefreshRootLayout();
+}
+
+void Canvas::RefreshRootLayout() {
     RectTransform* rt = rectTransform();
-    if (!rt || !isActiveAndEnabled() || !isRootCanvas() || FitIsCurrent(*rt)) return;
+    if (!rt || !isActiveAndEnabled() || FitIsCurrent(*rt)) return;
     Fit(rt);
 }
 

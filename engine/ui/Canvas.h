@@ -10,6 +10,9 @@ namespace engine {
 class CanvasScaler;
 class RectTransform;
 class Screen;
+namespace ui {
+class CanvasRegistry;
+}
 
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -61,6 +64,7 @@ public:
     Vector2 fittedScreenCenter() const { return screenSize_ * 0.5f; }
 
 private:
+    friend class ui::CanvasRegistry;
     friend class CanvasScaler;
     friend class RectTransform;
     // Everything a fit reads, and the pose it leaves: UI reads ask for a fit many times a frame,
@@ -88,6 +92,8 @@ private:
     /// KeyNow() == fit_, without building the key.
     bool FitIsCurrent(const RectTransform& rt) const;
     void DropFit() { fitValid_ = false; }
+    /// RefreshLayout for a canvas known to be a root.
+    void RefreshRootLayout();
 
     Fresh<CanvasScaler*> scaler_;
     Fresh<float, 1> scaleFactor_;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIObject.h"
 
@@ -18,6 +19,8 @@ void Graphic::Describe(FieldVisitor& v) {
 void Graphic::Awake() { ui::EnsureRectTransform(*gameObject()); }
 
 void Graphic::OnEnable() {
+    type_ = &Type();
+    if (type_ == &Image::StaticType()) sprite_ = &static_cast<Image*>(this)->sprite;
     RectTransform* rt = rectTransform();
     if (!rt) return;
     if (rt->graphic_ && rt->graphic_ != this)
@@ -35,6 +38,11 @@ Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent())
         if (RectTransform* rt = ui::AsRect(t); rt && rt->canvas()) return rt->canvas();
     return nullptr;
+}
+
+const void* Graphic::TextureNow() const {
+    if (&Type() == &Image::StaticType()) return static_cast<const Image*>(this)->sprite.get();
+    return &Type();
 }
 
 float Graphic::EffectiveAlpha() const { return color.a * ui::GroupsAt(*transform()).alpha; }

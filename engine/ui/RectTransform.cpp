@@ -25,6 +25,7 @@ void RectTransform::OnValidate() {
     Super::OnValidate();
     // Authored values: the anchored position wins over the x, y of an authored position.
     written_ = Vector2(localPosition());
+    TouchLayout();
     if (canvas_) canvas_->DropFit();
 }
 
@@ -49,6 +50,7 @@ void RectTransform::TakeExternalMove(const ui::Rect& parentRect) const {
     if (local == written_) return;
     anchoredPosition_ = local - AnchorReference(parentRect);
     written_ = local;
+    TouchLayout();
 }
 
 ui::Rect RectTransform::Layout(const ui::Rect& parentRect) {
@@ -56,7 +58,10 @@ ui::Rect RectTransform::Layout(const ui::Rect& parentRect) {
     Vector2 want = AnchorReference(parentRect) + anchoredPosition_;
     const Vector3& local = localPosition();
     if (want.x != local.x || want.y != local.y) SetLocalPosition({want.x, want.y, local.z});
-    written_ = want;
+    if (written_ != want) {
+        written_ = want;
+        TouchLayout();
+    }
     return RectIn(parentRect);
 }
 
@@ -80,6 +85,7 @@ void RectTransform::SetAnchors(const Vector2& min, const Vector2& max) {
     TakeExternalMove(ParentRect());
     anchorMin_ = min;
     anchorMax_ = max;
+    TouchLayout();
     if (canvas_) canvas_->DropFit();
     Relayout();
 }
@@ -88,6 +94,7 @@ void RectTransform::SetPivot(const Vector2& v) {
     if (v == pivot_) return;
     TakeExternalMove(ParentRect());
     pivot_ = v;
+    TouchLayout();
     if (canvas_) canvas_->DropFit();
     Relayout();
 }
@@ -95,6 +102,7 @@ void RectTransform::SetPivot(const Vector2& v) {
 void RectTransform::SetSizeDelta(const Vector2& v) {
     if (v == sizeDelta_) return;
     sizeDelta_ = v;
+    TouchLayout();
     if (canvas_) canvas_->DropFit();
     LayoutChildren(RectIn(ParentRect()));
 }
@@ -116,6 +124,7 @@ void RectTransform::SetAnchoredPosition(const Vector2& v) {
     ui::Rect parent = ParentRect();
     TakeExternalMove(parent);
     anchoredPosition_ = v;
+    TouchLayout();
     Layout(parent);
 }
 
@@ -128,6 +137,7 @@ void RectTransform::SetAnchoredPosition3D(const Vector3& v) {
     ui::Rect parent = ParentRect();
     TakeExternalMove(parent);
     anchoredPosition_ = {v.x, v.y};
+    TouchLayout();
     const Vector3& local = localPosition();
     if (local.z != v.z) {
         SetLocalPosition({local.x, local.y, v.z});

@@ -66,6 +66,11 @@ public:
     /// Brings this rectangle and its ancestors up to date, then everything below it.
     void UpdateLayout();
 
+    /// A new number whenever the layout values (anchors, pivot, size, anchored position, or the
+    /// position last written) may have changed; like Transform::poseStamp, never reused. With the
+    /// pose stamp and the parent's rectangle unchanged, a layout leaves the element as it is.
+    uint64_t layoutStamp() const { return layoutStamp_; }
+
     /// The enabled Canvas, CanvasGroup and Graphic on this object; they register themselves.
     Canvas* canvas() const { return canvas_; }
     CanvasGroup* canvasGroup() const { return group_; }
@@ -98,6 +103,10 @@ private:
     mutable Vector2 anchoredPosition_{0, 0};
     // The local x, y this rectangle last wrote; anything else there was written from outside.
     mutable Vector2 written_{0, 0};
+    static uint64_t NextLayoutStamp() { return ++lastLayoutStamp_; }
+    void TouchLayout() const { layoutStamp_ = NextLayoutStamp(); }
+    static inline uint64_t lastLayoutStamp_ = 0;
+    mutable Fresh<uint64_t, &NextLayoutStamp> layoutStamp_;
     Fresh<Canvas*> canvas_;
     Fresh<CanvasGroup*> group_;
     Fresh<Graphic*> graphic_;
