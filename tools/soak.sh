@@ -1,7 +1,7 @@
 #!/bin/sh
 # Plays many levels with the bot in one headless process and checks that the run stays clean:
 # no leak at exit (LeakSanitizer, when the build has it), no error in the log, and a resident
-# memory at the end within 5 % of what it was after the first 10 levels.
+# memory at the end within 5 % of what it was once every level had been played (and 10 at least).
 # Usage: tools/soak.sh [build dir] [levels]   (defaults: build/asan, 1000)
 # Exit code 0 when every check passes.
 build=${1:-build/asan}
@@ -64,13 +64,17 @@ if [ "$errors" -ne 0 ]; then
     grep '^\[\(Error\|Exception\|Assert\)\]' "$err" | sort | uniq -c | sort -rn | head -10
 fi
 
-rss10=$(grep '^level [0-9]*: ' "$out" | sed -n '10s/.*, rss \([0-9]*\) KiB$/\1/p')
+# The baseline is taken once every level of the list has been played (level 10 at the earliest):
+# a level seen for the first time sets high marks of its own, which are not growth.
+base=$(grep '^level [0-9]*: ' "$out" | awk -F', ' '{ id = $2; sub(/^id /, "", id) }
+    seen[id]++ && !first { first = NR - 1 } END { print (first > 10 ? first : 10) }')
+rss10=$(grep '^level [0-9]*: ' "$out" | sed -n "${base}s/.*, rss \([0-9]*\) KiB\$/\1/p")
 rssEnd=$(grep '^level [0-9]*: ' "$out" | tail -n 1 | sed -n 's/.*, rss \([0-9]*\) KiB$/\1/p')
 if [ -z "$rss10" ] || [ -z "$rssEnd" ]; then
     fail "no resident memory figures (needs at least 10 levels)"
 else
     growth=$(awk -v a="$rss10" -v b="$rssEnd" 'BEGIN { printf "%+.1f", (b - a) * 100.0 / a }')
-    echo "rss: $rss10 KiB after 10 levels, $rssEnd KiB at the end ($growth %)"
+    echo "rss: $rss10 KiB after $base levels, $rssEnd KiB at the end ($growth %)"
     step=$(( levels >= 100 ? levels / 10 : 10 ))
     grep '^level [0-9]*: ' "$out" | awk -v step="$step" -F', rss ' \
         'NR % step == 0 { printf "%s%d: %s", (n++ ? ", " : "rss by level: "), NR, $2 } END { if (n) print "" }'

@@ -201,6 +201,8 @@ void World::Tick(float unscaledDelta) {
     sharedRoutines_.ResumeEndOfFrame();
     mark(FrameStage::Routines);
     FlushDestroyed();
+    NoteLiveMark();
+    aheadLive_ = 0;
     mark(FrameStage::Teardown);
 }
 
@@ -261,12 +263,18 @@ void World::Compact(std::vector<Component*>& list, bool late) {
 
 void World::ReserveLive(const GameObject& prototype, size_t copies) {
     if (copies == 0) return;
-    size_t components = CountInTree<Component>(prototype) * copies;
-    // On top of what earlier calls made room for: each caller's objects add up.
-    updates_.reserve(updates_.capacity() + components);
-    lateUpdates_.reserve(lateUpdates_.capacity() + components);
-    starts_.reserve(starts_.capacity() + components);
+    NoteLiveMark();
+    aheadLive_ += CountInTree<Component>(prototype) * copies;
+    // The pools of one load add up; a later load starts again from the most there has been live.
+    const size_t room = mostLive_ + aheadLive_;
+    updates_.reserve(room);
+    lateUpdates_.reserve(room);
+    starts_.reserve(room);
     EachModule([&](WorldModule& m) { m.ReserveLive(*this, prototype, copies); });
+}
+
+void World::NoteLiveMark() {
+    mostLive_ = std::max({mostLive_, updates_.size(), lateUpdates_.size(), starts_.size()});
 }
 
 void World::GoLive(Component& c) {

@@ -308,6 +308,10 @@ private:
     uint32_t nextSceneHandle_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updates_, lateUpdates_, starts_;
+    // Room for copies made ahead: what one load asks for adds up (reset after each frame), on top
+    // of the most the call lists have held, so that loading level after level does not grow them.
+    size_t aheadLive_ = 0, mostLive_ = 0;
+    void NoteLiveMark();
     bool updatesDirty_ = false, lateDirty_ = false, startsDirty_ = false;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

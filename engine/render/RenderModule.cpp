@@ -107,18 +107,23 @@ void RenderModule::Unregister(Light& light) {
 }
 
 void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copies) {
-    // On top of the room there is: the renderers enabled at load set the high mark, and what a
-    // level hides early comes back at its end.
+    // On top of the most there have been registered (a level hides things early that come back
+    // at its end), not of the capacity: that would grow with every level loaded.
     if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies) {
-        meshRenderers_.reserve(meshRenderers_.capacity() + n);
-        gathered_.reserve(gathered_.capacity() + n);
+        mostRenderers_ = std::max(mostRenderers_, gathered_.size());
+        aheadRenderers_ += n;
+        meshRenderers_.reserve(mostRenderers_ + aheadRenderers_);
+        gathered_.reserve(mostRenderers_ + aheadRenderers_);
         // The gather's own lists: twice the most there may be, so that they stop growing once a
         // world's levels have been seen (a larger level still finds them ready).
         ReserveRenderers(2 * (gathered_.size() + n));
         ReserveBatches(gathered_.size() + n);
     }
-    if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies)
-        particleSystems_.reserve(particleSystems_.capacity() + n);
+    if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies) {
+        mostParticles_ = std::max(mostParticles_, particleSystems_.size());
+        aheadParticles_ += n;
+        particleSystems_.reserve(mostParticles_ + aheadParticles_);
+    }
 }
 
 void RenderModule::ReserveRenderers(size_t n) {
@@ -233,6 +238,9 @@ Camera* RenderModule::mainCamera() const {
 // ---------------------------------------------------------------- the frame
 
 void RenderModule::Render(World& world) {
+    mostRenderers_ = std::max(mostRenderers_, gathered_.size());
+    mostParticles_ = std::max(mostParticles_, particleSystems_.size());
+    aheadRenderers_ = aheadParticles_ = 0;
     frame_.frameCount = world.time().frameCount;
     frame_.summary = FrameSummary{};
     frame_.summary.frame = frame_.frameCount;

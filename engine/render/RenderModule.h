@@ -237,6 +237,9 @@ private:
     std::vector<char> batchDirty_;  ///< per batch: to be filled again this frame
     bool anyBatchDirty_ = false;
     size_t batchRoom_ = 0;
+    // Room for copies made ahead: what one load asks for adds up (reset each render stage), on top
+    // of the most there have been registered, so that level after level does not grow the lists.
+    size_t aheadRenderers_ = 0, mostRenderers_ = 0, aheadParticles_ = 0, mostParticles_ = 0;
     std::unordered_map<BatchKey, int, BatchKeyHash> batchIndex_;
     std::vector<int> freeBatches_;
     int renderersDrawn_ = 0;

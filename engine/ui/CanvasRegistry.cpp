@@ -30,7 +30,9 @@ void CanvasRegistry::ReserveLive(World&, const GameObject& prototype, size_t cop
     if (n == 0) return;
     // The draw order's lists follow the canvas list, so a refresh after the copies' enables does
     // not grow them either.
-    size_t room = canvases_.capacity() + n;
+    mostCanvases_ = std::max(mostCanvases_, canvases_.size());
+    copyCanvases_ += n;
+    size_t room = mostCanvases_ + copyCanvases_;
     canvases_.reserve(room);
     entries_.reserve(room);
     owned_.reserve(room);
@@ -201,7 +203,8 @@ void CanvasRegistry::Contribute(RenderFrame& frame) {
     mostItems_ = std::max(mostItems_, drawList_.size());
     mostParts_ = std::max(mostParts_, kept_.size());
     // The room asked for copies adds up over one load, which comes between two render stages.
-    copyKeys_ = copyItems_ = copyParts_ = 0;
+    mostCanvases_ = std::max(mostCanvases_, canvases_.size());
+    copyKeys_ = copyItems_ = copyParts_ = copyCanvases_ = 0;
     frame.AddUIElements(static_cast<int>(drawList_.size()), calls_);
 }
 

@@ -96,6 +96,7 @@ private:
     // The most keys and items the lists have held, and the room asked for copies since the last
     // render stage.
     size_t mostKeys_ = 0, mostItems_ = 0, mostParts_ = 0, copyKeys_ = 0, copyItems_ = 0, copyParts_ = 0;
+    size_t mostCanvases_ = 0, copyCanvases_ = 0;
 };
 
 }  // namespace ui
