@@ -266,6 +266,7 @@ void World::ReserveLive(const GameObject& prototype, size_t copies) {
     NoteLiveMark();
     aheadLive_ += CountInTree<Component>(prototype) * copies;
     // The pools of one load add up; a later load starts again from the most there has been live.
+    // Known limit: a load whose pools fill across two frames counts each frame's part apart.
     const size_t room = mostLive_ + aheadLive_;
     updates_.reserve(room);
     lateUpdates_.reserve(room);
