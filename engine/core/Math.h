@@ -1,4 +1,7 @@
 #pragma once
+#include <cstring>
+#include <type_traits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -51,5 +54,12 @@ Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
 float DeltaAngle(float current, float target);
 float MoveTowards(float current, float target, float maxDelta);
 bool Approximately(float a, float b);
+/// Bit for bit (unlike ==, +0 and -0 differ): a kept result is reused only when working it out
+/// again would give the very same bits.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace math
 }  // namespace engine

@@ -1,15 +1,6 @@
 #include "engine/core/ParentPose.h"
 
-#include <cstring>
-
 namespace engine {
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
 const Transform* ParentPose::Take(const Transform& t) {
     const Transform* parent = t.parent();
     if (!parent) return nullptr;
@@ -39,7 +30,7 @@ void ParentPose::SetPosition(Transform& t, const Vector3& world) {
         }
         local = Vector3(toLocal_ * Vector4(world, 1));
     }
-    if (!SameBits(local, t.localPosition())) t.SetLocalPosition(local);
+    if (!math::SameBits(local, t.localPosition())) t.SetLocalPosition(local);
 }
 
 void ParentPose::SetRotation(Transform& t, const Quaternion& world) {
@@ -58,7 +49,7 @@ Quaternion ParentPose::Rotation(const Transform& t) {
     TakeRotation(*parent);
     // A camera asks every frame, and as a rule neither it nor its rig has turned since.
     const Quaternion& local = t.localRotation();
-    if (!haveProduct_ || !SameBits(local, productOf_)) {
+    if (!haveProduct_ || !math::SameBits(local, productOf_)) {
         product_ = rotation_ * local;
         productOf_ = local;
         haveProduct_ = true;

@@ -1,7 +1,6 @@
 #include "engine/render/Animator.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,10 +10,6 @@
 namespace engine {
 
 ENGINE_REGISTER(Animator)
-
-namespace {
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
 
 void Animator::Describe(FieldVisitor& v) {
     Super::Describe(v);
@@ -167,10 +162,10 @@ void Animator::Apply() {
         // Most parts are only turned (the state moves or scales them not at all): a value the
         // part holds already is not written again, so the part is not marked moved for it.
         const Vector3 position = b.restPosition + b.offset.position;
-        if (!SameBits(position, t->localPosition())) t->SetLocalPosition(position);
+        if (!math::SameBits(position, t->localPosition())) t->SetLocalPosition(position);
         t->SetLocalRotation(b.restRotation * b.offset.rotation);
         const Vector3 scale = b.restScale * b.offset.scale;
-        if (!SameBits(scale, t->localScale())) t->SetLocalScale(scale);
+        if (!math::SameBits(scale, t->localScale())) t->SetLocalScale(scale);
     }
 }
 

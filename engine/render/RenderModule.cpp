@@ -112,12 +112,13 @@ void RenderModule::ReserveLive(World&, const GameObject& prototype, size_t copie
     if (size_t n = World::CountInTree<MeshRenderer>(prototype) * copies) {
         mostRenderers_ = std::max(mostRenderers_, gathered_.size());
         aheadRenderers_ += n;
-        meshRenderers_.reserve(mostRenderers_ + aheadRenderers_);
-        gathered_.reserve(mostRenderers_ + aheadRenderers_);
+        const size_t room = mostRenderers_ + aheadRenderers_;
+        meshRenderers_.reserve(room);
+        gathered_.reserve(room);
         // The gather's own lists: twice the most there may be, so that they stop growing once a
         // world's levels have been seen (a larger level still finds them ready).
-        ReserveRenderers(2 * (gathered_.size() + n));
-        ReserveBatches(gathered_.size() + n);
+        ReserveRenderers(2 * room);
+        ReserveBatches(room);
     }
     if (size_t n = World::CountInTree<ParticleSystem>(prototype) * copies) {
         mostParticles_ = std::max(mostParticles_, particleSystems_.size());
@@ -173,13 +174,17 @@ void RenderModule::Watch(size_t i) {
     g.watch = w;
 }
 
+int* RenderModule::WatchLinkTo(size_t watch, size_t i) {
+    int* link = &watchFirst_[watch];
+    while (*link != static_cast<int>(i)) link = &gathered_[static_cast<size_t>(*link)].nextOnWatch;
+    return link;
+}
+
 void RenderModule::Unwatch(size_t i) {
     Gathered& g = gathered_[i];
     if (g.watch < 0) return;
     const auto w = static_cast<size_t>(g.watch);
-    int* link = &watchFirst_[w];
-    while (*link != static_cast<int>(i)) link = &gathered_[static_cast<size_t>(*link)].nextOnWatch;
-    *link = g.nextOnWatch;
+    *WatchLinkTo(w, i) = g.nextOnWatch;
     if (watchFirst_[w] < 0) {
         Transform* t = g.renderer->transform();
         if (t->poseWatch() == &poseWatch_) t->SetPoseWatch(nullptr, -1);
@@ -203,11 +208,7 @@ void RenderModule::Unregister(MeshRenderer& r) {
         holds_[i] = holds_.back();
         visit_[i >> 6] = (visit_[i >> 6] & ~(uint64_t{1} << (i & 63))) | (uint64_t{bit(last)} << (i & 63));
         const Gathered& moved = gathered_[i];
-        if (moved.watch >= 0) {
-            int* link = &watchFirst_[static_cast<size_t>(moved.watch)];
-            while (*link != static_cast<int>(last)) link = &gathered_[static_cast<size_t>(*link)].nextOnWatch;
-            *link = static_cast<int>(i);
-        }
+        if (moved.watch >= 0) *WatchLinkTo(static_cast<size_t>(moved.watch), last) = static_cast<int>(i);
         if (moved.drawn) {
             MeshRenderer::DrawSlot* slots = moved.renderer->drawSlots();
             for (size_t k = 0; k < moved.renderer->slotCount_; ++k)

@@ -188,6 +188,8 @@ private:
     void Schedule(size_t i);
     void Watch(size_t i);
     void Unwatch(size_t i);
+    /// The link on `watch`'s chain that leads to renderer `i` (which is on it).
+    int* WatchLinkTo(size_t watch, size_t i);
     void Mark(size_t i) { visit_[i >> 6] |= uint64_t{1} << (i & 63); }
     /// How much of a renderer's mesh the cameras that see `layer` need, with the margin by which
     /// that holds.

@@ -1,6 +1,5 @@
 #include "engine/ui/UIDrawList.h"
 
-#include <cstring>
 #include <type_traits>
 
 #include "engine/core/GameObject.h"
@@ -15,8 +14,6 @@ namespace engine::ui {
 namespace {
 
 constexpr int kMaxDepth = 64;  // as FrameOf
-
-const void* TextureOf(const Graphic& g) { return g.texture(); }
 
 // Whether a walk from a canvas goes into `c`, a child of an element drawn at `alpha`; and the
 // alpha it goes in at. The draw walk and the key walk decide the same way.
@@ -95,11 +92,6 @@ void KeyFields(const RectTransform& t, F&& field) {
     field(&NodeDrawKey::active, static_cast<uint8_t>(t.gameObject()->activeInHierarchy() ? 1 : 0));
 }
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 NodeDrawKey KeyOf(const RectTransform& t) {
     NodeDrawKey k;
     KeyFields(t, [&k](auto member, const auto& value) { k.*member = value; });
@@ -109,7 +101,7 @@ NodeDrawKey KeyOf(const RectTransform& t) {
 bool KeyHolds(const NodeDrawKey& k, const RectTransform& t) {
     bool same = true;
     KeyFields(t, [&](auto member, const auto& value) {
-        same &= SameBits(k.*member, static_cast<std::remove_reference_t<decltype(k.*member)>>(value));
+        same &= math::SameBits(k.*member, static_cast<std::remove_reference_t<decltype(k.*member)>>(value));
     });
     return same;
 }
@@ -189,7 +181,7 @@ struct MatchKeys {
     bool Frame(const CanvasDrawKey& k) const {
         const CanvasDrawKey& c = canvasKey;
         return k.canvas == c.canvas && k.rect == c.rect && k.root == c.root && k.pose == c.pose &&
-               SameBits(k.center, c.center) && SameBits(k.scale, c.scale) && k.renderMode == c.renderMode &&
+               math::SameBits(k.center, c.center) && math::SameBits(k.scale, c.scale) && k.renderMode == c.renderMode &&
                k.active == c.active && k.rootIsRoot == c.rootIsRoot;
     }
     bool operator()(const RectTransform& t) {
@@ -215,7 +207,7 @@ int AppendCanvasItems(Canvas& canvas, std::vector<UIDrawItem>& out) {
     w.Emit(*rt, f.rect, f.toCanvas, f.groups.alpha);
     int calls = 0;
     for (size_t i = first; i < out.size(); ++i)
-        if (i == first || TextureOf(*out[i].graphic) != TextureOf(*out[i - 1].graphic)) ++calls;
+        if (i == first || out[i].graphic->texture() != out[i - 1].graphic->texture()) ++calls;
     return calls;
 }
 
