@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "game/autoplay/PointerRecording.h"
 #include "game/autoplay/SteeringBot.h"
@@ -137,8 +138,11 @@ double ThreadSeconds() {
 }
 
 // A level ready for the bot's first touch; null, with the benchmark marked skipped, when none opens.
+// With state.range(0) zero the world is one nobody looks at, as the validator's and a headless
+// tool's: its frames leave the meshes out of the render stage.
 std::unique_ptr<LevelRun> OpenLevel(benchmark::State& state) {
     auto run = std::make_unique<LevelRun>();
+    engine::RenderModule::Of(run->world).SetGathersMeshes(state.range(0) != 0);
     if (run->ready) return run;
     state.SkipWithError("the first level did not open for input");
     return nullptr;
@@ -147,6 +151,7 @@ std::unique_ptr<LevelRun> OpenLevel(benchmark::State& state) {
 // Simulated seconds per wall second (and per second of this thread's processor time), from the
 // bot's first touch to the win; and the heap allocations of those frames (the start of the run
 // and the finish up to the win included).
+// meshes:1 is a window's frame short of the GPU; meshes:0 a world nobody looks at.
 // PELLORA_TRACE_ALLOCATIONS=1 prints the call stack of every allocation in those frames.
 void BM_WholeLevel(benchmark::State& state) {
     const bool trace = getenv("PELLORA_TRACE_ALLOCATIONS") != nullptr;
@@ -190,7 +195,7 @@ void BM_WholeLevel(benchmark::State& state) {
     state.counters["allocs_per_level"] =
         levels > 0 ? static_cast<double>(allocs) / static_cast<double>(levels) : 0;
 }
-BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeLevel)->ArgName("meshes")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same levels with the world's frame profile on: microseconds per frame of each stage of the
 // tick, and of the bot's step. Reading the clock at each stage adds a little to every figure, so
@@ -236,7 +241,7 @@ void BM_FrameStages(benchmark::State& state) {
     state.counters["us_bot"] = us(botNs);
     state.counters["us_frame"] = us(total);
 }
-BENCHMARK(BM_FrameStages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameStages)->ArgName("meshes")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The running frames of the first level: from the frame after the first touch, while the runner
 // runs, until it reaches the finish. Each iteration plays one level; the counters are per frame
