@@ -21,6 +21,11 @@ void Mesh::SetUVs(std::span<const Vector2> uvs) {
     Changed();
 }
 
+void Mesh::SetColors(std::span<const Color> colors) {
+    colors_.assign(colors.begin(), colors.end());
+    Changed();
+}
+
 void Mesh::SetIndices(std::span<const uint32_t> indices) {
     indices_.assign(indices.begin(), indices.end());
     subMeshes_.resize(1);
@@ -79,6 +84,7 @@ void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();
     uvs_.clear();
+    colors_.clear();
     indices_.clear();
     subMeshes_.clear();
     bounds_ = {};

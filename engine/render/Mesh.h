@@ -47,6 +47,8 @@ public:
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<Vector3>& normals() const { return normals_; }
     const std::vector<Vector2>& uvs() const { return uvs_; }
+    /// One colour per vertex, multiplied into the material's; empty (or short) draws as white.
+    const std::vector<Color>& colors() const { return colors_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<SubMesh>& subMeshes() const { return subMeshes_; }
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
@@ -59,6 +61,8 @@ public:
     void SetVertices(std::span<const Vector3> vertices);
     void SetNormals(std::span<const Vector3> normals);
     void SetUVs(std::span<const Vector2> uvs);
+    /// Colours shade smoothly across a triangle, so a few rows of vertices make a gradient.
+    void SetColors(std::span<const Color> colors);
     /// Triangles as index triples; one submesh covering all of them.
     void SetIndices(std::span<const uint32_t> indices);
     /// Splits the index list into ranges, one per material; ranges must lie inside the list.
@@ -74,6 +78,7 @@ private:
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uvs_;
+    std::vector<Color> colors_;
     std::vector<uint32_t> indices_;
     std::vector<SubMesh> subMeshes_;
     Bounds bounds_;

@@ -12,12 +12,14 @@ const std::string_view kVersionLine = "#version 330 core\n";
 
 // Lighting and fog are worked out per vertex: directional lights over flat and gently curved
 // shapes look the same, and a software rasteriser spends its time in the fragment stage. Fog runs
-// on the depth along the view, which interpolates exactly across a face.
+// on the depth along the view, which interpolates exactly across a face. The colour is the
+// instance's times the vertex's (white for a mesh without colours), shaded across the face.
 const std::string_view kMeshVertex = R"(
 precision highp float;
 const int kMaxLights = 4;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aVertexColor;
 layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
@@ -34,13 +36,13 @@ uniform int uFog;
 uniform vec2 uFogRange;
 out vec3 vLight;
 out float vFog;
-flat out vec4 vColor;
+out vec4 vColor;
 flat out vec3 vEmission;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 eye = uView * (model * vec4(aPosition, 1.0));
     gl_Position = uProjection * eye;
-    vColor = aColor;
+    vColor = aColor * aVertexColor;
     vEmission = aEmission.rgb;
     vLight = vec3(1.0);
     vFog = 0.0;
@@ -62,7 +64,7 @@ const std::string_view kMeshFragment = R"(
 precision highp float;
 in vec3 vLight;
 in float vFog;
-flat in vec4 vColor;
+in vec4 vColor;
 flat in vec3 vEmission;
 uniform vec3 uFogColor;
 out vec4 fragColor;

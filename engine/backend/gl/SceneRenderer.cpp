@@ -18,6 +18,7 @@ namespace engine::gl {
 namespace {
 constexpr int kMaxLights = 4;
 constexpr uint32_t kEvictAfterFrames = 300;
+constexpr GLuint kVertexColorAttribute = 2;  // after position and normal
 constexpr GLuint kInstanceAttribute = 3;  // model matrix columns, colour, emission
 constexpr GLuint kInstanceAttributes = 6;
 static_assert(sizeof(ParticleInstance) == 8 * sizeof(float), "particles go up as eight floats each");
@@ -115,11 +116,8 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const Mesh& mesh, uint32_t frame) 
         glGenBuffers(1, &gpu.vertexBuffer);
         glGenBuffers(1, &gpu.indexBuffer);
         glBindVertexArray(gpu.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(0));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(3 * sizeof(float)));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         for (GLuint i = 0; i < kInstanceAttributes; ++i) {
             glEnableVertexAttribArray(kInstanceAttribute + i);
@@ -129,22 +127,40 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const Mesh& mesh, uint32_t frame) 
     } else {
         glBindVertexArray(gpu.vao);
     }
-    // Positions and normals interleaved; a mesh without normals faces up.
+    // Positions and normals interleaved, then colours when the mesh has them; a mesh without
+    // normals faces up, a vertex without a colour is white. The layout is set again on every
+    // upload, since a mesh may gain or lose its colours.
     const auto& v = mesh.vertices();
     const auto& n = mesh.normals();
+    const auto& c = mesh.colors();
+    const size_t stride = c.empty() ? 6 : 10;
     std::vector<float>& staging = vertexStaging_;
-    staging.resize(v.size() * 6);
+    staging.resize(v.size() * stride);
     for (size_t i = 0; i < v.size(); ++i) {
         Vector3 normal = i < n.size() ? n[i] : Vector3{0, 1, 0};
-        float* o = &staging[i * 6];
+        float* o = &staging[i * stride];
         o[0] = v[i].x, o[1] = v[i].y, o[2] = v[i].z, o[3] = normal.x, o[4] = normal.y, o[5] = normal.z;
+        if (stride == 10) {
+            Color color = i < c.size() ? c[i] : Color::White();
+            o[6] = color.r, o[7] = color.g, o[8] = color.b, o[9] = color.a;
+        }
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    const GLsizei bytes = static_cast<GLsizei>(stride * sizeof(float));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, Offset(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, Offset(3 * sizeof(float)));
+    if (stride == 10) {
+        glEnableVertexAttribArray(kVertexColorAttribute);
+        glVertexAttribPointer(kVertexColorAttribute, 4, GL_FLOAT, GL_FALSE, bytes, Offset(6 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(kVertexColorAttribute);  // the constant white set in Draw
+    }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(float)), staging.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(uint32_t)),
                  mesh.indices().data(), GL_STATIC_DRAW);
     gpu.version = mesh.version();
     gpu.vertexCount = v.size();
+    gpu.colored = stride == 10;
     gpu.indexCount = mesh.indices().size();
     return &gpu;
 }
@@ -273,6 +289,9 @@ int SceneRenderer::DrawMesh(const Call& call, uint32_t frame) {
     }
     if (count == 0 || call.count == 0) return 0;
     glBindVertexArray(gpu->vao);
+    // A disabled attribute reads the context's current value, which other programs' arrays on the
+    // same location may leave undefined: set it at each draw that relies on it.
+    if (!gpu->colored) glVertexAttrib4f(kVertexColorAttribute, 1, 1, 1, 1);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     size_t base = call.first * sizeof(Instance);
     for (GLuint i = 0; i < 4; ++i)

@@ -38,6 +38,7 @@ private:
         uint64_t version = ~0ull;
         size_t vertexCount = 0, indexCount = 0;
         uint32_t lastFrame = 0;
+        bool colored = false;  ///< carries a colour per vertex
     };
     /// What one instance of a mesh draws with.
     struct Instance {

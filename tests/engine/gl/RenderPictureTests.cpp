@@ -193,6 +193,45 @@ TEST_F(RenderPictureTest, OnlyTheFrontOfAFaceIsDrawn) {
     }
 }
 
+TEST_F(RenderPictureTest, AMeshsVertexColoursShadeAcrossItTimesItsMaterialAndLeaveOtherMeshesAlone) {
+    Camera({0, 0, -5});
+    // The left half of the view: red along the bottom, green along the top.
+    auto mesh = std::make_shared<Mesh>("gradient");
+    const Vector3 corners[] = {{-2, -2, 0}, {0, -2, 0}, {-2, 2, 0}, {0, 2, 0}};
+    const Color colors[] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}};
+    const uint32_t triangles[] = {2, 3, 1, 2, 1, 0};
+    mesh->SetVertices(corners);
+    mesh->SetColors(colors);
+    mesh->SetIndices(triangles);
+    mesh->RecalculateBounds();
+    MeshRenderer* gradient = Cube({0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1});
+    gradient->SetMesh(mesh);
+    Cube({1, 0, 0}, {0.8f, 0.8f, 1}, {1, 1, 0, 1});  // no vertex colours: its material's alone
+    tw.Tick();
+    Picture p = backend->ReadPixels();
+    const int x = p.width / 4;
+    EXPECT_EQ(Pixel(p, x, p.height / 4 - 2)[2], 0);
+    EXPECT_GT(Pixel(p, x, p.height / 4 - 2)[1], 190) << "green near the top";
+    EXPECT_GT(Pixel(p, x, p.height * 3 / 4 + 2)[0], 190) << "red near the bottom";
+    auto middle = Pixel(p, x, p.height / 2);
+    EXPECT_NEAR(middle[0], 128, 6);
+    EXPECT_NEAR(middle[1], 128, 6);
+    int steps = 0;
+    for (int y = p.height / 4 - 2; y < p.height * 3 / 4 + 2; ++y) {
+        auto above = Pixel(p, x, y), below = Pixel(p, x, y + 1);
+        EXPECT_GE(below[0], above[0]) << "row " << y;
+        EXPECT_LE(below[1], above[1]) << "row " << y;
+        steps += below[0] > above[0];
+    }
+    EXPECT_GT(steps, p.height / 3) << "a smooth ramp, not two flat halves";
+    EXPECT_EQ(Pixel(p, p.width * 3 / 4, p.height / 2), (std::array<int, 3>{255, 255, 0}));
+    EXPECT_EQ(backend->drawCalls(), 2);
+
+    gradient->sharedMaterial()->color = {0.5f, 1, 1, 1};
+    tw.Tick();
+    EXPECT_NEAR(Pixel(backend->ReadPixels(), x, p.height / 2)[0], 64, 4) << "the material's colour multiplies";
+}
+
 TEST_F(RenderPictureTest, TextIsDrawnInItsColourInsideItsRectangleAndItsAlignment) {
     Camera({0, 0, -5});
     RectTransform* root = ui::CreateUIObject("Canvas");

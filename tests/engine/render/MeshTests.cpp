@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 
@@ -32,6 +34,7 @@ TEST(Primitives, EachShapeHasItsSizeAndTrianglesThatFaceOutwards) {
         const auto& n = mesh->normals();
         ASSERT_EQ(n.size(), v.size());
         ASSERT_EQ(mesh->uvs().size(), v.size());
+        EXPECT_TRUE(mesh->colors().empty()) << "built-in shapes draw in their material's colour alone";
         ASSERT_EQ(mesh->indices().size() % 3, 0u);
         ASSERT_GT(mesh->indices().size(), 0u);
         for (const Vector3& normal : n) EXPECT_NEAR(glm::length(normal), 1, 1e-4f);
@@ -69,4 +72,27 @@ TEST(GeneratedMesh, ReuploadsAreSignalledAndNormalsFollowTheWinding) {
     EXPECT_EQ(m.subMeshes()[0].indexCount, 6u);
     EXPECT_NEAR(m.bounds().center.x, 0.5f, 1e-6f);
     EXPECT_NEAR(m.bounds().extents.z, 0.5f, 1e-6f);
+}
+
+TEST(GeneratedMesh, ColoursAreTheMeshsOwnCopyCountAsAChangeAndGoWithClear) {
+    Mesh m("gradient");
+    EXPECT_TRUE(m.colors().empty());
+    std::vector<Color> colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0.5f}};
+    uint64_t version = m.version(), changes = Mesh::changes();
+    m.SetColors(colors);
+    EXPECT_GT(m.version(), version) << "a backend uploads again";
+    EXPECT_GT(Mesh::changes(), changes);
+    colors[0] = {1, 1, 1, 1};
+    EXPECT_EQ(m.colors(), (std::vector<Color>{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0.5f}}))
+        << "the caller's list is copied, not kept";
+
+    const Color* storage = m.colors().data();
+    m.SetColors(std::span<const Color>(colors).first(2));
+    EXPECT_EQ(m.colors().size(), 2u);
+    EXPECT_EQ(m.colors().data(), storage) << "a rebuilt mesh keeps its storage";
+
+    version = m.version();
+    m.Clear();
+    EXPECT_TRUE(m.colors().empty());
+    EXPECT_GT(m.version(), version);
 }
