@@ -153,7 +153,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const Mesh& mesh, uint32_t frame) 
         glEnableVertexAttribArray(kVertexColorAttribute);
         glVertexAttribPointer(kVertexColorAttribute, 4, GL_FLOAT, GL_FALSE, bytes, Offset(6 * sizeof(float)));
     } else {
-        glDisableVertexAttribArray(kVertexColorAttribute);  // the constant white set in Draw
+        glDisableVertexAttribArray(kVertexColorAttribute);  // reads the constant white set in DrawMesh
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(float)), staging.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(uint32_t)),

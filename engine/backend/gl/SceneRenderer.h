@@ -20,7 +20,8 @@ namespace gl {
 // (or are all particles) are one draw. Instances whose bounds lie wholly outside a camera's view
 // are left out of its draws. All instances and particle quads of a frame go up in one
 // buffer each and the draws point into them. Meshes are uploaded on first use and again when their
-// version changes; a mesh nobody drew for a while is dropped from the GPU.
+// version changes; a mesh nobody drew for a while is dropped from the GPU. A mesh's vertex colours,
+// when it has them, multiply its instances' colours and shade smoothly across each triangle.
 class SceneRenderer {
 public:
     SceneRenderer();
