@@ -130,15 +130,21 @@ void Transform::SetSiblingIndex(int index) {
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
+// Writing the pose it already has is no move: nothing that watches poses looks again (followers
+// and animations write every frame, standing still much of the time).
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (math::SameBits(localPosition_, p)) return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion n = glm::normalize(q);
+    if (math::SameBits(localRotation_, n)) return;
+    localRotation_ = n;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (math::SameBits(localScale_, s)) return;
     localScale_ = s;
     MarkDirty();
 }
@@ -164,12 +170,10 @@ Vector3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    MarkDirty();
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 void Transform::SetEulerAngles(const Vector3& d) { SetRotation(math::Euler(d)); }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
