@@ -103,6 +103,14 @@ TEST(TransformTest, PoseStampChangesWithAnyChangeToTheWorldPoseAndOnlyThen) {
              (void)c.rotation();
          }, false},
         {"another object", [](Transform&, Transform&, Transform&, Transform& e) { e.SetLocalPosition({9, 9, 9}); }, false},
+        {"the pose it has, written again", [](Transform&, Transform& p, Transform& c, Transform&) {
+             c.SetLocalPosition(c.localPosition());
+             c.SetLocalRotation(c.localRotation());
+             c.SetLocalScale(c.localScale());
+             p.SetLocalPosition(p.localPosition());
+         }, false},
+        {"to the origin", [](Transform&, Transform&, Transform& c, Transform&) { c.SetLocalPosition({0, 0, 0}); }, true},
+        {"zero of the other sign", [](Transform&, Transform&, Transform& c, Transform&) { c.SetLocalPosition({-0.0f, 0, 0}); }, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
