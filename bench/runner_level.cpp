@@ -84,8 +84,9 @@ struct LevelRun {
     Autoplay::SteeringBot bot{world, recorder};
     bool ready = false;
 
-    LevelRun() {
+    explicit LevelRun(bool gathersMeshes = true) {
         engine::Log::SetStderr(false);
+        engine::RenderModule::Of(world).SetGathersMeshes(gathersMeshes);
         engine::Platform::Of(world).SetPrefs(std::make_unique<engine::PreferenceStore>(data.dir + "/prefs.json"));
         engine::Screen::Of(world).SetSize(1080, 1920);
         engine::SceneLoader& loader = engine::SceneLoader::Of(world);
@@ -141,8 +142,7 @@ double ThreadSeconds() {
 // With state.range(0) zero the world is one nobody looks at, as the validator's and a headless
 // tool's: its frames leave the meshes out of the render stage.
 std::unique_ptr<LevelRun> OpenLevel(benchmark::State& state) {
-    auto run = std::make_unique<LevelRun>();
-    engine::RenderModule::Of(run->world).SetGathersMeshes(state.range(0) != 0);
+    auto run = std::make_unique<LevelRun>(state.range(0) != 0);
     if (run->ready) return run;
     state.SkipWithError("the first level did not open for input");
     return nullptr;

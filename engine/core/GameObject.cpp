@@ -55,6 +55,7 @@ void GameObject::ReplaceTransform(Transform* t) {
     t->localPosition_ = old->localPosition_;
     t->localRotation_ = old->localRotation_;
     t->localScale_ = old->localScale_;
+    t->basisStale_ = true;
     t->parent_ = old->parent_;
     t->children_ = std::move(old->children_);
     for (Transform* c : t->children_) c->parent_ = t;

@@ -12,6 +12,7 @@ namespace engine {
 Transform::~Transform() = default;
 
 void Transform::Describe(FieldVisitor& v) {
+    basisStale_ = true;  // the fields may be written
     v("position", localPosition_);
     v("rotation", localRotation_);
     v("scale", localScale_);
@@ -130,16 +131,24 @@ void Transform::SetSiblingIndex(int index) {
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
+// Writing the pose it already has is no move: nothing that watches poses looks again (followers
+// and animations write every frame, standing still much of the time).
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (math::SameBits(localPosition_, p)) return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion n = glm::normalize(q);
+    if (math::SameBits(localRotation_, n)) return;
+    localRotation_ = n;
+    basisStale_ = true;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (math::SameBits(localScale_, s)) return;
     localScale_ = s;
+    basisStale_ = true;
     MarkDirty();
 }
 Vector3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
@@ -148,9 +157,12 @@ void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(math::E
 const Matrix4& Transform::RecomputeWorld() const {
     // Translate * rotate * scale written out (the same values, without two matrix products):
     // the rotation's columns scaled, the position in the last column.
-    glm::mat3 r = glm::mat3_cast(localRotation_);
-    Matrix4 local(Vector4(r[0] * localScale_.x, 0), Vector4(r[1] * localScale_.y, 0), Vector4(r[2] * localScale_.z, 0),
-                  Vector4(localPosition_, 1));
+    if (basisStale_) {
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        basis_ = glm::mat3(r[0] * localScale_.x, r[1] * localScale_.y, r[2] * localScale_.z);
+        basisStale_ = false;
+    }
+    Matrix4 local(Vector4(basis_[0], 0), Vector4(basis_[1], 0), Vector4(basis_[2], 0), Vector4(localPosition_, 1));
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;
     return world_;
@@ -164,12 +176,10 @@ Vector3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    MarkDirty();
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 void Transform::SetEulerAngles(const Vector3& d) { SetRotation(math::Euler(d)); }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {

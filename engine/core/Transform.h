@@ -81,7 +81,10 @@ public:
     void Translate(const Vector3& delta);  ///< in world space
     void Rotate(const Vector3& eulerDegrees);  ///< in local space
 
-    void OnValidate() override { MarkDirty(); }
+    void OnValidate() override {
+        basisStale_ = true;
+        MarkDirty();
+    }
 
     /// A RectTransform: the UI asks this of every node it walks, so it is a flag, not a type test.
     bool isRect() const { return isRect_; }
@@ -118,8 +121,12 @@ private:
     Fresh<Transform*> parent_;
     Fresh<std::vector<Transform*>> children_;
     mutable Fresh<Matrix4, 1> world_;
+    // The local rotation's columns times the local scale: a child carried by a moving parent
+    // keeps them, and its matrix costs one product.
+    mutable glm::mat3 basis_{1.0f};
     mutable Fresh<bool, true> dirty_;
-    Fresh<int, -1> poseWatchNumber_;  // beside the flag, where there was room
+    mutable Fresh<bool, true> basisStale_;
+    Fresh<int, -1> poseWatchNumber_;  // beside the flags, where there was room
     static inline uint64_t lastPoseStamp_ = 0;
     Fresh<uint64_t, &NextPoseStamp> poseStamp_;
     Fresh<PoseWatch*> poseWatch_;

@@ -605,9 +605,10 @@ void RenderModule::Refresh(size_t i, bool inputs) {
         const Matrix4& world = t->localToWorldMatrix();
         const Bounds& b = mesh->bounds();
         g.centre = Vector3{world * Vector4{b.center, 1.0f}};
-        const Vector3 extents = glm::abs(Vector3{world[0]}) * b.extents.x +
-                                glm::abs(Vector3{world[1]}) * b.extents.y +
-                                glm::abs(Vector3{world[2]}) * b.extents.z;
+        // std::fabs is one mask per component; glm::abs compares and branches.
+        auto absOf = [](const Vector4& c) { return Vector3{std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}; };
+        const Vector3 extents = absOf(world[0]) * b.extents.x + absOf(world[1]) * b.extents.y +
+                                absOf(world[2]) * b.extents.z;
         const float radius = glm::length(extents);
         g.radius = radius;
     }

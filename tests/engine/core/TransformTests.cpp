@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/pool/ValueFields.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -69,6 +70,46 @@ TEST(TransformTest, SiblingOrderAndCycleRefusal) {
 }
 
 // The stamp, and a watcher's note: a watched transform tells exactly when its stamp changed.
+// The child's matrix is kept from its own rotation and scale between changes of them: after every
+// way they can be written it must be the one worked out from scratch.
+TEST(TransformTest, WorldMatrixFollowsEveryWriteOfRotationAndScale) {
+    testing_support::TestWorld tw;
+    Transform* parent = GameObject::Create("p")->transform();
+    Transform* child = GameObject::Create("c")->transform();
+    child->SetParent(parent, false);
+    Transform* source = GameObject::Create("s")->transform();
+    source->SetLocalScale({3, 1, 2});
+    source->SetLocalEulerAngles({0, 0, 40});
+    std::vector<ValueFieldSlot> scratch;
+    struct Case {
+        const char* what;
+        std::function<void()> apply;
+    } cases[] = {
+        {"own rotation", [&] { child->SetLocalEulerAngles({10, 20, 30}); }},
+        {"own scale", [&] { child->SetLocalScale({1, 2, 3}); }},
+        {"world rotation", [&] { child->SetRotation(math::Euler(0, 45, 0)); }},
+        {"parent moves and turns", [&] {
+             parent->SetLocalPosition({5, 0, 1});
+             parent->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"fields copied, as a pool resets a copy", [&] {
+             CopyValueFields(*source, *child, scratch);
+             child->OnValidate();
+         }},
+        {"a rotation that turns back", [&] { child->Rotate({0, 0, -40}); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        (void)child->localToWorldMatrix();  // keeps what it made
+        k.apply();
+        const Matrix4 local = glm::translate(Matrix4(1.0f), child->localPosition()) *
+                              glm::mat4_cast(child->localRotation()) * glm::scale(Matrix4(1.0f), child->localScale());
+        const Matrix4 expected = parent->localToWorldMatrix() * local;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_NEAR(child->localToWorldMatrix()[c][r], expected[c][r], 1e-5f);
+    }
+}
+
 TEST(TransformTest, PoseStampChangesWithAnyChangeToTheWorldPoseAndOnlyThen) {
     testing_support::TestWorld tw;
     Transform* grand = GameObject::Create("g")->transform();
@@ -103,6 +144,14 @@ TEST(TransformTest, PoseStampChangesWithAnyChangeToTheWorldPoseAndOnlyThen) {
              (void)c.rotation();
          }, false},
         {"another object", [](Transform&, Transform&, Transform&, Transform& e) { e.SetLocalPosition({9, 9, 9}); }, false},
+        {"the pose it has, written again", [](Transform&, Transform& p, Transform& c, Transform&) {
+             c.SetLocalPosition(c.localPosition());
+             c.SetLocalRotation(c.localRotation());
+             c.SetLocalScale(c.localScale());
+             p.SetLocalPosition(p.localPosition());
+         }, false},
+        {"to the origin", [](Transform&, Transform&, Transform& c, Transform&) { c.SetLocalPosition({0, 0, 0}); }, true},
+        {"zero of the other sign", [](Transform&, Transform&, Transform& c, Transform&) { c.SetLocalPosition({-0.0f, 0, 0}); }, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
