@@ -44,6 +44,12 @@ void Mesh::SetSubMeshes(std::span<const SubMesh> subMeshes) {
     Changed();
 }
 
+void Mesh::SetReduced(std::shared_ptr<const Mesh> medium, std::shared_ptr<const Mesh> low) {
+    medium_ = std::move(medium);
+    low_ = std::move(low);
+    Changed();
+}
+
 void Mesh::SetBounds(const Bounds& bounds) {
     bounds_ = bounds;
     Changed();
@@ -88,6 +94,8 @@ void Mesh::Clear() {
     indices_.clear();
     subMeshes_.clear();
     bounds_ = {};
+    medium_.reset();  // they were of the old shape
+    low_.reset();
     Changed();
 }
 

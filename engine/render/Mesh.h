@@ -37,7 +37,7 @@ public:
     /// "Quad", "Disc").
     static std::shared_ptr<const Mesh> PrimitiveByName(std::string_view name);
     /// The same shape with fewer triangles, for a built-in sphere, cylinder or capsule seen from
-    /// afar (low) or at a middling size (medium); null for every other mesh.
+    /// afar (low) or at a middling size (medium), or a mesh given its own; null for every other mesh.
     static const Mesh* LowDetail(const Mesh& mesh);
     static const Mesh* MediumDetail(const Mesh& mesh);
 
@@ -68,6 +68,8 @@ public:
     /// Splits the index list into ranges, one per material; ranges must lie inside the list.
     void SetSubMeshes(std::span<const SubMesh> subMeshes);
     void SetBounds(const Bounds& bounds);
+    /// Versions of this mesh at fewer triangles, drawn where a built-in round shape would draw its own.
+    void SetReduced(std::shared_ptr<const Mesh> medium, std::shared_ptr<const Mesh> low);
     void RecalculateBounds();
     /// Smooth normals: each vertex gets the area-weighted sum of its triangles' normals.
     void RecalculateNormals();
@@ -82,6 +84,7 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<SubMesh> subMeshes_;
     Bounds bounds_;
+    std::shared_ptr<const Mesh> medium_, low_;
     uint64_t version_ = 0;
     static inline uint64_t changes_ = 0;
     void Changed() {

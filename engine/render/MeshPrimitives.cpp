@@ -200,8 +200,8 @@ const Mesh* Reduced(const Mesh& mesh, int level) {
 }
 }  // namespace
 
-const Mesh* Mesh::MediumDetail(const Mesh& mesh) { return Reduced(mesh, 0); }
-const Mesh* Mesh::LowDetail(const Mesh& mesh) { return Reduced(mesh, 1); }
+const Mesh* Mesh::MediumDetail(const Mesh& mesh) { return mesh.medium_ ? mesh.medium_.get() : Reduced(mesh, 0); }
+const Mesh* Mesh::LowDetail(const Mesh& mesh) { return mesh.low_ ? mesh.low_.get() : Reduced(mesh, 1); }
 
 std::shared_ptr<const Mesh> Mesh::PrimitiveByName(std::string_view name) {
     for (size_t i = 0; i < kNames.size(); ++i)

@@ -15,10 +15,21 @@ ENGINE_REGISTER(MeshRenderer)
 void MeshRenderer::Describe(FieldVisitor& v) {
     Super::Describe(v);
     v("mesh", meshName_);
+    v.Field("shapes", &shapes_, LeftEmptyWhenBroken<decltype(shapes_)>());
 }
 
 void MeshRenderer::OnValidate() {
     Super::OnValidate();
+    if (shapes_) {
+        if (!meshName_.empty())
+            Log::Errorf("MeshRenderer on '{}': both a built-in mesh '{}' and shapes are given; the shapes are drawn",
+                        gameObject() ? gameObject()->name() : "", meshName_);
+        if (mesh_ != shapes_->mesh()) {
+            mesh_ = shapes_->mesh();
+            Material::NoteDrawChange();
+        }
+        return;
+    }
     if (meshName_.empty() || (mesh_ && mesh_->name() == meshName_)) return;
     mesh_ = Mesh::PrimitiveByName(meshName_);
     if (!mesh_)
@@ -28,6 +39,7 @@ void MeshRenderer::OnValidate() {
 
 void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
     mesh_ = std::move(mesh);
+    shapes_.reset();
     Material::NoteDrawChange();
     meshName_ = mesh_ && Mesh::PrimitiveByName(mesh_->name()) == mesh_ ? mesh_->name() : std::string();
 }

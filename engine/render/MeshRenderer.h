@@ -8,6 +8,7 @@
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShapeMesh.h"
 
 namespace engine {
 
@@ -17,7 +18,8 @@ class MeshRenderer : public Renderer {
     ENGINE_OBJECT(MeshRenderer, Renderer, "engine.MeshRenderer")
 public:
     MeshRenderer() = default;
-    /// "mesh" names a built-in shape; generated meshes are set from code.
+    /// "mesh" names a built-in shape, or "shapes" is a ShapeMesh asset (built-in shapes joined);
+    /// generated meshes are set from code.
     void Describe(FieldVisitor& v) override;
     void OnValidate() override;
     void OnEnable() override;
@@ -25,6 +27,8 @@ public:
 
     const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<const Mesh> mesh);
+    /// The joined shapes the mesh was made from; null for a built-in or generated mesh.
+    const std::shared_ptr<ShapeMesh>& shapes() const { return shapes_; }
     /// The mesh's bounds in world space (a box around the transformed box).
     Bounds bounds() const;
 
@@ -32,6 +36,7 @@ private:
     friend class RenderModule;
     std::shared_ptr<const Mesh> mesh_;
     std::string meshName_;
+    std::shared_ptr<ShapeMesh> shapes_;
     Fresh<int, -1> registryIndex_;
     // Per material, where the render module placed it: kept from frame to frame, so that a
     // renderer that neither moved nor changed costs the frame a comparison. Held in place for a

@@ -165,16 +165,29 @@ TEST_F(GameplayContentTest, EachHairPieceIsABandShorterThanThePieceSpacingSoTheC
     auto* hair = root->GetComponentInChildren<HairManager>();
     ASSERT_TRUE(hair && !hair->HairStack().empty());
     const float spacing = root->GetComponentInChildren<PlayerController>()->gameSettings->SingleStackHeight();
-    std::vector<engine::MeshRenderer*> renderers;
-    hair->HairStack()[0]->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
+    // A piece is one renderer of joined shapes; each shape's box in the world, as its renderer's was.
+    auto* piece = hair->HairStack()[0]->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(piece && piece->shapes());
+    const engine::Matrix4& world = piece->transform()->localToWorldMatrix();
+    std::vector<engine::Bounds> parts;
+    for (const engine::ShapePart& p : piece->shapes()->parts) {
+        const engine::Matrix4 m = world * glm::translate(engine::Matrix4(1.0f), p.position) * glm::mat4_cast(p.rotation) *
+                                  glm::scale(engine::Matrix4(1.0f), p.scale);
+        const engine::Bounds& local = engine::Mesh::PrimitiveByName(p.shape)->bounds();
+        engine::Vector3 extents{0, 0, 0};
+        for (int axis = 0; axis < 3; ++axis)
+            for (int k = 0; k < 3; ++k) extents[axis] += std::fabs(m[k][axis]) * local.extents[k];
+        parts.push_back({engine::Vector3(m * engine::Vector4(local.center, 1.0f)), extents});
+    }
+    ASSERT_GE(parts.size(), 2u);
     float widest = 0;
-    for (auto* r : renderers) widest = std::max(widest, r->bounds().size().x);
+    for (const engine::Bounds& b : parts) widest = std::max(widest, b.size().x);
     // The full-width parts of one piece (its band and rim) leave a gap before the next piece's.
     float bottom = 1e9f, top = -1e9f;
-    for (auto* r : renderers) {
-        if (r->bounds().size().x < 0.9f * widest) continue;
-        bottom = std::min(bottom, r->bounds().min().y);
-        top = std::max(top, r->bounds().max().y);
+    for (const engine::Bounds& b : parts) {
+        if (b.size().x < 0.9f * widest) continue;
+        bottom = std::min(bottom, b.min().y);
+        top = std::max(top, b.max().y);
     }
     EXPECT_LT(top - bottom, spacing * 0.95f);
     EXPECT_GT(top - bottom, spacing * 0.7f);
