@@ -228,10 +228,13 @@ TEST_F(GameplayContentTest, TheFinishMeetsAFullColumnAndCarriesItsCamerasAndAHai
     ASSERT_TRUE(braid && braid->braidModel && colors);
     std::vector<engine::MeshRenderer*> renderers;
     braid->braidModel->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
-    ASSERT_GT(renderers.size(), 2u);
+    size_t plaits = 0;  // shapes joined into one renderer count one each
     for (auto* r : renderers)
-        if (r->gameObject() != braid->braidModel->gameObject())
+        if (r->gameObject() != braid->braidModel->gameObject()) {
             EXPECT_EQ(r->sharedMaterial(), colors->hairMaterials[0]) << r->gameObject()->name();
+            plaits += r->shapes() ? r->shapes()->parts.size() : 1;
+        }
+    EXPECT_GT(plaits, 2u);
     EXPECT_EQ(Errors(), "");
 }
 
