@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "engine/backend/null/NullRenderBackend.h"
 #include "engine/core/GameObject.h"
@@ -69,11 +70,13 @@ CullView CullViewOf(const CameraView& view) {
 
 RenderModule::BatchKey RenderModule::KeyOf(const DrawBatch& b) { return {b.mesh, b.subMesh, b.layer, b.transparent}; }
 
-size_t RenderModule::BatchKeyHash::operator()(const BatchKey& k) const {
-    size_t h = std::hash<const void*>()(k.mesh);
-    h = h * 1000003u ^ static_cast<size_t>(k.subMesh);
-    h = h * 1000003u ^ static_cast<size_t>(k.layer);
-    return h * 2u + (k.transparent ? 1u : 0u);
+bool RenderModule::Before(const BatchKey& a, const BatchKey& b) {
+    return std::tie(a.mesh, a.subMesh, a.layer, a.transparent) < std::tie(b.mesh, b.subMesh, b.layer, b.transparent);
+}
+
+std::vector<std::pair<RenderModule::BatchKey, int>>::iterator RenderModule::IndexAt(const BatchKey& key) {
+    return std::lower_bound(batchIndex_.begin(), batchIndex_.end(), key,
+                            [](const std::pair<BatchKey, int>& e, const BatchKey& k) { return Before(e.first, k); });
 }
 
 RenderModule::RenderModule(World& world) : world_(world), backend_(std::make_unique<NullRenderBackend>()) {
@@ -341,8 +344,8 @@ void RenderModule::ReserveBatches(size_t renderers) {
 }
 
 int RenderModule::BatchFor(const BatchKey& key) {
-    auto it = batchIndex_.find(key);
-    if (it != batchIndex_.end()) return it->second;
+    auto it = IndexAt(key);
+    if (it != batchIndex_.end() && it->first == key) return it->second;
     int slot;
     if (!freeBatches_.empty()) {
         slot = freeBatches_.back();
@@ -351,7 +354,13 @@ int RenderModule::BatchFor(const BatchKey& key) {
         slot = static_cast<int>(batches_.size());
         batches_.push_back(std::make_unique<DrawBatch>());
         batchDirty_.push_back(0);
-        freeBatches_.reserve(batches_.size());  // so that recycling the slot needs no room
+        // So that recycling the slot, and keying it again, needs no room.
+        freeBatches_.reserve(batches_.size());
+        if (batchIndex_.capacity() < batches_.size()) {
+            const size_t at = static_cast<size_t>(it - batchIndex_.begin());
+            batchIndex_.reserve(batches_.capacity());
+            it = batchIndex_.begin() + static_cast<std::ptrdiff_t>(at);
+        }
     }
     DrawBatch& b = *batches_[static_cast<size_t>(slot)];
     // Room for as many renderers as the world is ready for: a batch that grows while a level runs
@@ -362,7 +371,7 @@ int RenderModule::BatchFor(const BatchKey& key) {
     b.subMesh = key.subMesh;
     b.layer = key.layer;
     b.transparent = key.transparent;
-    batchIndex_.emplace(key, slot);
+    batchIndex_.insert(it, {key, slot});
     return slot;
 }
 
@@ -733,7 +742,7 @@ void RenderModule::RefillDirtyBatches() {
         DrawBatch& b = *batches_[s];
         if (batchDirty_[s] && b.mesh && b.instances.empty()) {
             // Nobody draws with it now: recycle the slot, keeping its storage.
-            batchIndex_.erase(KeyOf(b));
+            batchIndex_.erase(IndexAt(KeyOf(b)));
             b.mesh = nullptr;
             freeBatches_.push_back(static_cast<int>(s));
         }

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -104,9 +103,7 @@ private:
         bool transparent;
         bool operator==(const BatchKey&) const = default;
     };
-    struct BatchKeyHash {
-        size_t operator()(const BatchKey& k) const;
-    };
+    static bool Before(const BatchKey& a, const BatchKey& b);
     enum class Detail : uint8_t { Hidden, Low, Medium, Full };
 
     // What the module keeps of one registered mesh renderer (same index as meshRenderers_).
@@ -242,7 +239,11 @@ private:
     // Room for copies made ahead: what one load asks for adds up (reset each render stage), on top
     // of the most there have been registered, so that level after level does not grow the lists.
     size_t aheadRenderers_ = 0, mostRenderers_ = 0, aheadParticles_ = 0, mostParticles_ = 0;
-    std::unordered_map<BatchKey, int, BatchKeyHash> batchIndex_;
+    // The batch of each key in use, sorted by key: kept with room for every batch slot, so that a
+    // batch re-keyed while a level runs (a shape at a level of detail no batch holds) allocates
+    // nothing, where a hash map's node would.
+    std::vector<std::pair<BatchKey, int>> batchIndex_;
+    std::vector<std::pair<BatchKey, int>>::iterator IndexAt(const BatchKey& key);
     std::vector<int> freeBatches_;
     int renderersDrawn_ = 0;
     size_t culled_ = 0;
