@@ -1,5 +1,7 @@
 #include "engine/render/ShapeMesh.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/Log.h"
@@ -29,7 +31,13 @@ void Join(const std::vector<const Mesh*>& shapes, const std::vector<ShapePart>& 
         const ShapePart& p = parts[i];
         const Matrix4 place = glm::translate(Matrix4(1.0f), p.position) * glm::mat4_cast(glm::normalize(p.rotation)) *
                               glm::scale(Matrix4(1.0f), p.scale);
-        const glm::mat3 turn = glm::inverseTranspose(glm::mat3(place));
+        // Normals turn by the inverse transpose; a part flattened to nothing has none, and keeps
+        // its rotation's. A mirrored part winds its triangles the other way round, so they are
+        // turned back to keep their fronts outside.
+        const float det = glm::determinant(glm::mat3(place));
+        const bool flat = !(std::abs(det) > 0) || !std::isfinite(det);
+        const glm::mat3 turn = flat ? glm::mat3_cast(glm::normalize(p.rotation)) : glm::inverseTranspose(glm::mat3(place));
+        const bool mirrored = det < 0;
         const uint32_t base = static_cast<uint32_t>(vertices.size());
         for (const Vector3& v : m.vertices()) vertices.push_back(Vector3(place * Vector4(v, 1.0f)));
         for (const Vector3& n : m.normals()) {
@@ -39,7 +47,12 @@ void Join(const std::vector<const Mesh*>& shapes, const std::vector<ShapePart>& 
         }
         withUVs = withUVs && m.uvs().size() == m.vertices().size();
         if (withUVs) uvs.insert(uvs.end(), m.uvs().begin(), m.uvs().end());
-        for (uint32_t index : m.indices()) indices.push_back(base + index);
+        const std::vector<uint32_t>& from = m.indices();
+        for (size_t k = 0; k + 2 < from.size(); k += 3) {
+            indices.push_back(base + from[k]);
+            indices.push_back(base + from[mirrored ? k + 2 : k + 1]);
+            indices.push_back(base + from[mirrored ? k + 1 : k + 2]);
+        }
     }
     out.Clear();
     out.SetVertices(vertices);

@@ -83,6 +83,44 @@ TEST_F(ShapeMeshTest, EachPartLiesWhereAChildTransformWouldPlaceIt) {
     EXPECT_NEAR(joined.bounds().max().x, 2.5f, 1e-5f);
 }
 
+// A mirrored part would otherwise show its inside, and a part flattened to nothing has no inverse to
+// turn its normals with.
+TEST_F(ShapeMeshTest, MirroredAndFlattenedPartsKeepUnitNormalsAndFrontsOutside) {
+    struct Case {
+        const char* what;
+        ShapePart part;
+        bool solid;  ///< a flattened shape has no inside to face away from
+    } cases[] = {
+        {"plain", Part("Cube", {1, 0, 0}, {0, 30, 0}, {1, 2, 1}), true},
+        {"mirrored", Part("Cube", {1, 0, 0}, {0, 30, 0}, {-1, 2, 1}), true},
+        {"mirrored twice", Part("Cylinder", {}, {}, {-1, -1, 1}), true},
+        {"flattened", Part("Sphere", {}, {0, 0, 20}, {1, 0, 1}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShapeMesh shapes;
+        shapes.parts = {c.part};
+        shapes.OnValidate();
+        const Mesh& m = *shapes.mesh();
+        ASSERT_EQ(m.normals().size(), m.vertices().size());
+        for (const Vector3& n : m.normals()) EXPECT_NEAR(glm::length(n), 1, 1e-4f);
+        if (!c.solid) continue;
+        const Vector3 centre = c.part.position;
+        int wrong = 0, faces = 0;
+        for (size_t i = 0; i + 2 < m.indices().size(); i += 3) {
+            const auto& v = m.vertices();
+            const auto& n = m.normals();
+            uint32_t a = m.indices()[i], b = m.indices()[i + 1], d = m.indices()[i + 2];
+            const Vector3 front = glm::cross(v[b] - v[a], v[d] - v[a]);
+            if (glm::length(front) < 1e-9f) continue;  // flattened away
+            ++faces;
+            if (glm::dot(front, n[a] + n[b] + n[d]) <= 0) ++wrong;
+            if (glm::dot(front, (v[a] + v[b] + v[d]) / 3.0f - centre) <= 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << faces << " faces";
+    }
+}
+
 TEST_F(ShapeMeshTest, RoundShapesKeepTheirDetailLevelsAndAJoinAgainLeavesTheDrawnMeshAlone) {
     struct Case {
         const char* what;
