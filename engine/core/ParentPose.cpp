@@ -30,7 +30,7 @@ void ParentPose::SetPosition(Transform& t, const Vector3& world) {
         }
         local = Vector3(toLocal_ * Vector4(world, 1));
     }
-    if (!math::SameBits(local, t.localPosition())) t.SetLocalPosition(local);
+    t.SetLocalPosition(local);  // the same bits again are no move
 }
 
 void ParentPose::SetRotation(Transform& t, const Quaternion& world) {

@@ -12,7 +12,6 @@ namespace engine {
 Transform::~Transform() = default;
 
 void Transform::Describe(FieldVisitor& v) {
-    basisStale_ = true;  // the fields may be written
     v("position", localPosition_);
     v("rotation", localRotation_);
     v("scale", localScale_);

@@ -81,6 +81,7 @@ public:
     void Translate(const Vector3& delta);  ///< in world space
     void Rotate(const Vector3& eulerDegrees);  ///< in local space
 
+    // Fields written as fields (content, a pool's reset of a copy, the inspector) come through here.
     void OnValidate() override {
         basisStale_ = true;
         MarkDirty();

@@ -159,13 +159,10 @@ void Animator::Apply() {
     for (Binding& b : bindings_) {
         Transform* t = b.target.get();
         if (!t) continue;
-        // Most parts are only turned (the state moves or scales them not at all): a value the
-        // part holds already is not written again, so the part is not marked moved for it.
-        const Vector3 position = b.restPosition + b.offset.position;
-        if (!math::SameBits(position, t->localPosition())) t->SetLocalPosition(position);
+        // Most parts are only turned; a value a part holds already is no move (the setters see to it).
+        t->SetLocalPosition(b.restPosition + b.offset.position);
         t->SetLocalRotation(b.restRotation * b.offset.rotation);
-        const Vector3 scale = b.restScale * b.offset.scale;
-        if (!math::SameBits(scale, t->localScale())) t->SetLocalScale(scale);
+        t->SetLocalScale(b.restScale * b.offset.scale);
     }
 }
 

@@ -36,6 +36,8 @@ public:
     /// Null for a name that is not a built-in shape ("Cube", "Sphere", "Cylinder", "Capsule", "Plane",
     /// "Quad", "Disc").
     static std::shared_ptr<const Mesh> PrimitiveByName(std::string_view name);
+    /// "Cube, Sphere, ...": the names PrimitiveByName knows, for messages.
+    static std::string_view PrimitiveNames();
     /// The same shape with fewer triangles, for a built-in sphere, cylinder or capsule seen from
     /// afar (low) or at a middling size (medium), or a mesh given its own; null for every other mesh.
     static const Mesh* LowDetail(const Mesh& mesh);

@@ -203,6 +203,15 @@ const Mesh* Reduced(const Mesh& mesh, int level) {
 const Mesh* Mesh::MediumDetail(const Mesh& mesh) { return mesh.medium_ ? mesh.medium_.get() : Reduced(mesh, 0); }
 const Mesh* Mesh::LowDetail(const Mesh& mesh) { return mesh.low_ ? mesh.low_.get() : Reduced(mesh, 1); }
 
+std::string_view Mesh::PrimitiveNames() {
+    static const std::string names = [] {
+        std::string s;
+        for (const char* n : kNames) s += (s.empty() ? "" : ", ") + std::string(n);
+        return s;
+    }();
+    return names;
+}
+
 std::shared_ptr<const Mesh> Mesh::PrimitiveByName(std::string_view name) {
     for (size_t i = 0; i < kNames.size(); ++i)
         if (name == kNames[i]) return Primitive(static_cast<PrimitiveType>(i));

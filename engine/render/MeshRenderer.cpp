@@ -33,8 +33,8 @@ void MeshRenderer::OnValidate() {
     if (meshName_.empty() || (mesh_ && mesh_->name() == meshName_)) return;
     mesh_ = Mesh::PrimitiveByName(meshName_);
     if (!mesh_)
-        Log::Errorf("MeshRenderer on '{}': no built-in mesh named '{}' (Cube, Sphere, Cylinder, Capsule, Plane, Quad)",
-                    gameObject() ? gameObject()->name() : "", meshName_);
+        Log::Errorf("MeshRenderer on '{}': no built-in mesh named '{}' ({})", gameObject() ? gameObject()->name() : "",
+                    meshName_, Mesh::PrimitiveNames());
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
@@ -51,13 +51,7 @@ void MeshRenderer::OnDisable() {
 
 Bounds MeshRenderer::bounds() const {
     if (!mesh_) return {transform()->position(), {0, 0, 0}};
-    const Bounds& local = mesh_->bounds();
-    const Matrix4& m = transform()->localToWorldMatrix();
-    Vector3 centre = Vector3(m * Vector4(local.center, 1.0f));
-    Vector3 extents{0, 0, 0};
-    for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 3; ++k) extents[axis] += std::fabs(m[k][axis]) * local.extents[k];
-    return {centre, extents};
+    return mesh_->bounds().Transformed(transform()->localToWorldMatrix());
 }
 
 }  // namespace engine

@@ -611,15 +611,9 @@ void RenderModule::Refresh(size_t i, bool inputs) {
         g.poseStamp = stamp;
         // The sphere round the box that holds the transformed bounds: as tight for a flattened
         // shape (a disc of hair, a blade) as for a round one, and still whole under any rotation.
-        const Matrix4& world = t->localToWorldMatrix();
-        const Bounds& b = mesh->bounds();
-        g.centre = Vector3{world * Vector4{b.center, 1.0f}};
-        // std::fabs is one mask per component; glm::abs compares and branches.
-        auto absOf = [](const Vector4& c) { return Vector3{std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}; };
-        const Vector3 extents = absOf(world[0]) * b.extents.x + absOf(world[1]) * b.extents.y +
-                                absOf(world[2]) * b.extents.z;
-        const float radius = glm::length(extents);
-        g.radius = radius;
+        const Bounds box = mesh->bounds().Transformed(t->localToWorldMatrix());
+        g.centre = box.center;
+        g.radius = glm::length(box.extents);
     }
     if (!recull) {
         // Since the anchor: the sphere's own motion (only this frame's: a move that keeps its cull

@@ -65,19 +65,19 @@ void Join(const std::vector<const Mesh*>& shapes, const std::vector<ShapePart>& 
 
 void ShapeMesh::OnValidate() {
     Super::OnValidate();
+    const std::string& where = contentPath().empty() ? name() : contentPath();
     std::vector<const Mesh*> shapes(parts.size(), nullptr);
     bool anyReduced = false;
     for (size_t i = 0; i < parts.size(); ++i) {
         shapes[i] = Mesh::PrimitiveByName(parts[i].shape).get();
         if (!shapes[i])
-            Log::Errorf("{}: part {}: no built-in shape named '{}' (Cube, Sphere, Cylinder, Capsule, Plane, Quad, "
-                        "Disc); the part is left out",
-                        contentPath().empty() ? name() : contentPath(), i, parts[i].shape);
+            Log::Errorf("{}: part {}: no built-in shape named '{}' ({}); the part is left out", where, i, parts[i].shape,
+                        Mesh::PrimitiveNames());
         else if (Mesh::LowDetail(*shapes[i]))
             anyReduced = true;
     }
     // A new mesh each time: one a renderer already draws is not changed under it.
-    auto full = std::make_shared<Mesh>(contentPath().empty() ? name() : contentPath());
+    auto full = std::make_shared<Mesh>(where);
     Join(shapes, parts, 0, *full);
     if (anyReduced) {
         auto medium = std::make_shared<Mesh>(full->name() + " (medium)");

@@ -173,11 +173,7 @@ TEST_F(GameplayContentTest, EachHairPieceIsABandShorterThanThePieceSpacingSoTheC
     for (const engine::ShapePart& p : piece->shapes()->parts) {
         const engine::Matrix4 m = world * glm::translate(engine::Matrix4(1.0f), p.position) * glm::mat4_cast(p.rotation) *
                                   glm::scale(engine::Matrix4(1.0f), p.scale);
-        const engine::Bounds& local = engine::Mesh::PrimitiveByName(p.shape)->bounds();
-        engine::Vector3 extents{0, 0, 0};
-        for (int axis = 0; axis < 3; ++axis)
-            for (int k = 0; k < 3; ++k) extents[axis] += std::fabs(m[k][axis]) * local.extents[k];
-        parts.push_back({engine::Vector3(m * engine::Vector4(local.center, 1.0f)), extents});
+        parts.push_back(engine::Mesh::PrimitiveByName(p.shape)->bounds().Transformed(m));
     }
     ASSERT_GE(parts.size(), 2u);
     float widest = 0;
